@@ -1,0 +1,105 @@
+//===- cddb/cddb_client.h - The CDDB client object ---------------*- C++ -*-===//
+//
+// The one object through which the program reaches both the CD drive and a
+// CDDB server: the client's settings, its disc operations (defined in disc/),
+// the request framing and response reading, the response text helpers and
+// the three commands with their parsers.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cddb/cddb_server.h"
+#include "cddb/disc_entry.h"
+#include "cddb/disc_match.h"
+#include "cddb/server_status.h"
+#include "disc/toc.h"
+#include "platform/system/windows_types.h"
+
+class CClientSocket;
+class CResponseBuffer;
+
+class CCddbClient {
+public:
+  CCddbClient();
+  // Not virtual: the client is never deleted through a base pointer, and the
+  // table of virtual operations holds exactly the four operations below.
+  ~CCddbClient();
+
+  CCddbClient(const CCddbClient&) = delete;
+  CCddbClient& operator=(const CCddbClient&) = delete;
+
+  // --- Virtual operations, in table order -------------------------------
+  virtual std::string HelloParameters();
+  virtual std::string LocalUserName();
+  virtual std::string LocalHostName();
+  // Polls `socket` and collects one response into the buffer that `holder`
+  // owns; see receive_response.cpp.
+  virtual BOOL ReceiveResponse(CClientSocket& socket, char* buffer, int capacity,
+                               const char* terminator, CResponseBuffer& holder, int increment,
+                               BOOL singleLine);
+
+  // --- Request framing --------------------------------------------------
+  std::string ProxyHeaders(const CCddbServer& server);
+  static std::string Base64Encode(const void* bytes, std::size_t length);
+
+  // --- Disc operations (disc/) ------------------------------------------
+  void ListCdDrives(std::vector<std::string>& drives);
+  // `drive` may be nullptr: the default cdaudio device is then opened.
+  BOOL ReadToc(Toc& toc, const char* drive);
+  static DWORD ComputeDiscId(const Toc& toc);
+  BOOL GetDiscId(DWORD& id, const char* drive);
+
+  // --- Response text helpers --------------------------------------------
+  static char* BodyStart(char* text);
+  static char* NextLine(char* text);
+  static char* CutLine(char* text);
+  static int StatusCode(const char* text);
+  static BOOL CommentText(const char* line, std::string& text);
+  static BOOL SplitNameValue(const char* line, std::string& name, std::string& value);
+  static void ReplaceAll(std::string& target, const std::string& searched,
+                         const std::string& replacement);
+  static BOOL SplitKeyValue(const char* line, std::string& keyword, std::string& value);
+  static void Trim(std::string& text);
+
+  // --- Commands ---------------------------------------------------------
+  BOOL Status(const CCddbServer& server, CServerStatus& status);
+  BOOL ParseStatusResponse(char* body, CServerStatus& status);
+
+  BOOL Query(const CCddbServer& server, DWORD discId, const Toc& toc,
+             std::vector<CDiscMatch>& matches);
+  BOOL ParseQueryResponse(char* body, std::vector<CDiscMatch>& matches);
+
+  BOOL Read(const CCddbServer& server, DWORD discId, const std::string& category,
+            CDiscEntry& entry);
+  BOOL ParseEntry(char* text, CDiscEntry& entry);
+
+  // --- Fields -----------------------------------------------------------
+  std::string m_lastResponse;
+  std::int32_t m_lastError = 0;
+  DWORD m_timeout = 2000;
+  std::string m_clientName = "Tavrel";
+  std::string m_clientVersion = "1.15";
+  std::int32_t m_protocolLevel = 4;
+  std::string m_proxyHost;
+  std::int32_t m_proxyPort = 80;
+  std::string m_proxyUser;
+  std::string m_proxyPassword;
+
+protected:
+  // The exchange every command runs: connect (to the proxy when one is set),
+  // send the GET request for `command` ("stat", "cddb+query+...", ...),
+  // collect the response and hand the whole response text (HTTP header
+  // included, writable) to `respond`, whose result becomes the command's.
+  // Closes the socket and frees the buffer on every path.
+  BOOL RunCommand(const CCddbServer& server, const std::string& command, BOOL singleLine,
+                  const std::function<BOOL(char* response)>& respond);
+
+  // The GET request for `command`, direct or through the proxy.
+  std::string BuildRequest(const CCddbServer& server, const std::string& command);
+};

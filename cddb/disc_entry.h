@@ -1,0 +1,23 @@
+//===- cddb/disc_entry.h - A parsed xmcd database entry ----------*- C++ -*-===//
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDiscEntry {
+public:
+  std::vector<std::int32_t> m_frameOffsets;
+  std::int32_t m_discLength = 0;
+  std::int32_t m_revision = 0;
+  std::string m_submitClient;
+  std::string m_submitVersion;
+  std::string m_submitComment;
+  std::uint32_t m_discId = 0;
+  std::string m_artist;
+  std::string m_title;
+  std::vector<std::string> m_trackTitles;
+  std::vector<std::string> m_extendedData;
+  std::vector<std::string> m_extendedTrackData;
+  std::vector<std::int32_t> m_playOrder;
+};

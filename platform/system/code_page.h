@@ -1,0 +1,49 @@
+//===- platform/system/code_page.h - ANSI code page --------------*- C++ -*-===//
+//
+// Stand-in for the system's ANSI code page (GetACP, IsDBCSLeadByte,
+// CharNextA). On Windows it is a system setting; here it follows the
+// character set of the locale (LC_ALL, LC_CTYPE, LANG, in that order):
+//   Shift_JIS / CP932 / Windows-31J  -> 932, double-byte, lead bytes
+//                                       0x81-0x9F and 0xE0-0xFC
+//   UTF-8                            -> 65001 (CP_UTF8), no lead bytes
+//   anything else                    -> 1252, single-byte
+// UTF-8 is not a double-byte code page on Windows either: its continuation
+// bytes never look like ASCII, so byte searches stay correct there.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+
+#include "platform/system/windows_types.h"
+
+inline constexpr UINT CP_SHIFT_JIS = 932;
+inline constexpr UINT CP_WINDOWS_1252 = 1252;
+inline constexpr UINT CP_UTF8 = 65001;
+
+// GetACP: the ANSI code page now in force.
+UINT GetACP();
+
+// IsDBCSLeadByte: whether `byte` starts a double-byte character in the ANSI code page.
+BOOL IsDBCSLeadByte(BYTE byte);
+
+// CharNextA: the next character after `p`; never steps past the terminating
+// NUL, also when `p` is a lead byte followed directly by the NUL.
+const char* CharNextA(const char* p);
+char* CharNextA(char* p);
+
+namespace brisko::platform {
+
+// The code page that a locale character set name (nl_langinfo(CODESET)) stands for.
+UINT CodePageFromCharset(const std::string& charset);
+
+// The code page of the process environment's locale, looked up afresh.
+UINT CodePageFromEnvironment();
+
+// Test hook: forces the ANSI code page; 0 returns to the environment's.
+void SetACPForTest(UINT codePage);
+
+// Whether `byte` is a lead byte in `codePage` (not only the current one).
+bool IsLeadByteInCodePage(UINT codePage, BYTE byte);
+
+} // namespace brisko::platform

@@ -1,0 +1,16 @@
+//===- platform/system/last_error.h - Thread's last error --------*- C++ -*-===//
+//
+// Stand-in for the Windows per-thread last-error value. SetLastError and
+// WSASetLastError write the same thread-local slot, as they do on Windows,
+// so a Windows Sockets code left by a socket call is what GetLastError reads.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include "platform/system/windows_types.h"
+
+// SetLastError: sets the calling thread's last-error value.
+void SetLastError(DWORD code);
+
+// GetLastError: the calling thread's last-error value (0 in a new thread).
+DWORD GetLastError();

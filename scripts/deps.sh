@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Brisko needs to build, test and run, when any
+# is missing. apt-get as root, through sudo otherwise. Sourced by the other
+# scripts: `brisko_install_deps PACKAGE...`.
+
+BRISKO_BUILD_PACKAGES=(
+  cmake g++ ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libdiscid-dev
+  qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic
+  clang libclang-rt-14-dev
+  python3
+  xvfb xauth xdotool xclip x11-utils imagemagick
+  util-linux iproute2
+)
+
+brisko_install_deps() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Missing packages (${missing[*]}) and no root or sudo to install them." >&2
+      return 1
+    fi
+  fi
+  "${sudo[@]}" apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
