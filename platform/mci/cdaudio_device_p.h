@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ public:
 // DriveKind::ByPath: a block device is a real drive, anything else a TOC
 // file). Returns nullptr with `error` set when the drive cannot be opened.
 std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCIERROR& error);
+
+// Test hook: makes OpenCdAudioDevice call `opener` instead of choosing a
+// backend, so that a test can put any device behind the cdaudio commands;
+// an empty function restores the backends.
+using CdAudioDeviceOpener =
+    std::function<std::unique_ptr<CdAudioDevice>(const DriveMapEntry& entry, MCIERROR& error)>;
+void SetCdAudioDeviceOpenerForTest(CdAudioDeviceOpener opener);
 
 // A Linux CD-ROM drive at `path` (mci_cdaudio_linux.cpp).
 std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error);

@@ -122,19 +122,4 @@ std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERR
   return std::make_unique<TocFileDevice>(state, std::move(layout));
 }
 
-std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCIERROR& error) {
-  switch (entry.kind) {
-  case DriveKind::CdromDevice:
-    return OpenCdromDevice(entry.path, error);
-  case DriveKind::TocFile:
-    return OpenTocFileDevice(entry.path, error);
-  case DriveKind::ByPath:
-    break;
-  }
-  struct stat info{};
-  if (::stat(entry.path.c_str(), &info) == 0 && S_ISBLK(info.st_mode))
-    return OpenCdromDevice(entry.path, error);
-  return OpenTocFileDevice(entry.path, error);
-}
-
 } // namespace brisko::platform
