@@ -18,7 +18,10 @@ with the handshake in "hello=USER+HOST+CLIENT+VERSION" and the protocol level
 in "proto=N". Every line ends in CR LF; multi-line answers end with a line
 holding a single ".". Below protocol level 5 the DYEAR and DGENRE lines of an
 entry are left out, as level 5 introduced them. Entries are sent with the
-bytes of their files: a database written in UTF-8 is served in UTF-8.
+bytes of their files: a database written in UTF-8 is served in UTF-8, which
+a client under a UTF-8 locale shows as it stands. --charset re-encodes the
+UTF-8 entries on the way out (e.g. shift_jis for a client whose ANSI code
+page is 932), as a server speaking to such clients would.
 
 Written from the protocol alone, sharing nothing with the program's client,
 so that each side checks the other. Standard library only.
@@ -101,8 +104,9 @@ class Entry:
 class Database:
     """The directory tree, read afresh for every command so tests may change it."""
 
-    def __init__(self, root):
+    def __init__(self, root, charset=None):
         self.root = root
+        self.charset = charset
 
     def categories(self):
         try:
@@ -117,9 +121,12 @@ class Database:
             return None
         try:
             with open(os.path.join(self.root, category, disc_id), "rb") as f:
-                return Entry(category, disc_id, f.read())
+                data = f.read()
         except OSError:
             return None
+        if self.charset:
+            data = data.decode("utf-8", "replace").encode(self.charset, "replace")
+        return Entry(category, disc_id, data)
 
     def entries(self):
         for category in self.categories():
@@ -303,7 +310,7 @@ class Handler(socketserver.StreamRequestHandler):
             raise CddbError(b"500 Command failed: server trouble.")
         check_hello(fields)
         proto = parse_proto(fields)
-        db = Database(server.root)
+        db = Database(server.root, server.charset)
         if name == "stat":
             return answer_stat(db, proto), False
         if name == "query":
@@ -315,9 +322,11 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
 
-    def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0):
+    def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0,
+                 charset=None):
         super().__init__(address, Handler)
         self.root = root
+        self.charset = charset
         self.failures = failures or {}
         self.tolerance = tolerance
         self.delay = delay
@@ -358,10 +367,16 @@ def main(argv=None):
     parser.add_argument("--tolerance", type=int, default=150,
                         help="frames by which offsets of an inexact match may differ")
     parser.add_argument("--delay-ms", type=int, default=0, help="wait before every answer")
+    parser.add_argument("--charset", help="re-encode the UTF-8 entries into this character set")
     args = parser.parse_args(argv)
+    if args.charset:
+        try:
+            "".encode(args.charset)
+        except LookupError:
+            parser.error("unknown character set: %s" % args.charset)
 
     server = Server((args.host, args.port), args.db, args.log, dict(args.fail),
-                    args.tolerance, args.delay_ms / 1000.0)
+                    args.tolerance, args.delay_ms / 1000.0, args.charset)
     port = server.server_address[1]
     if args.port_file:
         # Written whole under another name first, so a reader never sees half a number.

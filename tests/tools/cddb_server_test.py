@@ -201,5 +201,25 @@ class FailingStatusTest(ServerTestBase):
                          b"200 jazz 0b00f002 Trio / Late Set\r\n")
 
 
+class CharsetTest(unittest.TestCase):
+    """The Japanese sample disc, as stored (UTF-8) and re-encoded for a Shift_JIS client."""
+
+    def test_entry_bytes_follow_the_charset(self):
+        samples = os.path.join(SOURCE_DIR, "samples", "cddb")
+        title = "DTITLE=青空楽団 / 夏の記憶\r\n"
+        for options, encoding in [((), "utf-8"), (("--charset", "shift_jis"), "shift_jis")]:
+            with self.subTest(encoding=encoding):
+                proc, port, _, work = start_server(samples, *options)
+                try:
+                    body = body_of(get(port, "cddb+read+misc+2603aa04"))
+                    query = body_of(get(port, "cddb+query+2603aa04+4+150+17250+33980+52111+938"))
+                finally:
+                    proc.terminate()
+                    proc.wait(10)
+                    shutil.rmtree(work)
+                self.assertIn(title.encode(encoding), body)
+                self.assertEqual(query, "200 misc 2603aa04 青空楽団 / 夏の記憶\r\n".encode(encoding))
+
+
 if __name__ == "__main__":
     unittest.main()
