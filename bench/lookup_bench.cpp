@@ -11,14 +11,8 @@
 //===----------------------------------------------------------------------===//
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,55 +22,13 @@
 
 #include "cddb/cddb_client.h"
 #include "disc/toc.h"
-
-extern char** environ;
+#include "tests/app/local_cddb_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSourceDir = BRISKO_SOURCE_DIR;
-
-// The local server as a child process, stopped when this object goes.
-class LocalServer {
-public:
-  explicit LocalServer(int delayMs) {
-    m_dir = fs::temp_directory_path() / ("lookup_bench." + std::to_string(getpid()));
-    fs::create_directories(m_dir);
-    const fs::path portFile = m_dir / "port";
-    fs::remove(portFile);
-    const std::string script = (kSourceDir / "tools" / "cddb_server.py").string();
-    const std::string db = (kSourceDir / "samples" / "cddb").string();
-    const std::string delay = std::to_string(delayMs);
-    const std::string port = portFile.string();
-    std::vector<const char*> argv = {"python3", script.c_str(), "--db", db.c_str(), "--port-file",
-                                     port.c_str(), "--delay-ms", delay.c_str(), nullptr};
-    if (posix_spawnp(&m_pid, "python3", nullptr, nullptr, const_cast<char**>(argv.data()),
-                     environ) != 0)
-      m_pid = -1;
-    for (int i = 0; i < 400 && m_pid > 0 && !fs::exists(portFile); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    std::ifstream in(portFile);
-    in >> m_port;
-  }
-  ~LocalServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
-  }
-  LocalServer(const LocalServer&) = delete;
-  LocalServer& operator=(const LocalServer&) = delete;
-
-  int port() const { return m_port; }
-
-private:
-  pid_t m_pid = -1;
-  int m_port = 0;
-  fs::path m_dir;
-};
 
 // The sample disc's table of contents, from its TOC line (frames).
 Toc SampleToc() {
@@ -97,7 +49,8 @@ Toc SampleToc() {
 
 void BM_Lookup(benchmark::State& state) {
   const int delayMs = static_cast<int>(state.range(0));
-  LocalServer server(delayMs);
+  brisko::test::LocalCddbServer server(kSourceDir, kSourceDir / "samples" / "cddb",
+                                      {"--delay-ms", std::to_string(delayMs)});
   if (server.port() == 0) {
     state.SkipWithError("the local CDDB server did not start");
     return;
