@@ -6,6 +6,8 @@
 // and once the open has succeeded the device is closed on every path.
 //
 //===----------------------------------------------------------------------===//
+#include <cstddef>
+
 #include "cddb/cddb_client.h"
 #include "platform/mci/mmsystem.h"
 
@@ -65,10 +67,11 @@ BOOL CCddbClient::ReadToc(Toc& toc, const char* drive) {
       mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)));
   if (m_lastError != 0) return FALSE;
   const DWORD count = static_cast<DWORD>(status.dwReturn);
-  // A disc without tracks has no first track to measure from: a failed read.
+  // A disc without tracks has no first track to measure from: a failed read
+  // (m_lastError stays 0, as no command failed).
   if (count == 0) return FALSE;
 
-  toc.resize(count + 1);
+  toc.resize(static_cast<std::size_t>(count) + 1);
   for (DWORD track = 1; track <= count; ++track) {
     MCI_STATUS_PARMS position;
     position.dwItem = MCI_STATUS_POSITION;
