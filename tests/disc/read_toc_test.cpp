@@ -235,6 +235,7 @@ TEST_F(ReadTocTest, ADiscWithoutTracksFailsTheRead) {
   EXPECT_EQ(m_client.ReadToc(toc, "D:"), FALSE);
   EXPECT_TRUE(toc.empty());
   EXPECT_EQ(device.queries, 1) << "nothing past the track count may be asked";
+  EXPECT_EQ(m_client.m_lastError, 0) << "no command failed";
   DWORD id = 7;
   EXPECT_EQ(m_client.GetDiscId(id, "D:"), FALSE);
   EXPECT_EQ(id, 7u);
