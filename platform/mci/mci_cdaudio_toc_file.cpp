@@ -70,14 +70,17 @@ private:
   DiscLayout m_layout;
 };
 
-// Reads the whole file into `text`; 0 or an MCI error.
-MCIERROR ReadTocFile(const std::string& path, std::string& text, bool& present) {
-  present = true;
+// Reads the whole file into `text`. Returns an error of the drive itself
+// (the path cannot be read, or is no file); otherwise 0, with `disc` set to
+// what the drive holds: 0 (the text to parse), MCIERR_DEVICE_NOT_READY (no
+// file, no disc) or MCIERR_BAD_TOC (far too long to be a table of contents).
+MCIERROR ReadTocFile(const std::string& path, std::string& text, MCIERROR& disc) {
+  disc = 0;
   // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      present = false;
+      disc = MCIERR_DEVICE_NOT_READY;
       return 0;
     }
     return MciErrorFromErrno(errno);
@@ -97,7 +100,10 @@ MCIERROR ReadTocFile(const std::string& path, std::string& text, bool& present) 
     }
     if (got == 0) break;
     text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > kMaxTocFileBytes) return MCIERR_BAD_TOC;
+    if (text.size() > kMaxTocFileBytes) {
+      disc = MCIERR_BAD_TOC;
+      break;
+    }
   }
   return 0;
 }
@@ -106,20 +112,12 @@ MCIERROR ReadTocFile(const std::string& path, std::string& text, bool& present) 
 
 std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERROR& error) {
   std::string text;
-  bool present = false;
-  if (const MCIERROR readError = ReadTocFile(path, text, present); readError != 0) {
-    // Too long to be a table of contents: the disc is unreadable, the drive is fine.
-    if (readError != MCIERR_BAD_TOC) {
-      error = readError;
-      return nullptr;
-    }
-    error = 0;
-    return std::make_unique<TocFileDevice>(MCIERR_BAD_TOC, DiscLayout{});
-  }
+  MCIERROR disc = 0;
+  error = ReadTocFile(path, text, disc);
+  if (error != 0) return nullptr;
   DiscLayout layout;
-  const MCIERROR state = present ? ParseTocText(text, layout) : MCIERR_DEVICE_NOT_READY;
-  error = 0;
-  return std::make_unique<TocFileDevice>(state, std::move(layout));
+  if (disc == 0) disc = ParseTocText(text, layout);
+  return std::make_unique<TocFileDevice>(disc, std::move(layout));
 }
 
 } // namespace brisko::platform

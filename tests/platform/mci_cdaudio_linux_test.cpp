@@ -6,6 +6,10 @@
 //===----------------------------------------------------------------------===//
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/mci/drive_map.h"
 #include "platform/mci/mci_for_test.h"
@@ -167,6 +171,30 @@ TEST_F(CdromBackendTest, AFailureAtAnyIoctlFailsTheReadAndClosesTheDrive) {
       EXPECT_EQ(drive.OpenDescriptors(), 0);
     }
   }
+}
+
+// Any block device of this machine, or "" when /dev shows none.
+std::string SomeBlockDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator{"/dev", error}) {
+    struct stat info{};
+    if (::stat(entry.path().c_str(), &info) == 0 && S_ISBLK(info.st_mode)) return entry.path().string();
+  }
+  return {};
+}
+
+TEST_F(CdromBackendTest, BlockDevicesNamedByPathAreRealDrives) {
+  const std::string device = SomeBlockDevice();
+  if (device.empty()) GTEST_SKIP() << "no block device in /dev to name";
+  // The fake answers for whatever device is opened; what matters is that a
+  // block device goes to the Linux backend and a file to the TOC reader.
+  ScopedDriveMap drives{DriveMap{{{'D', device, DriveKind::ByPath},
+                                  {'E', "/nonexistent/disc.toc", DriveKind::ByPath}},
+                                 {}}};
+  EXPECT_EQ(ReadDrive("D:").tracks, 3u);
+  EXPECT_EQ(m_drive.opens, 1);
+  EXPECT_EQ(ReadDrive("E:").error, MCIERR_DEVICE_NOT_READY);
+  EXPECT_EQ(m_drive.opens, 1) << "a file path must not reach the drive backend";
 }
 
 } // namespace

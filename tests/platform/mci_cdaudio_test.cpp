@@ -147,11 +147,15 @@ TEST_F(CdAudioTest, TheDriveDecidesWhatEveryStatusAnswers) {
       {"count not matching the offsets", "1 4 62036 150 19157 40795", MCIERR_BAD_TOC},
       {"100 tracks", "1 100 62036 150", MCIERR_BAD_TOC},
       {"binary junk", "\x01\x02\xFF\n", MCIERR_BAD_TOC},
+      {"far too long", nullptr, MCIERR_BAD_TOC},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path =
-        c.text != nullptr ? m_dir.Write("disc.toc", c.text) : m_dir.Path("no-such-file.toc");
+    std::string path = m_dir.Path("no-such-file.toc");
+    if (c.text != nullptr)
+      path = m_dir.Write("disc.toc", c.text);
+    else if (c.expected == MCIERR_BAD_TOC) // a valid line after 100 kB of comments
+      path = m_dir.Write("long.toc", std::string(100 * 1024, '#') + "\n1 1 300 150\n");
     ScopedDriveMap drives{DriveMap{{{'E', path, DriveKind::ByPath}}, {}}};
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenDrive("E:", id), 0u);
