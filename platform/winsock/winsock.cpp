@@ -143,7 +143,7 @@ int select(int /*nfds*/, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
   std::vector<SOCKET> handles;
   for (int which = 0; which < 3; ++which) {
     if (sets[which] == nullptr) continue;
-    if (sets[which]->fd_count > FD_SETSIZE) return Fail(WSAEINVAL), SOCKET_ERROR;
+    if (sets[which]->fd_count > kFdSetSize) return Fail(WSAEINVAL), SOCKET_ERROR;
     for (UINT i = 0; i < sets[which]->fd_count; ++i) {
       int fd = -1;
       if (!DescriptorOf(sets[which]->fd_array[i], fd)) return SOCKET_ERROR;

@@ -11,7 +11,8 @@
 // - A SOCKET is the host's descriptor number.
 // - glibc's <stdlib.h> already brings `fd_set`, `timeval` and `select` (and
 //   the FD_ macros) into every C++ file, so the Windows versions of those
-//   three live in namespace `winsock`. Write `winsock::fd_set` and
+//   three live in namespace `winsock` (and FD_SETSIZE is
+//   winsock::kFdSetSize). Write `winsock::fd_set` and
 //   `winsock::timeval`; an unqualified `select(...)` with them finds the
 //   stand-in through argument-dependent lookup. Fill an fd_set by hand
 //   (fd_count, fd_array), as the FD_ macros would.
@@ -31,6 +32,9 @@
 #pragma once
 
 #include <cstdint>
+// Declares glibc's own fd_set, timeval and select first, whatever the
+// includer's order, so that the names below never meet them half-way.
+#include <cstdlib>
 
 #include "platform/system/windows_types.h"
 
@@ -146,13 +150,14 @@ inline constexpr int WSANO_DATA = 11004;
 
 namespace winsock {
 
-inline constexpr UINT FD_SETSIZE = 64;
+// FD_SETSIZE of the original; glibc takes that name for a macro.
+inline constexpr UINT kFdSetSize = 64;
 
 // A set of sockets for select: a count and an array of handles, not a bit
 // mask, so any descriptor number fits.
 struct fd_set {
   UINT fd_count;
-  SOCKET fd_array[FD_SETSIZE];
+  SOCKET fd_array[kFdSetSize];
 };
 
 struct timeval {
