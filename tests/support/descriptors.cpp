@@ -1,7 +1,9 @@
 //===- tests/support/descriptors.cpp - Open descriptors of the process ----===//
 #include "tests/support/descriptors.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -16,6 +18,13 @@ std::size_t OpenDescriptorCount() {
     ++count;
   }
   return count - 1;
+}
+
+int LowestFreeDescriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("open /dev/null");
+  ::close(fd);
+  return fd;
 }
 
 ScopedDescriptorLimit::ScopedDescriptorLimit(std::size_t limit) {

@@ -8,8 +8,12 @@ namespace brisko::test {
 // How many descriptors the process has open now (entries of /proc/self/fd).
 std::size_t OpenDescriptorCount();
 
+// The number the next descriptor opened would get.
+int LowestFreeDescriptor();
+
 // Lowers the soft limit on open descriptors for its lifetime, so that a
-// test can make socket creation fail; restores the old limit.
+// test can make socket creation fail; restores the old limit. With
+// LowestFreeDescriptor() as the limit, the next open fails with EMFILE.
 class ScopedDescriptorLimit {
 public:
   explicit ScopedDescriptorLimit(std::size_t limit);
