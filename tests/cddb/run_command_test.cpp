@@ -203,6 +203,9 @@ TEST_F(RunCommandTest, CallsTheReaderThroughTheTableOfVirtualOperations) {
 
 TEST_F(RunCommandTest, SocketCreationFailureLeavesItsCode) {
   TestClient client;
+  // A first run outside the limit: UBSan's type check of a member call
+  // needs a pipe the first time it meets a type, and would fail under it.
+  RunStat(client, Server(ScriptedPeer::UnusedPort()));
   client.m_lastError = 77;
   BOOL result = TRUE;
   {
