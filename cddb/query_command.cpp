@@ -27,12 +27,16 @@ std::string QueryArguments(DWORD discId, const Toc& toc) {
   char id[9];
   std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(discId));
   const std::size_t tracks = toc.size() - 1;
-  std::string text = std::string{id} + "+" + std::to_string(tracks) + "+";
+  // Appended piece by piece (GCC 12 warns falsely about "+" + std::string).
+  std::string text = id;
+  text += '+';
+  text += std::to_string(tracks);
   for (std::size_t i = 0; i < tracks; ++i) {
-    if (i > 0) text += "+";
+    text += '+';
     text += std::to_string(SecondsOf(toc[i]) * 75 + toc[i].frames);
   }
-  text += "+" + std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front()));
+  text += '+';
+  text += std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front()));
   return text;
 }
 
