@@ -37,7 +37,7 @@ namespace brisko::platform {
 // The code page that a locale character set name (nl_langinfo(CODESET)) stands for.
 UINT CodePageFromCharset(const std::string& charset);
 
-// The code page of the process environment's locale, looked up afresh.
+// The code page of the process environment's locale, read once per process.
 UINT CodePageFromEnvironment();
 
 // Test hook: forces the ANSI code page; 0 returns to the environment's.

@@ -1,0 +1,290 @@
+//===- tests/cddb/response_text_test.cpp ----------------------------------===//
+//
+// The response text helpers, under the single-byte, UTF-8 and Shift_JIS code
+// pages. Shift_JIS samples are real bytes: 0x83 0x5C is the katakana "so",
+// whose trail byte is the backslash; 0x81 0x40 is the ideographic space.
+//
+//===----------------------------------------------------------------------===//
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cddb/cddb_client.h"
+#include "platform/system/code_page.h"
+
+namespace {
+
+using brisko::platform::SetACPForTest;
+
+class ScopedCodePage {
+public:
+  explicit ScopedCodePage(UINT codePage) { SetACPForTest(codePage); }
+  ~ScopedCodePage() { SetACPForTest(0); }
+};
+
+// A NULL position is reported as -1, any other as its offset into `text`.
+long Offset(const char* text, const char* position) {
+  return position == nullptr ? -1 : static_cast<long>(position - text);
+}
+
+TEST(ResponseText, BodyStartFindsTheTextBehindTheFirstBlankLine) {
+  struct TestCase {
+    const char* text;
+    long expected;
+  };
+  const TestCase cases[] = {
+      {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\n210 OK\r\n", 30},
+      {"HTTP/1.0 200 OK\r\n\r\n", 19}, // header ends the text: the NUL, an empty body
+      {"HTTP/1.0 200 OK\r\n\r\n\r\n\r\n", 19},
+      {"HTTP/1.0 200 OK\n\n210 OK", -1}, // bare LFs are no blank line here
+      {"HTTP/1.0 200 OK\r\n", -1},
+      {"", -1},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    EXPECT_EQ(Offset(text.data(), CCddbClient::BodyStart(text.data())), c.expected);
+  }
+  EXPECT_EQ(CCddbClient::BodyStart(nullptr), nullptr);
+}
+
+TEST(ResponseText, NextLineAndCutLinePreferCrLfAnywhere) {
+  struct TestCase {
+    const char* text;
+    long next;                // offset of the following line, -1 for none
+    const char* lineAfterCut; // the current line once cut
+  };
+  const TestCase cases[] = {
+      {"one\ntwo\r\nthree", 9, "one\ntwo"}, // a later CR LF wins over the bare LF
+      {"one\r\ntwo\r\n", 5, "one"},
+      {"one\ntwo", 4, "one"},
+      {"line\r\n", 6, "line"}, // the following "line" is the terminating NUL
+      {"\r\n", 2, ""},
+      {"one\rtwo", -1, "one\rtwo"}, // a bare CR is no line break
+      {"no break", -1, "no break"},
+      {"", -1, ""},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    EXPECT_EQ(Offset(text.data(), CCddbClient::NextLine(text.data())), c.next);
+    EXPECT_EQ(text, c.text) << "NextLine must not write";
+    EXPECT_EQ(Offset(text.data(), CCddbClient::CutLine(text.data())), c.next);
+    EXPECT_STREQ(text.c_str(), c.lineAfterCut);
+  }
+  EXPECT_EQ(CCddbClient::NextLine(nullptr), nullptr);
+  EXPECT_EQ(CCddbClient::CutLine(nullptr), nullptr);
+}
+
+TEST(ResponseText, StatusCodeConvertsTheFirstThreeBytes) {
+  struct TestCase {
+    const char* text;
+    int expected;
+  };
+  const TestCase cases[] = {
+      {"210 Found exact matches", 210},
+      {"211", 211},
+      {"2a0 odd", 2},  // digits up to the first other byte
+      {"abc", 0},      // no digits
+      {" 21 x", 21},   // leading white space skipped
+      {"-12", -12},    // a sign
+      {"21", -1},      // fewer than three bytes
+      {"2", -1},
+      {"", -1},
+      {"2\0" "10", -1}, // the NUL ends the text
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(CCddbClient::StatusCode(c.text), c.expected);
+  }
+  EXPECT_EQ(CCddbClient::StatusCode(nullptr), -1);
+}
+
+TEST(ResponseText, CommentTextTakesTheTrimmedTextBehindTheHash) {
+  struct TestCase {
+    const char* line;
+    BOOL ok;
+    const char* expected; // the out string; "untouched" when not a comment
+  };
+  const TestCase cases[] = {
+      {"#", TRUE, ""},
+      {"#a", TRUE, ""}, // one byte behind the "#" is not enough
+      {"# a", TRUE, "a"},
+      {"# xmcd", TRUE, "xmcd"},
+      {"#\t Track frame offsets: \r", TRUE, "Track frame offsets:"},
+      {"#  ", TRUE, ""},
+      {" # not", FALSE, "untouched"},
+      {"", FALSE, "untouched"},
+      {"DISCID=12345678", FALSE, "untouched"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text = "untouched";
+    EXPECT_EQ(CCddbClient::CommentText(c.line, text), c.ok);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(ResponseText, SplitNameValueNeedsANameAndTwoValueBytes) {
+  struct TestCase {
+    const char* line;
+    BOOL ok;
+    const char* name;
+    const char* value;
+  };
+  const TestCase cases[] = {
+      {"    current proto: 4", TRUE, "current proto", "4"},
+      {"max users:1", FALSE, "old", "old"},        // one byte behind the colon
+      {"max users: 1", TRUE, "max users", "1"},
+      {"   : 12", TRUE, "", "12"},                // a name of spaces trims to nothing
+      {": 12", FALSE, "old", "old"},               // no name at all
+      {"url: http://x:80/", TRUE, "url", "http://x:80/"},
+      {"  Database entries by category:", FALSE, "old", "old"},
+      {"no colon here", FALSE, "old", "old"},
+      {"name:", FALSE, "old", "old"},
+      {"", FALSE, "old", "old"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string name = "old";
+    std::string value = "old";
+    EXPECT_EQ(CCddbClient::SplitNameValue(c.line, name, value), c.ok);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(ResponseText, SplitKeyValueSplitsAtTheFirstEqualsAndUnescapes) {
+  struct TestCase {
+    const char* line;
+    BOOL ok;
+    const char* keyword;
+    const char* value;
+  };
+  const TestCase cases[] = {
+      {"DTITLE=", TRUE, "DTITLE", ""},
+      {"EXTD=a=b", TRUE, "EXTD", "a=b"},
+      {"=value", TRUE, "", "value"},
+      {" TTITLE0 = x ", TRUE, " TTITLE0 ", " x "}, // nothing is trimmed
+      {"EXTD=one\\ntwo", TRUE, "EXTD", "one\ntwo"},
+      {"EXTD=a\\tb", TRUE, "EXTD", "a\tb"},
+      {"EXTD=\\\\n", TRUE, "EXTD", "\\\n"}, // "\n" is unescaped first
+      {"EXTD=\\\\", TRUE, "EXTD", "\\"},
+      {"EXTD=\\\\\\", TRUE, "EXTD", "\\"},   // every run shrinks to one
+      {"EXTD=\\\\\\\\", TRUE, "EXTD", "\\"},
+      {"EXTD=\\x", TRUE, "EXTD", "\\x"},
+      {"no equals", FALSE, "old", "old"},
+      {"", FALSE, "old", "old"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string keyword = "old";
+    std::string value = "old";
+    EXPECT_EQ(CCddbClient::SplitKeyValue(c.line, keyword, value), c.ok);
+    EXPECT_EQ(keyword, c.keyword);
+    EXPECT_EQ(value, c.value);
+  }
+}
+
+TEST(ResponseText, UnescapingNeverMatchesOnAShiftJisTrailByte) {
+  struct TestCase {
+    UINT codePage;
+    const char* value;
+    const char* expected;
+  };
+  const TestCase cases[] = {
+      // "so" + n: the backslash is the trail byte, there is no escape.
+      {CP_SHIFT_JIS, "\x83\x5Cn", "\x83\x5Cn"},
+      {CP_SHIFT_JIS, "\x83\x5Ct", "\x83\x5Ct"},
+      // "so" + a real escape right behind it.
+      {CP_SHIFT_JIS, "\x83\x5C\\n", "\x83\x5C\n"},
+      // "so" + two backslashes: one escaped backslash stays.
+      {CP_SHIFT_JIS, "\x83\x5C\\\\", "\x83\x5C\\"},
+      // A lead byte at the very end stands alone.
+      {CP_SHIFT_JIS, "a\\nb\x83", "a\nb\x83"},
+      // Single-byte code page: 0x83 is a character of its own.
+      {CP_WINDOWS_1252, "\x83\x5Cn", "\x83\n"},
+      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\"},
+      // UTF-8: the katakana "so" has no ASCII bytes at all.
+      {CP_UTF8, "\xE3\x82\xBD\\n", "\xE3\x82\xBD\n"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << " " << c.value);
+    ScopedCodePage codePage{c.codePage};
+    std::string line = std::string{"TTITLE0="} + c.value;
+    std::string keyword;
+    std::string value;
+    ASSERT_TRUE(CCddbClient::SplitKeyValue(line.c_str(), keyword, value));
+    EXPECT_EQ(value, c.expected);
+  }
+}
+
+TEST(ResponseText, ReplaceAllSearchesAgainFromTheStart) {
+  struct TestCase {
+    const char* target;
+    const char* searched;
+    const char* replacement;
+    const char* expected;
+  };
+  const TestCase cases[] = {
+      {"aaab", "ab", "b", "b"},      // each replacement forms a new match
+      {"xaXbXc", "X", "", "xabc"},
+      {"abc", "abcd", "", "abc"},    // longer than the target
+      {"abc", "", "z", "abc"},       // nothing to search for
+      {"aba", "a", "aa", "aabaa"},  // a replacement holding the searched text is not searched again
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.target);
+    std::string target = c.target;
+    CCddbClient::ReplaceAll(target, c.searched, c.replacement);
+    EXPECT_EQ(target, c.expected);
+  }
+}
+
+TEST(ResponseText, ReplaceAllIsLinearOnALongRunOfEscapes) {
+  // 200 000 backslashes shrink to one; rescanning from the start after each
+  // replacement would take minutes here.
+  std::string target(200000, '\\');
+  CCddbClient::ReplaceAll(target, "\\\\", "\\");
+  EXPECT_EQ(target, "\\");
+}
+
+TEST(ResponseText, TrimMovesByWholeCharacters) {
+  struct TestCase {
+    UINT codePage;
+    const char* text;
+    const char* expected;
+  };
+  const TestCase cases[] = {
+      {CP_WINDOWS_1252, "\t\r\n x y \v\f\r\n", "x y"},
+      {CP_WINDOWS_1252, "   ", ""},
+      {CP_WINDOWS_1252, "", ""},
+      {CP_WINDOWS_1252, "\xA0x\xA0", "\xA0x\xA0"}, // a high byte alone is no white space
+      // The ideographic space is a character, not white space.
+      {CP_SHIFT_JIS, " \x81\x40\x83\x5C\x81\x40 ", "\x81\x40\x83\x5C\x81\x40"},
+      {CP_UTF8, "\n\xE3\x80\x80x\xE3\x80\x80\t", "\xE3\x80\x80x\xE3\x80\x80"},
+      // A lead byte followed by a space: the space is its trail byte.
+      {CP_SHIFT_JIS, "x\x83 ", "x\x83 "},
+      {CP_WINDOWS_1252, "x\x83 ", "x\x83"},
+      // Text ending in a lead byte: it stands alone and nothing is read past it.
+      {CP_SHIFT_JIS, " x \x83", "x \x83"},
+      {CP_SHIFT_JIS, "\x83", "\x83"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << " [" << c.text << "]");
+    ScopedCodePage codePage{c.codePage};
+    std::string text = c.text;
+    CCddbClient::Trim(text);
+    EXPECT_EQ(text, c.expected);
+  }
+}
+
+TEST(ResponseText, CommentTextTrimsShiftJisByCharacter) {
+  ScopedCodePage codePage{CP_SHIFT_JIS};
+  std::string text;
+  ASSERT_TRUE(CCddbClient::CommentText("# \x81\x40\x83\x5C \t", text));
+  EXPECT_EQ(text, "\x81\x40\x83\x5C");
+}
+
+} // namespace
