@@ -225,6 +225,24 @@ TEST_F(ReceiveResponseTest, TheBufferGrowsInStepsOf4096WhenAReadFillsIt) {
   }
 }
 
+TEST_F(ReceiveResponseTest, ACallersBufferIsFilledFirstAndCopiedWhenFull) {
+  ScriptedPeer peer{PeerScript{}.Send(std::string(40, 'a') + "\r\n.\r\n"), &m_clock};
+  CClientSocket socket;
+  ASSERT_TRUE(socket.Create());
+  ASSERT_TRUE(socket.ConnectToHost("127.0.0.1", peer.Port()));
+  ASSERT_TRUE(socket.Send(kRequest, sizeof kRequest - 1));
+  char own[16];
+  CResponseBuffer holder;
+  TestClient client;
+  EXPECT_EQ(client.ReceiveResponse(socket, own, sizeof own, "\r\n.\r\n", holder, 4096, FALSE),
+            TRUE);
+  // The first read was offered all but the last byte of the caller's buffer.
+  EXPECT_EQ(std::string{own}, std::string(15, 'a'));
+  EXPECT_EQ(holder.Capacity(), 16u + 4096u);
+  ASSERT_NE(holder.Data(), nullptr);
+  EXPECT_EQ(std::string{holder.Data()}, std::string(40, 'a'));
+}
+
 TEST_F(ReceiveResponseTest, ALargeResponseInSmallPiecesArrivesWholeAndInOrder) {
   PeerScript script;
   std::string all;
