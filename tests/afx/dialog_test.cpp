@@ -194,6 +194,19 @@ TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {
   brisko::platform::SetACPForTest(0);
 }
 
+TEST(Dialog, MessagesOutsideTheHandledSetAreReported) {
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dlg.SendMessage(0x0400), 0);
+    ::SendMessage(dlg.GetDlgItem(kCombo), 0x0401);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unhandled window message (0x400)"), std::string::npos) << said;
+    EXPECT_NE(said.find("unhandled window message (0x401)"), std::string::npos) << said;
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {
   brisko::platform::SetACPForTest(CP_UTF8);
   std::string text = "old";

@@ -237,4 +237,32 @@ TEST_F(BriskoDlgTest, IconsAreSetAndTheDragIconIsTheProgramIcon) {
   });
 }
 
+TEST_F(BriskoDlgTest, MinimisedDialogPaintsItsIconInTheMiddle) {
+  SetDrives("");
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    QWidget* widget = dlg.m_hWnd->Widget();
+    widget->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(dlg.IsIconic());
+    // The dialog's own painting, without its controls (a minimised window shows none).
+    QImage picture(widget->size(), QImage::Format_ARGB32);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage& icon = dlg.m_hIcon->image;
+    const int x = (widget->width() - 32 + 1) / 2;
+    const int y = (widget->height() - 32 + 1) / 2;
+    int opaque = 0;
+    for (int iy = 0; iy < 32; ++iy) {
+      for (int ix = 0; ix < 32; ++ix) {
+        const QRgb pixel = icon.pixel(ix, iy);
+        if (qAlpha(pixel) != 255) continue;
+        ++opaque;
+        ASSERT_EQ(picture.pixel(x + ix, y + iy), pixel) << ix << "," << iy;
+      }
+    }
+    EXPECT_GT(opaque, 500);
+    widget->setWindowState(Qt::WindowNoState);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 } // namespace
