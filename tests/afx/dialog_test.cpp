@@ -138,6 +138,19 @@ TEST(Dialog, EnterPressesTheDefaultButtonButBreaksTheLineInTheEditBox) {
   EXPECT_EQ(dlg.m_text, "one\r\ntwo") << "OnOK exchanges the data before it ends";
 }
 
+TEST(Dialog, EnterOnAFocusedButtonPressesThatButton) {
+  // As on the original, a push button with the focus stands in for the default one.
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    QPushButton* other = WidgetOf<QPushButton>(dlg, kOtherButton);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(dlg.m_otherClicks, 1);
+    EXPECT_TRUE(other->isVisible());
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 TEST(Dialog, EscapeAndTheCloseButtonCancel) {
   {
     CTestDlg dlg;
