@@ -92,7 +92,9 @@ BOOL CCddbClient::SplitNameValue(const char* line, std::string& name, std::strin
 // front of the unread input so that it can combine with what precedes it.
 void CCddbClient::ReplaceAll(std::string& target, const std::string& searched,
                              const std::string& replacement) {
-  if (searched.empty() || target.size() < searched.size()) return;
+  // A match on a character boundary is a byte match too; most values hold
+  // no escape at all.
+  if (searched.empty() || target.find(searched) == std::string::npos) return;
   const UINT codePage = GetACP();
   const std::size_t k = searched.size();
   // A replacement that contains the searched text would be found again
@@ -101,7 +103,7 @@ void CCddbClient::ReplaceAll(std::string& target, const std::string& searched,
 
   std::string out;
   out.reserve(target.size());
-  std::vector<bool> startsCharacter; // parallel to `out`
+  std::vector<char> startsCharacter; // parallel to `out`: 1 where a character begins
   startsCharacter.reserve(target.size());
   std::size_t floor = 0;      // no match may begin before this position of `out`
   bool awaitingTrail = false; // the last byte of `out` is a lead byte

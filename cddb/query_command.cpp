@@ -1,0 +1,86 @@
+//===- cddb/query_command.cpp - The disc query command ------------------===//
+//
+// "cddb query" asks a server which entries match a disc. The answer is a
+// single line (200: one exact match; 202: none; errors) or, with 210 to 219,
+// a list of match lines up to the terminator.
+//
+//===----------------------------------------------------------------------===//
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cddb/cddb_client.h"
+#include "cddb/text_scan_p.h"
+#include "cddb/wsa_codes_p.h"
+#include "platform/system/last_error.h"
+
+namespace {
+
+std::int64_t SecondsOf(const CMsfPosition& position) {
+  return std::int64_t{position.minutes} * 60 + position.seconds;
+}
+
+// "<discid>+<tracks>+<offset>+...+<offset>+<seconds>" for a Toc of n tracks
+// and the lead-out. Computed in 64 bits so that no Toc can overflow it.
+std::string QueryArguments(DWORD discId, const Toc& toc) {
+  char id[9];
+  std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(discId));
+  const std::size_t tracks = toc.size() - 1;
+  // Appended piece by piece (GCC 12 warns falsely about "+" + std::string).
+  std::string text = id;
+  text += '+';
+  text += std::to_string(tracks);
+  for (std::size_t i = 0; i < tracks; ++i) {
+    text += '+';
+    text += std::to_string(SecondsOf(toc[i]) * 75 + toc[i].frames);
+  }
+  text += '+';
+  text += std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front()));
+  return text;
+}
+
+} // namespace
+
+BOOL CCddbClient::Query(const CCddbServer& server, DWORD discId, const Toc& toc,
+                        std::vector<CDiscMatch>& matches) {
+  // A Toc needs one track and the lead-out; anything shorter cannot be
+  // described to a server, so nothing is sent.
+  if (toc.size() < 2) {
+    m_lastError = 0;
+    SetLastError(WSAEINVAL);
+    return FALSE;
+  }
+  const std::string command = "cddb+query+" + QueryArguments(discId, toc);
+  return RunCommand(server, command, TRUE, [&](char* response) {
+    return ParseQueryResponse(BodyStart(response), matches);
+  });
+}
+
+BOOL CCddbClient::ParseQueryResponse(char* body, std::vector<CDiscMatch>& matches) {
+  m_lastResponse = body != nullptr ? body : "";
+  const int code = StatusCode(body);
+  matches.clear();
+
+  if (code >= 210 && code <= 219) {
+    brisko::cddb::CLineCutter lines{NextLine(body)};
+    while (char* line = lines.Take()) {
+      CDiscMatch match;
+      if (match.ParseMatchLine(line)) matches.push_back(match);
+    }
+    m_lastResponse.clear();
+    return matches.empty() ? FALSE : TRUE;
+  }
+  // 200 carries its one match on the status line itself, behind "200 ".
+  if (code == 200 && m_lastResponse.size() > 5) {
+    CDiscMatch match;
+    const BOOL parsed = match.ParseMatchLine(body + 4);
+    if (parsed) matches.push_back(match);
+    m_lastResponse.clear();
+    return parsed;
+  }
+  if (code == 202) return FALSE; // no match: an answer, not an error
+  m_lastError = 0;
+  SetLastError(WSAEPROTONOSUPPORT);
+  return FALSE;
+}

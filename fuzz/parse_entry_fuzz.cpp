@@ -1,0 +1,40 @@
+//===- fuzz/parse_entry_fuzz.cpp - Fuzz target for ParseEntry ------------===//
+#include <cstring>
+#include <string>
+
+#include "cddb/cddb_client.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/system/last_error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using brisko::fuzz::Check;
+  brisko::fuzz::ForEachCodePage(data, size, [](char* text) {
+    const std::string original = text; // up to the first NUL
+    CCddbClient client;
+    client.m_lastError = 77;
+    CDiscEntry entry;
+    entry.m_frameOffsets = {1};
+    entry.m_extendedTrackData = {"stale"};
+    SetLastError(0);
+    const BOOL ok = client.ParseEntry(text, entry);
+    const int code = CCddbClient::StatusCode(original.c_str());
+    if (ok) {
+      Check(code >= 210 && code <= 219);
+      Check(client.m_lastResponse.empty());
+      Check(GetLastError() == 0 && client.m_lastError == 77);
+    } else {
+      // The copy is taken before any line is cut.
+      Check(client.m_lastResponse == original);
+      if (code >= 210 && code <= 219)
+        Check(GetLastError() == 10043 && client.m_lastError == 0);
+      else
+        Check(GetLastError() == 0 && client.m_lastError == 77);
+    }
+    if (ok) {
+      for (const std::string& title : entry.m_trackTitles)
+        Check(title.find('\0') == std::string::npos);
+      Check(entry.m_extendedTrackData.empty() || entry.m_extendedTrackData[0] != "stale");
+    }
+  });
+  return 0;
+}

@@ -1,0 +1,142 @@
+//===- tests/cddb/status_command_test.cpp ---------------------------------===//
+//
+// ParseStatusResponse on answers to "stat".
+//
+//===----------------------------------------------------------------------===//
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cddb/cddb_client.h"
+#include "platform/system/last_error.h"
+
+namespace {
+
+// Every field and list of a status record in one line, for known answers.
+std::string Describe(const CServerStatus& s) {
+  std::string text = std::to_string(s.m_currentProto) + " " + std::to_string(s.m_maxProto) + " " +
+                     std::to_string(s.m_gets) + std::to_string(s.m_updates) +
+                     std::to_string(s.m_posting) + std::to_string(s.m_quotes) + " " +
+                     std::to_string(s.m_currentUsers) + " " + std::to_string(s.m_maxUsers) + " " +
+                     std::to_string(s.m_stripExt) + " " + std::to_string(s.m_databaseEntries);
+  text += " cat[";
+  for (std::size_t i = 0; i < s.m_categoryNames.size(); ++i)
+    text += s.m_categoryNames[i] + "=" + std::to_string(s.m_categoryCounts.at(i)) + ";";
+  text += "] pend[";
+  for (std::size_t i = 0; i < s.m_pendingSites.size(); ++i)
+    text += s.m_pendingSites[i] + "=" + std::to_string(s.m_pendingCounts.at(i)) + ";";
+  return text + "]";
+}
+
+// A record whose fields all hold 9 and whose lists hold one stale entry each.
+CServerStatus StaleRecord() {
+  CServerStatus s;
+  for (std::int32_t* field : {&s.m_currentProto, &s.m_maxProto, &s.m_gets, &s.m_updates,
+                              &s.m_posting, &s.m_quotes, &s.m_currentUsers, &s.m_maxUsers,
+                              &s.m_stripExt, &s.m_databaseEntries})
+    *field = 9;
+  s.m_categoryNames = {"stale"};
+  s.m_categoryCounts = {1};
+  s.m_pendingSites = {"stale"};
+  s.m_pendingCounts = {1};
+  return s;
+}
+
+constexpr const char* kHead = "210 OK, status information follows (until terminating `.')\r\n"
+                              "Server status:\r\n";
+
+TEST(StatusResponse, WalksKeysAndSectionsUntilALineDoesNotFit) {
+  struct TestCase {
+    const char* name;
+    std::string body;
+    const char* expected;
+  };
+  const TestCase cases[] = {
+      {"a whole status", std::string{kHead} +
+                             "current proto: 4\r\n    max proto: 6\r\ngets: yes\r\nupdates: no\r\n"
+                             "posting: no\r\nquotes: yes\r\ncurrent users: 3\r\nmax users: 100\r\n"
+                             "strip ext: no\r\nDatabase entries: 2\r\n"
+                             "Database entries by category:\r\n rock: 12\r\n jazz: x\r\n"
+                             "interface: http\r\n"
+                             "Pending File transmissions:\r\n cddb.example.org: 4\r\n",
+       "4 6 1001 3 100 0 2 cat[rock=12;jazz=0;] pend[cddb.example.org=4;]"},
+      {"211 like 210", "211 OK\r\nServer status:\r\nmax users: 5", "9 9 9999 9 5 9 9 cat[] pend[]"},
+      {"status line and one line", "210 OK\r\nServer status:", "9 9 9999 9 9 9 9 cat[] pend[]"},
+      {"a key twice", std::string{kHead} + "max users: 5\r\nmax users: 7\r\n",
+       "9 9 9999 9 7 9 9 cat[] pend[]"},
+      {"yes with a capital Y", std::string{kHead} + "current users: 1\r\ngets: Yes\r\nmax users: 5\r\n",
+       "9 9 9999 1 9 9 9 cat[] pend[]"},
+      {"no space behind the colon", std::string{kHead} + "current users: 1\r\nmax users:5\r\nquotes: no\r\n",
+       "9 9 9999 1 9 9 9 cat[] pend[]"},
+      {"line without a colon", std::string{kHead} + "banner\r\nmax users: 5\r\n",
+       "9 9 9999 9 9 9 9 cat[] pend[]"},
+      {"indented header is no header", std::string{kHead} + "  Database entries by category:\r\n rock: 1\r\n",
+       "9 9 9999 9 9 9 9 cat[] pend[]"},
+      {"entry line without a space ends the section",
+       std::string{kHead} + "Database entries by category:\r\n rock: 1\r\nfolk: 2\r\nmax users: 5\r\n",
+       "9 9 9999 9 5 9 9 cat[rock=1;] pend[]"},
+      {"entry that does not split is passed over",
+       std::string{kHead} + "Database entries by category:\r\n rock:1\r\n misc: 3\r\n",
+       "9 9 9999 9 9 9 9 cat[misc=3;] pend[]"},
+      {"pending header behind the last entry ends the walk",
+       std::string{kHead} + "Database entries by category:\r\n rock: 1\r\n"
+                            "Pending File transmissions:\r\n site: 2\r\nmax users: 5\r\n",
+       "9 9 9999 9 9 9 9 cat[rock=1;] pend[]"},
+      {"text ends inside a section", std::string{kHead} + "Pending File transmissions:\r\n site: 2",
+       "9 9 9999 9 9 9 9 cat[] pend[site=2;]"},
+      {"numbers out of range are clamped",
+       std::string{kHead} + "current users: 99999999999\r\nmax users: -99999999999\r\n",
+       "9 9 9999 2147483647 -2147483648 9 9 cat[] pend[]"},
+      {"bare LFs", "210 OK\nServer status:\nmax proto: 5\nquotes: no\n", "9 5 9990 9 9 9 9 cat[] pend[]"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CCddbClient client;
+    client.m_lastError = 77;
+    client.m_lastResponse = "before";
+    CServerStatus status = StaleRecord();
+    std::string body = c.body;
+    SetLastError(0);
+    EXPECT_TRUE(client.ParseStatusResponse(body.data(), status));
+    EXPECT_EQ(Describe(status), c.expected);
+    EXPECT_EQ(client.m_lastResponse, "");
+    EXPECT_EQ(client.m_lastError, 77);
+    EXPECT_EQ(GetLastError(), 0u);
+  }
+}
+
+TEST(StatusResponse, CodesOutsideTheMultiLineRangeLeaveTheRecordAlone) {
+  const char* const bodies[] = {"200 OK\r\nServer status:\r\nmax users: 5", "220 x\r\n",
+                                "401 Permission denied", "", "21"};
+  for (const char* text : bodies) {
+    SCOPED_TRACE(text);
+    CCddbClient client;
+    client.m_lastError = 77;
+    CServerStatus status = StaleRecord();
+    std::string body = text;
+    SetLastError(0);
+    EXPECT_FALSE(client.ParseStatusResponse(body.data(), status));
+    EXPECT_EQ(Describe(status), Describe(StaleRecord()));
+    EXPECT_EQ(client.m_lastResponse, text);
+    EXPECT_EQ(client.m_lastError, 77);
+    EXPECT_EQ(GetLastError(), 0u);
+  }
+  CCddbClient client;
+  client.m_lastResponse = "before";
+  CServerStatus status;
+  EXPECT_FALSE(client.ParseStatusResponse(nullptr, status));
+  EXPECT_EQ(client.m_lastResponse, "");
+}
+
+TEST(StatusResponse, ASecondAnswerKeepsFieldsItLacksAndReplacesTheLists) {
+  CCddbClient client;
+  CServerStatus status;
+  std::string first = std::string{kHead} +
+                      "max proto: 6\r\nmax users: 100\r\nDatabase entries by category:\r\n rock: 1\r\n";
+  std::string second = std::string{kHead} + "max users: 50\r\nDatabase entries by category:\r\n jazz: 2\r\n";
+  ASSERT_TRUE(client.ParseStatusResponse(first.data(), status));
+  ASSERT_TRUE(client.ParseStatusResponse(second.data(), status));
+  EXPECT_EQ(Describe(status), "0 6 0000 0 50 0 0 cat[jazz=2;] pend[]");
+}
+
+} // namespace
