@@ -190,6 +190,7 @@ TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
       QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Space, Qt::AltModifier);
       auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       ASSERT_EQ(popup, menu);
+      popup->grab().save(QStringLiteral(BRISKO_TEST_ARTIFACTS "/brisko_system_menu_%1.png").arg(codePage));
       QTest::keyClick(popup, Qt::Key_A);
       EXPECT_TRUE(aboutShown);
       EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible()) << "closing the About box leaves the main dialog";
