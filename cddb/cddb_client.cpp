@@ -60,6 +60,6 @@ std::string CCddbClient::LocalUserName() {
 
 std::string CCddbClient::LocalHostName() {
   char name[260];
-  if (gethostname(name, sizeof name) != 0) return std::string{};
+  if (gethostname(name, static_cast<int>(sizeof name)) != 0) return std::string{};
   return std::string{name};
 }

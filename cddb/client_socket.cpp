@@ -35,7 +35,8 @@ BOOL CClientSocket::Send(const char* bytes, int length) {
   int sent = 0;
   while (sent < length) {
     const int n = send(m_socket, bytes + sent, length - sent, 0);
-    if (n == SOCKET_ERROR || n <= 0) return FALSE;
+    // SOCKET_ERROR leaves the call's code; a blocking send never takes 0 bytes.
+    if (n <= 0) return FALSE;
     sent += n;
   }
   return TRUE;

@@ -160,17 +160,17 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
     }
     if (current != nullptr) terminatorScan = ResumeAt(textLength, wanted.size());
 
-    if (goOn && closed) {
-      // Closed before the response was complete: nothing more can come, so
-      // fail now, as a time-out would fail later.
-      keepText(false);
-      WSASetLastError(WSAEDISCON);
-      return FALSE;
-    }
     if (goOn && used > kMaxResponseBytes) {
       keepText(false);
       WSASetLastError(WSAENOBUFS);
       return FALSE;
+    }
+    if (goOn && closed) {
+      // Closed before the response was complete. The read still ends only
+      // by the time-out, counted from the last byte, but a closed socket
+      // stays readable: without this sleep the loop would spin a core
+      // until then.
+      Sleep(kIdleSleepMs);
     }
   }
 }

@@ -15,6 +15,11 @@
 //   each dialog has a system menu of its own (move, close and the items the
 //   program appends), opened by Alt+Space or the right mouse button on the
 //   dialog's background.
+// - The dialog keyboard is the original's: Enter presses the focused push
+//   button, else the default one (never in a multi-line edit box with
+//   ES_WANTRETURN, where it breaks the line); Escape and the close button
+//   send IDCANCEL; F1 sends ID_HELP, which goes on to the application.
+// - GetDlgItem gives the child's handle rather than a temporary CWnd.
 // - Messages and styles outside the handled set are reported on stderr.
 //
 //===----------------------------------------------------------------------===//

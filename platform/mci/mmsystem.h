@@ -21,7 +21,9 @@
 // first track has another number. A track's length is the distance to the
 // next track (or the lead-out) less one frame, so that start + length + 1
 // frame is the next track's start: for the last track that lands exactly on
-// the lead-out, which is how readers of this device compute it.
+// the lead-out, which is how readers of this device compute it. A disc whose
+// tracks are all data tracks is refused (MCIERR_NOT_AUDIO_DISC); a disc
+// mixing audio and data tracks is reported whole.
 //
 //===----------------------------------------------------------------------===//
 #pragma once

@@ -138,6 +138,19 @@ TEST(Dialog, EnterPressesTheDefaultButtonButBreaksTheLineInTheEditBox) {
   EXPECT_EQ(dlg.m_text, "one\r\ntwo") << "OnOK exchanges the data before it ends";
 }
 
+TEST(Dialog, EnterOnAFocusedButtonPressesThatButton) {
+  // As on the original, a push button with the focus stands in for the default one.
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    QPushButton* other = WidgetOf<QPushButton>(dlg, kOtherButton);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Return);
+    EXPECT_EQ(dlg.m_otherClicks, 1);
+    EXPECT_TRUE(other->isVisible());
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 TEST(Dialog, EscapeAndTheCloseButtonCancel) {
   {
     CTestDlg dlg;
@@ -192,6 +205,19 @@ TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {
     dlg.EndDialog(IDCANCEL);
   });
   brisko::platform::SetACPForTest(0);
+}
+
+TEST(Dialog, MessagesOutsideTheHandledSetAreReported) {
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dlg.SendMessage(0x0400), 0);
+    ::SendMessage(dlg.GetDlgItem(kCombo), 0x0401);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("unhandled window message (0x400)"), std::string::npos) << said;
+    EXPECT_NE(said.find("unhandled window message (0x401)"), std::string::npos) << said;
+    dlg.EndDialog(IDCANCEL);
+  });
 }
 
 TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {

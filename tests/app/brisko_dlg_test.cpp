@@ -194,6 +194,7 @@ TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
       QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Space, Qt::AltModifier);
       auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       ASSERT_EQ(popup, menu);
+      popup->grab().save(QStringLiteral(BRISKO_TEST_ARTIFACTS "/brisko_system_menu_%1.png").arg(codePage));
       QTest::keyClick(popup, Qt::Key_A);
       EXPECT_TRUE(aboutShown);
       EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible()) << "closing the About box leaves the main dialog";
@@ -240,6 +241,34 @@ TEST_F(BriskoDlgTest, IconsAreSetAndTheDragIconIsTheProgramIcon) {
     EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dlg.m_hIcon));
     EXPECT_EQ(dlg.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(dlg.m_hIcon)),
               reinterpret_cast<LRESULT>(dlg.m_hIcon)) << "WM_SETICON gives the previous icon";
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, MinimisedDialogPaintsItsIconInTheMiddle) {
+  SetDrives("");
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    QWidget* widget = dlg.m_hWnd->Widget();
+    widget->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(dlg.IsIconic());
+    // The dialog's own painting, without its controls (a minimised window shows none).
+    QImage picture(widget->size(), QImage::Format_ARGB32);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QImage& icon = dlg.m_hIcon->image;
+    const int x = (widget->width() - 32 + 1) / 2;
+    const int y = (widget->height() - 32 + 1) / 2;
+    int opaque = 0;
+    for (int iy = 0; iy < 32; ++iy) {
+      for (int ix = 0; ix < 32; ++ix) {
+        const QRgb pixel = icon.pixel(ix, iy);
+        if (qAlpha(pixel) != 255) continue;
+        ++opaque;
+        ASSERT_EQ(picture.pixel(x + ix, y + iy), pixel) << ix << "," << iy;
+      }
+    }
+    EXPECT_GT(opaque, 500);
+    widget->setWindowState(Qt::WindowNoState);
     dlg.EndDialog(IDCANCEL);
   });
 }

@@ -91,6 +91,11 @@ void ExpectControlsAsTemplated(const DialogWindow& dialog, const char* picture) 
     } else {
       EXPECT_EQ(widget->geometry(), expected);
     }
+    if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+      EXPECT_EQ(edit->lineWrapMode(), QPlainTextEdit::NoWrap);
+      EXPECT_EQ(edit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+      EXPECT_FALSE(edit->isReadOnly());
+    }
   }
 
   if (picture != nullptr) SavePicture(dialog, picture);

@@ -122,14 +122,14 @@ TEST_F(ReceiveResponseTest, MultiLineResponses) {
        PeerScript{}.Send(kHeader + "210 a\r\n").Pause(2001).Send("b\r\n.\r\n"), FALSE, FALSE, "",
        WSAETIMEDOUT, kHeader + "210 a\r\n", 2500},
       {"nothing ever arrives", PeerScript{}, FALSE, FALSE, "", WSAETIMEDOUT, "previous", 2250},
-      {"the server closes before the terminator: fails at once",
-       PeerScript{}.Send(kHeader + "210 ok\r\npartial").Close(), FALSE, FALSE, "", WSAEDISCON,
-       kHeader + "210 ok\r\npartial", 250},
-      {"the server closes without a byte", PeerScript{}.Close(), FALSE, FALSE, "", WSAEDISCON,
-       "previous", 250},
+      {"the server closes before the terminator: the time-out still ends the read",
+       PeerScript{}.Send(kHeader + "210 ok\r\npartial").Close(), FALSE, FALSE, "", WSAETIMEDOUT,
+       kHeader + "210 ok\r\npartial", 2500},
+      {"the server closes without a byte", PeerScript{}.Close(), FALSE, FALSE, "", WSAETIMEDOUT,
+       "previous", 2250},
       {"a zero byte hides the terminator behind it",
        PeerScript{}.Send(kHeader + "210 x\r\n" + std::string(1, '\0') + "y\r\n.\r\n").Close(),
-       FALSE, FALSE, "", WSAEDISCON, kHeader + "210 x\r\n", 250},
+       FALSE, FALSE, "", WSAETIMEDOUT, kHeader + "210 x\r\n", 2500},
       {"... also while the connection stays open",
        PeerScript{}.Send(kHeader + "210 x\r\n" + std::string(1, '\0') + "y\r\n.\r\n"), FALSE,
        FALSE, "", WSAETIMEDOUT, kHeader + "210 x\r\n", 2500},
@@ -138,8 +138,8 @@ TEST_F(ReceiveResponseTest, MultiLineResponses) {
       {"a reset before any byte empties the last response", PeerScript{}.Reset(), FALSE, FALSE,
        "", WSAECONNRESET, "", 250},
       {"a single-line answer does not end a read without the flag",
-       PeerScript{}.Send(kHeader + "202 No match\r\n").Close(), FALSE, FALSE, "", WSAEDISCON,
-       kHeader + "202 No match\r\n", 250},
+       PeerScript{}.Send(kHeader + "202 No match\r\n").Close(), FALSE, FALSE, "", WSAETIMEDOUT,
+       kHeader + "202 No match\r\n", 2500},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -171,7 +171,7 @@ TEST_F(ReceiveResponseTest, SingleLineResponsesOfAQuery) {
        kHeader + "202 No match", 2500},
       {"no header end before the close",
        PeerScript{}.Send("HTTP/1.0 200 OK\r\n202 No match\r\n").Close(), TRUE, FALSE, "",
-       WSAEDISCON, "HTTP/1.0 200 OK\r\n202 No match\r\n", 250},
+       WSAETIMEDOUT, "HTTP/1.0 200 OK\r\n202 No match\r\n", 2500},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -223,6 +223,24 @@ TEST_F(ReceiveResponseTest, TheBufferGrowsInStepsOf4096WhenAReadFillsIt) {
     EXPECT_EQ(o.text, body);
     EXPECT_EQ(o.capacity, c.capacity);
   }
+}
+
+TEST_F(ReceiveResponseTest, ACallersBufferIsFilledFirstAndCopiedWhenFull) {
+  ScriptedPeer peer{PeerScript{}.Send(std::string(40, 'a') + "\r\n.\r\n"), &m_clock};
+  CClientSocket socket;
+  ASSERT_TRUE(socket.Create());
+  ASSERT_TRUE(socket.ConnectToHost("127.0.0.1", peer.Port()));
+  ASSERT_TRUE(socket.Send(kRequest, sizeof kRequest - 1));
+  char own[16];
+  CResponseBuffer holder;
+  TestClient client;
+  EXPECT_EQ(client.ReceiveResponse(socket, own, sizeof own, "\r\n.\r\n", holder, 4096, FALSE),
+            TRUE);
+  // The first read was offered all but the last byte of the caller's buffer.
+  EXPECT_EQ(std::string{own}, std::string(15, 'a'));
+  EXPECT_EQ(holder.Capacity(), 16u + 4096u);
+  ASSERT_NE(holder.Data(), nullptr);
+  EXPECT_EQ(std::string{holder.Data()}, std::string(40, 'a'));
 }
 
 TEST_F(ReceiveResponseTest, ALargeResponseInSmallPiecesArrivesWholeAndInOrder) {

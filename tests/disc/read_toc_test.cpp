@@ -14,7 +14,7 @@
 #include "platform/mci/drive_map.h"
 #include "platform/mci/mci_for_test.h"
 #include "tests/platform/fake_cdrom_drive.h"
-#include "tests/platform/open_descriptor_count.h"
+#include "tests/support/descriptors.h"
 #include "tests/platform/toc_file_dir.h"
 
 namespace {
@@ -54,7 +54,7 @@ protected:
 
   TocFileDir m_dir;
   CCddbClient m_client;
-  int m_descriptors = 0;
+  std::size_t m_descriptors = 0;
 };
 
 TEST_F(ReadTocTest, ReadsTheTracksAndComputesTheLeadOut) {

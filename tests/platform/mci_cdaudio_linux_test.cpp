@@ -15,7 +15,7 @@
 #include "platform/mci/mci_for_test.h"
 #include "platform/mci/mmsystem.h"
 #include "tests/platform/fake_cdrom_drive.h"
-#include "tests/platform/open_descriptor_count.h"
+#include "tests/support/descriptors.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ protected:
   FakeCdromDrive m_drive;
   ScopedCdromSystem m_seam{m_drive};
   ScopedDriveMap m_map{DriveMap{{{'D', "/dev/sr0", DriveKind::CdromDevice}}, {}}};
-  int m_descriptors = 0;
+  std::size_t m_descriptors = 0;
 };
 
 TEST_F(CdromBackendTest, ReadsTrackPositionsAndTheLeadOut) {

@@ -12,7 +12,7 @@
 
 #include "platform/mci/drive_map.h"
 #include "platform/mci/mci_for_test.h"
-#include "tests/platform/open_descriptor_count.h"
+#include "tests/support/descriptors.h"
 #include "tests/platform/toc_file_dir.h"
 
 namespace {
@@ -64,7 +64,7 @@ protected:
   }
 
   TocFileDir m_dir;
-  int m_descriptors = 0;
+  std::size_t m_descriptors = 0;
 };
 
 TEST_F(CdAudioTest, ReportsTrackCountPositionsAndLengths) {

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/system/last_error.h"
 #include "platform/winsock/winsock_errno.h"
@@ -142,6 +146,31 @@ TEST(WinsockNames, GethostbynameFindsLocalhostInIPv4) {
   DWORD first = 0;
   std::memcpy(&first, entry->h_addr_list[0], 4);
   EXPECT_EQ(AddressBytes(first), "127.0.0.1");
+}
+
+TEST(WinsockNames, GethostbynameKeepsOneEntryPerThread) {
+  constexpr int kThreads = 4;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&wrong, t] {
+      for (int i = 0; i < 200; ++i) {
+        const hostent* entry = gethostbyname(i % 2 == 0 ? "localhost" : "127.0.0.1");
+        DWORD address = 0;
+        if (entry == nullptr || entry->h_addr_list[0] == nullptr) {
+          ++wrong[t];
+          continue;
+        }
+        std::memcpy(&address, entry->h_addr_list[0], 4);
+        if (AddressBytes(address) != "127.0.0.1") ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(wrong[t], 0);
+  }
 }
 
 TEST(WinsockNames, GethostbynameFailsForUnknownNames) {
@@ -328,6 +357,33 @@ TEST(WinsockStartup, AcceptsVersionOnePointOneAndLater) {
   }
   EXPECT_EQ(WSAStartup(MAKEWORD(1, 1), nullptr), WSAEFAULT);
   EXPECT_EQ(WSACleanup(), 0);
+}
+
+void NoteSignal(int) {}
+
+// The process-wide disposition is restored after each case, so that the
+// send test above keeps proving that send itself raises no signal.
+TEST(WinsockStartup, MakesABrokenPipeAnErrorUnlessTheProcessHandlesIt) {
+  struct sigaction saved{};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &saved), 0);
+
+  struct sigaction fallback{};
+  fallback.sa_handler = SIG_DFL;
+  ASSERT_EQ(sigaction(SIGPIPE, &fallback, nullptr), 0);
+  WSADATA data{};
+  ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+  struct sigaction now{};
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+
+  struct sigaction handled{};
+  handled.sa_handler = NoteSignal;
+  ASSERT_EQ(sigaction(SIGPIPE, &handled, nullptr), 0);
+  ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+  ASSERT_EQ(sigaction(SIGPIPE, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, &NoteSignal);
+
+  sigaction(SIGPIPE, &saved, nullptr);
 }
 
 } // namespace

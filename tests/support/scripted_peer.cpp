@@ -191,12 +191,14 @@ private:
   // the client's close) has been seen.
   bool ReadRequest(Session& session) {
     std::string& request = m_requests[session.request];
-    char buffer[4096];
+    char buffer[65536];
     for (;;) {
       const ssize_t n = ::recv(session.fd, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n > 0) {
+        // Search only the new bytes and the three before them.
+        const std::size_t from = request.size() > 3 ? request.size() - 3 : 0;
         request.append(buffer, static_cast<std::size_t>(n));
-        if (request.find("\r\n\r\n") != std::string::npos) return true;
+        if (request.find("\r\n\r\n", from) != std::string::npos) return true;
         continue;
       }
       if (n == 0) return true;
