@@ -6,6 +6,12 @@
 // a user clicks it; the result text is compared byte for byte, and the
 // request lines each server received line for line.
 //
+// The client's reader sleeps 250 ms whenever nothing has arrived and gives
+// up after 2000 ms without data. Here it runs on a virtual clock whose every
+// sleep lasts only until the server has answered or closed (the connection's
+// state in /proc/self/net/tcp tells), so the lookups take milliseconds and a
+// server that answers without the end mark meets the time-out at once.
+//
 //===----------------------------------------------------------------------===//
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,11 +22,13 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +36,7 @@
 #include "app/brisko_dlg.h"
 #include "app/fetch_servers.h"
 #include "platform/system/code_page.h"
+#include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/local_cddb_server.h"
 #include "tests/app/scripted_first_server.h"
@@ -89,6 +98,25 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
+// Whether a connection of this process to one of `ports` still waits for
+// its server: established, with nothing to read and not closed by the peer.
+bool AwaitingServer(const std::vector<int>& ports) {
+  std::ifstream table("/proc/self/net/tcp");
+  std::string line;
+  std::getline(table, line); // the column heads
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    const int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+    const unsigned long received = std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16);
+    if (std::find(ports.begin(), ports.end(), remotePort) != ports.end() && state == "01" &&
+        received == 0)
+      return true;
+  }
+  return false;
+}
+
 class BriskoDlgFetchTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -100,6 +128,9 @@ protected:
     // The expected texts below are UTF-8: the program's literals must come out so.
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
+    m_clock.SetOnSleep([this](std::uint64_t) {
+      for (int i = 0; i < 10000 && AwaitingServer(m_ports); ++i) usleep(1000);
+    });
   }
   void TearDown() override {
     SetFetchServersForTest({});
@@ -116,6 +147,12 @@ protected:
     fs::create_directories(db / "misc");
     for (const auto& [discId, text] : entries) std::ofstream(db / "misc" / discId) << text;
     return db;
+  }
+
+  // The first and the second attempt go to these loopback ports.
+  void PointAt(int firstPort, int secondPort) {
+    m_ports = {firstPort, secondPort};
+    SetFetchServersForTest({{"127.0.0.1", firstPort}, {"127.0.0.1", secondPort}});
   }
 
   fs::path PutDisc(const std::string& toc) {
@@ -147,6 +184,9 @@ protected:
   }
 
   fs::path m_dir;
+  std::vector<int> m_ports;
+  brisko::platform::VirtualTickClock m_clock;
+  brisko::platform::ScopedTickClock m_useClock{m_clock};
 };
 
 TEST_F(BriskoDlgFetchTest, ResultTextFollowsTheEntry) {
@@ -189,7 +229,7 @@ TEST_F(BriskoDlgFetchTest, ResultTextFollowsTheEntry) {
   LocalCddbServer first(kSourceDir, db);
   LocalCddbServer second(kSourceDir, Database("empty", {}));
   ASSERT_NE(first.port(), 0);
-  SetFetchServersForTest({{"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}});
+  PointAt(first.port(), second.port());
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
     Database("db", {{"1a033903", c.entry}});
@@ -235,8 +275,7 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
     std::optional<LocalCddbServer> first, secondServer;
     if (c.firstUp) first.emplace(kSourceDir, firstDb, c.firstOptions);
     if (c.secondUp) secondServer.emplace(kSourceDir, secondDb);
-    SetFetchServersForTest({{"127.0.0.1", first ? first->port() : UnusedPort()},
-                            {"127.0.0.1", secondServer ? secondServer->port() : UnusedPort()}});
+    PointAt(first ? first->port() : UnusedPort(), secondServer ? secondServer->port() : UnusedPort());
     CBriskoDlg dlg;
     EXPECT_EQ(Fetch(dlg), c.expected);
     auto requests = [&](const std::vector<std::string>& commands) {
@@ -265,7 +304,7 @@ TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
       Database("second", {{"04018e02", Entry("04018e02", "Other / Changed Disc", 400, {"x", "y"})},
                           {"1a033903", Entry("1a033903", "Wrong / Old Disc", 60, {"z"})}}));
   ASSERT_NE(first.port(), 0);
-  SetFetchServersForTest({{"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}});
+  PointAt(first.port(), second.port());
   CBriskoDlg dlg;
   EXPECT_EQ(Fetch(dlg,
                   [&] {
@@ -310,7 +349,7 @@ TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetFetchServersForTest({{"127.0.0.1", c.firstPort}, {"127.0.0.1", nobody}});
+    PointAt(c.firstPort, nobody);
     CBriskoDlg dlg;
     std::string result;
     RunModal(dlg, [&] {
