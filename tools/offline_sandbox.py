@@ -20,6 +20,7 @@ Example: --name 127.0.0.1=www.gnudb.org --server "127.0.0.1 --db samples/cddb".
 import argparse
 import os
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -104,6 +105,8 @@ def inside(args):
                 proc.wait(10)
             except subprocess.TimeoutExpired:
                 proc.kill()
+        subprocess.run(["umount", "/etc/hosts"], capture_output=True)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
