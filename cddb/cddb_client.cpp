@@ -1,6 +1,65 @@
-//===- cddb/cddb_client.cpp - Client object and request framing ----------===//
+//===- cddb/cddb_client.cpp - Client object and hello parameter ----------===//
+//
+// This file implements the client's construction and the identification
+// that every request carries: the hello parameter with the user and host
+// names.
+//
+//===----------------------------------------------------------------------===//
 #include "cddb/cddb_client.h"
+
+#include "platform/system/user_name.h"
+#include "platform/winsock/winsock.h"
+
+namespace {
+
+// A system name as one safe word of the hello parameter. The names come
+// from the system as they are and may hold anything; unescaped, a space
+// would end the request line, a "+" add a word to the hello and a "&" or
+// "#" start a parameter or fragment. White space becomes "_"; the URL's
+// own delimiters, control bytes and bytes from 0x80 up become %XX.
+std::string HelloWord(const std::string& name) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string word;
+  word.reserve(name.size());
+  for (const char c : name) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) {
+      word += '_';
+    } else if (byte < 0x20 || byte >= 0x7F || c == '+' || c == '&' || c == '%' || c == '#' ||
+               c == '?') {
+      word += '%';
+      word += kHex[byte >> 4];
+      word += kHex[byte & 0x0F];
+    } else {
+      word += c;
+    }
+  }
+  return word;
+}
+
+} // namespace
 
 CCddbClient::CCddbClient() = default;
 
 CCddbClient::~CCddbClient() = default;
+
+std::string CCddbClient::HelloParameters() {
+  const std::string host = LocalHostName();
+  const std::string user = LocalUserName();
+  return "hello=" + HelloWord(user) + "+" + HelloWord(host) + "+" + m_clientName + "+" +
+         m_clientVersion + "&proto=" + std::to_string(m_protocolLevel);
+}
+
+std::string CCddbClient::LocalUserName() {
+  char name[260];
+  DWORD size = sizeof name;
+  // On failure the buffer is not filled; the name is then empty.
+  if (!GetUserNameA(name, &size)) return std::string{};
+  return std::string{name};
+}
+
+std::string CCddbClient::LocalHostName() {
+  char name[260];
+  if (gethostname(name, sizeof name) != 0) return std::string{};
+  return std::string{name};
+}

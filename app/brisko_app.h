@@ -1,0 +1,15 @@
+//===- app/brisko_app.h - The application object -------------------*- C++ -*-===//
+#pragma once
+
+#include "platform/afx/afxwin.h"
+
+class CBriskoApp : public CWinApp {
+public:
+  CBriskoApp();
+
+  BOOL InitInstance() override;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+extern CBriskoApp theApp;

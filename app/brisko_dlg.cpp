@@ -1,0 +1,103 @@
+//===- app/brisko_dlg.cpp - The main dialog ------------------------------===//
+//
+// The drive list, the disc ID label and the About item of the system menu.
+// The lookup behind the fetch button is in brisko_dlg_fetch.cpp.
+//
+//===----------------------------------------------------------------------===//
+#include "app/brisko_dlg.h"
+
+#include <cstdio>
+
+#include "app/about_dlg.h"
+
+CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
+  m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CBriskoDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_DRIVES, m_driveCombo);
+  DDX_Control(pDX, IDC_DISCID, m_discIdLabel);
+  DDX_Text(pDX, IDC_RESULT, m_resultText);
+}
+
+BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDOK, &CBriskoDlg::OnFetch)
+  ON_BN_CLICKED(IDC_REFRESH, &CBriskoDlg::OnRefresh)
+  ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
+END_MESSAGE_MAP()
+
+BOOL CBriskoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX);
+  CMenu* pSysMenu = GetSystemMenu(FALSE);
+  if (pSysMenu != nullptr) {
+    std::string strAboutMenu;
+    LoadString(IDS_ABOUTBOX, strAboutMenu);
+    if (!strAboutMenu.empty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+    }
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  m_client.ListCdDrives(m_drives);
+  for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
+  m_driveCombo.SetCurSel(0);
+  RefreshDiscId();
+
+  return TRUE;
+}
+
+void CBriskoDlg::RefreshDiscId() {
+  if (m_drives.empty()) return;
+
+  std::string text = "No Disc";
+  const int index = m_driveCombo.GetCurSel();
+  // With entries but no selection there is no drive to read: "No Disc".
+  if (index >= 0 && static_cast<std::size_t>(index) < m_drives.size() &&
+      m_client.GetDiscId(m_discId, m_drives[static_cast<std::size_t>(index)].c_str())) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(m_discId));
+    text = hex;
+  }
+  m_discIdLabel.SetWindowText(text);
+}
+
+void CBriskoDlg::OnRefresh() { RefreshDiscId(); }
+
+void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+// Paints the icon while the dialog is minimised; the rest is the framework's.
+void CBriskoDlg::OnPaint() {
+  if (IsIconic()) {
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+
+    dc.DrawIcon(x, y, m_hIcon);
+  } else {
+    CDialog::OnPaint();
+  }
+}
+
+HCURSOR CBriskoDlg::OnQueryDragIcon() { return m_hIcon; }

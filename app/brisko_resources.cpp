@@ -1,0 +1,60 @@
+//===- app/brisko_resources.cpp - Brisko's resource script ---------------===//
+//
+// The dialogs, strings, icon and version record of the program, as data.
+// Positions and sizes are dialog units; styles are those a resource script
+// gives each control (WS_CHILD and WS_VISIBLE implied).
+//
+//===----------------------------------------------------------------------===//
+#include "app/resource.h"
+#include "platform/afx/resources.h"
+
+namespace {
+
+#include "app/res/brisko.xpm"
+
+// Dialog 100: the About box.
+const AfxDialogItem kAboutItems[] = {
+    {WC_STATIC, nullptr, IDC_STATIC, 11, 17, 20, 20, SS_ICON, IDR_MAINFRAME},
+    {WC_BUTTON, u8"OK", IDOK, 178, 7, 50, 16, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
+};
+
+// Dialog 102: the main dialog. Template order is the tab order.
+const AfxDialogItem kMainItems[] = {
+    {WC_BUTTON, u8"取得", IDOK, 2, 22, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {WC_BUTTON, u8"閉じる", IDCANCEL, 85, 203, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
+    {WC_COMBOBOX, u8"", IDC_DRIVES, 46, 6, 38, 115, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+    {WC_STATIC, u8"ＣＤドライブ", IDC_STATIC, 2, 8, 33, 8, SS_LEFT | WS_GROUP},
+    {WC_STATIC, u8"ディスクＩＤ", IDC_STATIC, 132, 8, 34, 8, SS_LEFT | WS_GROUP},
+    {WC_STATIC, u8"IDC_DISCID", IDC_DISCID, 174, 8, 42, 8, SS_LEFT | WS_GROUP},
+    {WC_EDIT, u8"", IDC_RESULT, 2, 41, 216, 158,
+     ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {WC_BUTTON, u8"更新", IDC_REFRESH, 86, 5, 32, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
+constexpr DWORD kDialogStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+const AfxDialogTemplate kDialogs[] = {
+    {IDD_ABOUTBOX, kDialogStyle, 0, 0, 0, 235, 55, u8"バージョン情報 Brisko", 9, 0, 1, u8"MS UI Gothic",
+     kAboutItems},
+    {IDD_MAIN, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW, 0, 0, 221, 223, u8"Brisko", 9, 400, 128,
+     u8"ＭＳ Ｐゴシック", kMainItems},
+};
+
+const AfxStringResource kStrings[] = {
+    {IDS_ABOUTBOX, u8"バージョン情報 Brisko(&A)..."},
+};
+
+const AfxIconResource kIcons[] = {
+    {IDR_MAINFRAME, brisko_xpm},
+};
+
+// The version record. Its language is Japanese (1041) in code page 932.
+const AfxVersionInfo kVersion = {
+    {1, 0, 2, 1}, {1, 0, 2, 1}, 1041, 932, u8"Brisko", u8"Brisko", u8"Brisko",
+};
+
+const AfxResourceModule kModule = {kDialogs, kStrings, kIcons, &kVersion};
+
+} // namespace
+
+const AfxResourceModule& AfxGetResourceModule() { return kModule; }

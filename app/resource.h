@@ -1,0 +1,12 @@
+//===- app/resource.h - Resource ids of Brisko ---------------------*- C++ -*-===//
+#pragma once
+
+#define IDM_ABOUTBOX 0x0010
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_MAIN 102
+#define IDR_MAINFRAME 128
+#define IDC_DRIVES 1000
+#define IDC_DISCID 1001
+#define IDC_RESULT 1002
+#define IDC_REFRESH 1003

@@ -1,0 +1,283 @@
+//===- platform/afx/afxwin.h - Application and dialog framework ---*- C++ -*-===//
+//
+// Stand-in for the part of MFC that Brisko's dialogs use: the application
+// object (CWinApp, AfxWinMain), command targets with message maps, windows
+// (CWnd) with their system menu (CMenu), modal dialogs from templates
+// (CDialog) with dialog data exchange (DDX_Control, DDX_Text, UpdateData),
+// the control wrappers CComboBox and CStatic, and painting (CPaintDC). It
+// rests on Qt 6 Widgets, which stays out of this header.
+//
+// Where it knowingly differs from the original:
+// - Message maps are tables of the same shape (message, notification code,
+//   id, handler), built by macros of the same names; handlers are given as
+//   member pointers (&CMyDlg::OnThing).
+// - Linux gives a program no access to the window manager's window menu, so
+//   each dialog has a system menu of its own (move, close and the items the
+//   program appends), opened by Alt+Space or the right mouse button on the
+//   dialog's background.
+// - Messages and styles outside the handled set are reported on stderr.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/afx/afx_types.h"
+#include "platform/afx/resources.h"
+
+class CCmdTarget;
+
+// --- Message maps -------------------------------------------------------------
+
+using AFX_PMSG = LRESULT (*)(CCmdTarget* target, WPARAM wParam, LPARAM lParam);
+
+// One row of a message map. For WM_COMMAND the row matches the notification
+// code (nCode) and the control or command id (nID); other messages match on
+// nMessage alone.
+struct AFX_MSGMAP_ENTRY {
+  UINT nMessage;
+  UINT nCode;
+  UINT nID;
+  AFX_PMSG pfn;
+};
+
+struct AFX_MSGMAP {
+  const AFX_MSGMAP* (*pfnGetBaseMap)();
+  const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+namespace brisko::afx {
+template <class>
+struct MemberOf;
+template <class C, class R, class... A>
+struct MemberOf<R (C::*)(A...)> {
+  using type = C;
+};
+// The calls from a map row to a handler, one per handler signature.
+template <auto F>
+LRESULT CallVoid(CCmdTarget* target, WPARAM, LPARAM) {
+  (static_cast<typename MemberOf<decltype(F)>::type*>(target)->*F)();
+  return 0;
+}
+template <auto F>
+LRESULT CallSysCommand(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+  (static_cast<typename MemberOf<decltype(F)>::type*>(target)->*F)(static_cast<UINT>(wParam), lParam);
+  return 0;
+}
+template <auto F>
+LRESULT CallQueryDragIcon(CCmdTarget* target, WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>((static_cast<typename MemberOf<decltype(F)>::type*>(target)->*F)());
+}
+} // namespace brisko::afx
+
+#define DECLARE_MESSAGE_MAP()                                                                      \
+protected:                                                                                         \
+  static const AFX_MSGMAP* GetThisMessageMap();                                                    \
+  const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
+  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }                \
+  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                                \
+    using ThisClass [[maybe_unused]] = theClass;                                                   \
+    using TheBaseClass = baseClass;                                                                \
+    static const AFX_MSGMAP_ENTRY messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                                          \
+  {0, 0, 0, nullptr}};                                                                             \
+  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]};     \
+  return &messageMap;                                                                              \
+  }
+
+#define ON_COMMAND(id, memberFxn) {WM_COMMAND, 0, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
+#define ON_BN_CLICKED(id, memberFxn)                                                               \
+  {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
+#define ON_CBN_SELCHANGE(id, memberFxn)                                                            \
+  {WM_COMMAND, CBN_SELCHANGE, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
+#define ON_WM_SYSCOMMAND()                                                                         \
+  {WM_SYSCOMMAND, 0, 0, &::brisko::afx::CallSysCommand<&ThisClass::OnSysCommand>},
+#define ON_WM_PAINT() {WM_PAINT, 0, 0, &::brisko::afx::CallVoid<&ThisClass::OnPaint>},
+#define ON_WM_QUERYDRAGICON()                                                                      \
+  {WM_QUERYDRAGICON, 0, 0, &::brisko::afx::CallQueryDragIcon<&ThisClass::OnQueryDragIcon>},
+
+// CCmdTarget: an object with a message map.
+class CCmdTarget {
+public:
+  CCmdTarget() = default;
+  virtual ~CCmdTarget() = default;
+  CCmdTarget(const CCmdTarget&) = delete;
+  CCmdTarget& operator=(const CCmdTarget&) = delete;
+
+  // Runs the handler that the maps (most derived first) give `message`;
+  // FALSE when no row matches.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+protected:
+  static const AFX_MSGMAP* GetThisMessageMap();
+  virtual const AFX_MSGMAP* GetMessageMap() const;
+};
+
+class CWnd;
+
+// CWinApp: the application object; one global object of a derived class.
+class CWinApp : public CCmdTarget {
+public:
+  explicit CWinApp(const char* appName = nullptr);
+  ~CWinApp() override;
+
+  // The framework's start-up call. FALSE ends the program after ExitInstance.
+  virtual BOOL InitInstance();
+  virtual int ExitInstance();
+
+  // HICON LoadIcon(UINT): icon `id` of the program's resources.
+  HICON LoadIcon(UINT id) const { return ::LoadIcon(id); }
+
+  // The framework's help command. There is no help file, so it does nothing.
+  void OnHelp();
+
+  CWnd* m_pMainWnd = nullptr;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// AfxGetApp: the one application object, or nullptr before it is made.
+CWinApp* AfxGetApp();
+
+// AfxWinMain: the program's body: starts the user interface (Qt), runs the
+// application object's InitInstance and returns the exit code.
+int AfxWinMain(CWinApp& app, int argc, char* argv[]);
+
+// InitCommonControls: registers the common control classes. Qt's widgets
+// need no registration; kept so that start-up reads as designed.
+void InitCommonControls();
+
+// AfxEnableControlContainer: ActiveX container support; no dialog holds such a control.
+void AfxEnableControlContainer();
+
+// CMenu: a menu; here only the system menu of a dialog.
+class CMenu {
+public:
+  explicit CMenu(HWND owner) : m_owner(owner) {}
+  // AppendMenu: MF_SEPARATOR, or MF_STRING with command `id` and `text`
+  // (ANSI code page; '&' marks the mnemonic). Choosing the item sends
+  // WM_SYSCOMMAND with `id` to the owner.
+  BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
+  BOOL AppendMenu(UINT flags, UINT id, const std::string& text) { return AppendMenu(flags, id, text.c_str()); }
+  int GetMenuItemCount() const;
+  // GetMenuItemID: the command of the item at `position`; 0 for a separator.
+  UINT GetMenuItemID(int position) const;
+  // GetMenuString with MF_BYPOSITION: the item's text in the ANSI code page.
+  int GetMenuString(UINT position, std::string& text, UINT flags) const;
+
+private:
+  HWND m_owner;
+};
+
+// CWnd: a window of the stand-in, reached through its handle.
+class CWnd : public CCmdTarget {
+public:
+  CWnd();
+  ~CWnd() override;
+
+  // The message procedure: the message map first, then DefWindowProc.
+  virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  // GetDlgItem: the handle of child `id` (the first, for repeated ids); nullptr when absent.
+  HWND GetDlgItem(int id) const;
+  void SetWindowText(const char* text);
+  void SetWindowText(const std::string& text) { SetWindowText(text.c_str()); }
+  void GetWindowText(std::string& text) const;
+  // GetSystemMenu(FALSE): the window's system menu; nullptr without WS_SYSMENU.
+  CMenu* GetSystemMenu(BOOL revert);
+  HICON SetIcon(HICON icon, BOOL bigIcon);
+  BOOL IsIconic() const;
+  void GetClientRect(RECT* rect) const;
+
+  // Detach: forgets the window (when it is destroyed); returns the handle it had.
+  HWND Detach();
+
+  HWND m_hWnd = nullptr;
+
+protected:
+  // Default handlers that a derived class calls for what it does not handle itself.
+  void OnSysCommand(UINT id, LPARAM lParam);
+  void OnPaint();
+
+private:
+  std::unique_ptr<CMenu> m_systemMenu;
+};
+
+// ::SendMessage: `message` to the window `hwnd`, through its CWnd's message
+// map when a CWnd has subclassed it.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// CPaintDC: BeginPaint / EndPaint around a WM_PAINT handler.
+class CPaintDC {
+public:
+  explicit CPaintDC(CWnd* wnd);
+  ~CPaintDC();
+  CPaintDC(const CPaintDC&) = delete;
+  CPaintDC& operator=(const CPaintDC&) = delete;
+
+  HDC GetSafeHdc() const { return m_hDC; }
+  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+
+private:
+  HDC m_hDC;
+};
+
+class CDataExchange {
+public:
+  CDataExchange(CWnd* dlgWnd, BOOL saveAndValidate) : m_pDlgWnd(dlgWnd), m_bSaveAndValidate(saveAndValidate) {}
+  CWnd* m_pDlgWnd;
+  BOOL m_bSaveAndValidate; // TRUE: controls to members; FALSE: members to controls
+};
+
+// DDX_Control: attaches `control` to the dialog's child `id` (once).
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+// DDX_Text: exchanges the text of child `id` with `value` (ANSI code page).
+void DDX_Text(CDataExchange* dx, int id, std::string& value);
+
+// CDialog: a modal dialog made from a dialog template.
+class CDialog : public CWnd {
+public:
+  CDialog(UINT templateId, CWnd* parent = nullptr);
+  ~CDialog() override;
+
+  // Makes the window from the template, sends WM_INITDIALOG and runs until
+  // EndDialog; the result given to EndDialog, or -1 when there is no template.
+  virtual INT_PTR DoModal();
+  virtual BOOL OnInitDialog();
+  void EndDialog(int result);
+  // UpdateData: runs DoDataExchange; TRUE moves control values into members.
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+protected:
+  virtual void DoDataExchange(CDataExchange* dx);
+  virtual void OnOK();
+  virtual void OnCancel();
+
+private:
+  UINT m_templateId;
+  CWnd* m_pParentWnd;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// CComboBox: the combo box control, through its messages.
+class CComboBox : public CWnd {
+public:
+  // CB_ADDSTRING: the index at which `text` went in (sorted with CBS_SORT).
+  int AddString(const char* text);
+  int AddString(const std::string& text) { return AddString(text.c_str()); }
+  // CB_SETCURSEL: selects `index` (-1 clears); sends no notification.
+  int SetCurSel(int index);
+  // CB_GETCURSEL: the selected index, or CB_ERR when nothing is selected.
+  int GetCurSel();
+};
+
+// CStatic: a static text control.
+class CStatic : public CWnd {};

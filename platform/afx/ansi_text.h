@@ -1,0 +1,33 @@
+//===- platform/afx/ansi_text.h - ANSI code page <-> UTF-8 --------*- C++ -*-===//
+//
+// The program's strings are bytes in the ANSI code page (GetACP: 932, 65001
+// or 1252); Qt's are Unicode. These conversions are the one crossing between
+// the two, in the spirit of MultiByteToWideChar / WideCharToMultiByte, with
+// UTF-8 standing in for UTF-16. They rest on iconv.
+//
+// Like the original platform, nothing is dropped: a byte sequence that does
+// not decode becomes U+FFFD (one per bad byte) and decoding goes on behind
+// it; a character the code page cannot hold becomes '?'.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/windows_types.h"
+
+// MultiByteToWideChar, to UTF-8: `ansi` in `codePage` as UTF-8 text.
+std::string Utf8FromAnsi(std::string_view ansi, UINT codePage);
+// WideCharToMultiByte, from UTF-8: `utf8` as bytes of `codePage`.
+std::string AnsiFromUtf8(std::string_view utf8, UINT codePage);
+
+// The same two in the ANSI code page now in force (GetACP).
+std::string Utf8FromAnsi(std::string_view ansi);
+std::string AnsiFromUtf8(std::string_view utf8);
+
+// A text literal of the program in the ANSI code page now in force. The
+// sources are UTF-8, so the program writes its Japanese literals as
+// AnsiText(u8"...") and gets the bytes that a source saved in code page 932
+// would have given it on a Japanese system.
+std::string AnsiText(std::u8string_view utf8);

@@ -1,0 +1,313 @@
+//===- platform/afx/dialog_qt.cpp - Modal dialogs over QDialog -----------===//
+//
+// A QDialog stands for the dialog window. Qt's own dialog keyboard (Enter
+// for the default button, Escape to reject) is replaced by the original's
+// (IsDialogMessage): the keys become WM_COMMAND messages to the dialog's
+// message map, so that a map entry for IDOK decides what Enter does.
+//
+//===----------------------------------------------------------------------===//
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWindow>
+
+#include "platform/afx/window_p.h"
+
+namespace brisko::afx {
+
+class DialogWidget final : public QDialog {
+public:
+  DialogWidget(QWidget* parent) : QDialog(parent) {}
+  DialogWindow* m_window = nullptr;
+
+  // Every way Qt would reject the dialog goes through the message map.
+  void reject() override {
+    if (m_window != nullptr) m_window->Notify(IDCANCEL, BN_CLICKED, m_window->Control(IDCANCEL));
+  }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && m_window != nullptr &&
+        m_window->HandleDialogKey(static_cast<QKeyEvent*>(event)))
+      return true;
+    return QDialog::eventFilter(watched, event);
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (m_window != nullptr && m_window->HandleDialogKey(event)) return;
+    QDialog::keyPressEvent(event);
+  }
+
+  // The close button of the title bar is the system menu's close command.
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (m_window != nullptr) ::SendMessage(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // The dialog's background: no control, or a static one.
+    QWidget* child = childAt(event->pos());
+    if (child == nullptr || qobject_cast<QLabel*>(child) != nullptr) {
+      if (m_window != nullptr) m_window->ShowSystemMenu(event->globalPos());
+      return;
+    }
+    QDialog::contextMenuEvent(event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QDialog::paintEvent(event);
+    if (m_window != nullptr) ::SendMessage(m_window, WM_PAINT, 0, 0);
+  }
+};
+
+namespace {
+
+constexpr DWORD kDialogStyles = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+
+} // namespace
+
+DialogWindow::DialogWindow(const AfxDialogTemplate& dialogTemplate, DialogWidget* widget)
+    : Window(widget, 0, dialogTemplate.style, nullptr), m_template(dialogTemplate), m_dialog(widget) {
+  widget->m_window = this;
+}
+
+std::unique_ptr<DialogWindow> DialogWindow::Create(const AfxDialogTemplate& dialogTemplate, HWND owner) {
+  if ((dialogTemplate.style & ~kDialogStyles) != 0) Report("dialog style", dialogTemplate.style & ~kDialogStyles);
+  if ((dialogTemplate.exStyle & ~WS_EX_APPWINDOW) != 0)
+    Report("dialog extended style", dialogTemplate.exStyle & ~WS_EX_APPWINDOW);
+
+  QWidget* parent = owner != nullptr ? owner->Widget() : nullptr;
+  auto* widget = new DialogWidget(parent);
+  std::unique_ptr<DialogWindow> window(new DialogWindow(dialogTemplate, widget));
+
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if ((dialogTemplate.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  widget->setWindowFlags(flags);
+  widget->setWindowTitle(QString::fromUtf8(reinterpret_cast<const char*>(dialogTemplate.caption)));
+  widget->setFont(FontForTemplate(dialogTemplate.typeFace, dialogTemplate.pointSize, dialogTemplate.weight));
+  window->m_baseUnits = BaseUnitsOfFont(widget->font());
+  // The template's size is that of the client area, and the frame is fixed.
+  const RECT size = MapDialogRect(RECT{0, 0, dialogTemplate.cx, dialogTemplate.cy}, window->m_baseUnits);
+  widget->setFixedSize(size.right, size.bottom);
+  widget->installEventFilter(widget);
+  AssociateWidget(widget, window.get());
+
+  window->MakeControls();
+  if ((dialogTemplate.style & WS_SYSMENU) != 0) window->MakeSystemMenu();
+  return window;
+}
+
+DialogWindow::~DialogWindow() {
+  for (CWnd* attached : m_attached)
+    if (attached->m_hWnd != nullptr && attached->m_hWnd->Parent() == this) attached->Detach();
+  if (m_handler != nullptr) m_handler->Detach();
+  m_dialog->m_window = nullptr;
+  m_controls.clear(); // before the widgets they point to
+}
+
+void DialogWindow::MakeControls() {
+  QWidget* previousTabStop = nullptr;
+  for (const AfxDialogItem& item : m_template.items) {
+    std::unique_ptr<Window> control = MakeControl(item, *this);
+    QWidget* widget = control->Widget();
+    widget->installEventFilter(m_dialog.get());
+    for (QWidget* inner : widget->findChildren<QWidget*>()) inner->installEventFilter(m_dialog.get());
+    if ((item.style & WS_TABSTOP) != 0) {
+      if (previousTabStop != nullptr) QWidget::setTabOrder(previousTabStop, widget);
+      previousTabStop = widget;
+    }
+    m_controls.push_back(std::move(control));
+  }
+}
+
+void DialogWindow::MakeSystemMenu() {
+  // The window menu of a fixed-size dialog on the original: move and close.
+  m_systemMenu = new QMenu(m_dialog.get());
+  const struct {
+    const char16_t* text;
+    UINT command;
+  } items[] = {{u"移動(&M)", SC_MOVE}, {u"閉じる(&C)\tAlt+F4", SC_CLOSE}};
+  for (const auto& item : items) {
+    QAction* action = m_systemMenu->addAction(QString::fromUtf16(item.text));
+    action->setData(item.command);
+    const UINT command = item.command;
+    QObject::connect(action, &QAction::triggered, [this, command] { ::SendMessage(this, WM_SYSCOMMAND, command, 0); });
+  }
+}
+
+Window* DialogWindow::Control(int id) const {
+  for (const auto& control : m_controls)
+    if (control->Id() == id) return control.get();
+  return nullptr;
+}
+
+QDialog* DialogWindow::Dialog() const { return m_dialog.get(); }
+
+void DialogWindow::FocusFirstTabStop() {
+  for (const auto& control : m_controls) {
+    if ((control->Style() & WS_TABSTOP) == 0) continue;
+    control->Widget()->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+}
+
+int DialogWindow::RunModal() { return m_dialog->exec(); }
+
+void DialogWindow::End(int result) { m_dialog->done(result); }
+
+void DialogWindow::ShowSystemMenu(const QPoint& globalPos) {
+  if (m_systemMenu != nullptr) m_systemMenu->popup(globalPos);
+}
+
+void DialogWindow::Notify(int id, WORD code, HWND control) {
+  ::SendMessage(this, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code), reinterpret_cast<LPARAM>(control));
+}
+
+bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  if (key == Qt::Key_Space && modifiers == Qt::AltModifier) {
+    ShowSystemMenu(m_dialog->mapToGlobal(QPoint(0, 0)));
+    return true;
+  }
+  if (modifiers != Qt::NoModifier) return false;
+  Window* focus = WindowFromWidget(m_dialog->focusWidget());
+  switch (key) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter: {
+    // A multi-line edit box that wants Enter keeps it as a line break.
+    if (focus != nullptr && qobject_cast<QPlainTextEdit*>(focus->Widget()) != nullptr &&
+        (focus->Style() & ES_WANTRETURN) != 0)
+      return false;
+    // A focused push button is pressed; anywhere else the default button is.
+    if (focus != nullptr && qobject_cast<QPushButton*>(focus->Widget()) != nullptr) {
+      Notify(focus->Id(), BN_CLICKED, focus);
+      return true;
+    }
+    for (const auto& control : m_controls) {
+      auto* button = qobject_cast<QPushButton*>(control->Widget());
+      if (button != nullptr && button->isDefault()) {
+        Notify(control->Id(), BN_CLICKED, control.get());
+        return true;
+      }
+    }
+    Notify(IDOK, BN_CLICKED, nullptr);
+    return true;
+  }
+  case Qt::Key_Escape: Notify(IDCANCEL, BN_CLICKED, Control(IDCANCEL)); return true;
+  case Qt::Key_F1: Notify(ID_HELP, 0, nullptr); return true;
+  default: return false;
+  }
+}
+
+LRESULT DialogWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_INITDIALOG: return TRUE;
+  case WM_COMMAND: return 0;
+  case WM_PAINT: return 0;
+  case WM_QUERYDRAGICON: return 0;
+  case WM_CLOSE: Notify(IDCANCEL, BN_CLICKED, Control(IDCANCEL)); return 0;
+  case WM_SYSCOMMAND:
+    switch (wParam & 0xFFF0) {
+    case SC_MOVE:
+      if (QWindow* handle = m_dialog->windowHandle()) handle->startSystemMove();
+      return 0;
+    case SC_CLOSE: ::SendMessage(this, WM_CLOSE, 0, 0); return 0;
+    default:
+      // Commands the program appended and does not handle are dropped, as
+      // on the original; unknown system commands are worth a line.
+      if ((wParam & 0xFFF0) >= 0xF000) Report("system command", wParam);
+      return 0;
+    }
+  case WM_ICONERASEBKGND: {
+    auto* dc = reinterpret_cast<HDC>(wParam);
+    if (dc != nullptr) dc->painter.fillRect(m_dialog->rect(), m_dialog->palette().window());
+    return 1;
+  }
+  case WM_SETICON: {
+    auto icon = reinterpret_cast<HICON>(lParam);
+    HICON previous = wParam == ICON_BIG ? m_bigIconHandle : m_smallIconHandle;
+    if (wParam == ICON_BIG)
+      m_bigIconHandle = icon;
+    else if (wParam == ICON_SMALL)
+      m_smallIconHandle = icon;
+    else
+      Report("WM_SETICON type", wParam);
+    QIcon windowIcon;
+    for (HICON each : {m_bigIconHandle, m_smallIconHandle})
+      if (each != nullptr) windowIcon.addPixmap(QPixmap::fromImage(each->image));
+    m_dialog->setWindowIcon(windowIcon);
+    return reinterpret_cast<LRESULT>(previous);
+  }
+  default: return Window::DefWindowProc(message, wParam, lParam);
+  }
+}
+
+void DialogWindow::SetText(const std::string& ansi) { m_dialog->setWindowTitle(QStringFromAnsi(ansi)); }
+
+std::string DialogWindow::Text() const { return AnsiFromQString(m_dialog->windowTitle()); }
+
+} // namespace brisko::afx
+
+// --- CDialog --------------------------------------------------------------
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
+
+CDialog::~CDialog() = default;
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, &CDialog::OnOK)
+  ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+INT_PTR CDialog::DoModal() {
+  const AfxDialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
+  if (dialogTemplate == nullptr) {
+    brisko::afx::Report("dialog template", m_templateId);
+    return -1;
+  }
+  // A dialog without a parent of its own is owned by the main window, as on the original.
+  CWnd* parent = m_pParentWnd;
+  if (parent == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != this)
+    parent = AfxGetApp()->m_pMainWnd;
+  HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
+  if (owner == nullptr) owner = brisko::afx::WindowFromWidget(QApplication::activeModalWidget());
+  std::unique_ptr<brisko::afx::DialogWindow> window =
+      brisko::afx::DialogWindow::Create(*dialogTemplate, owner);
+  m_hWnd = window.get();
+  window->m_handler = this;
+  if (OnInitDialog()) window->FocusFirstTabStop();
+  const int result = window->RunModal();
+  window.reset(); // detaches this dialog and its controls
+  return result;
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+  if (auto* window = dynamic_cast<brisko::afx::DialogWindow*>(m_hWnd)) window->End(result);
+}
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  DoDataExchange(&dx);
+  return TRUE;
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }

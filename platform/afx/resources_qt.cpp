@@ -1,0 +1,100 @@
+//===- platform/afx/resources_qt.cpp - Resources, fonts, text edge -------===//
+#include <QFontDatabase>
+#include <QFontMetrics>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/afx/ansi_text.h"
+#include "platform/afx/window_p.h"
+
+namespace brisko::afx {
+
+void Report(const char* what, unsigned long long value) {
+  std::fprintf(stderr, "brisko: dialog layer: unhandled %s (0x%llx)\n", what, value);
+}
+
+QString QStringFromAnsi(const std::string& ansi) { return QString::fromStdString(Utf8FromAnsi(ansi)); }
+
+std::string AnsiFromQString(const QString& text) { return AnsiFromUtf8(text.toStdString()); }
+
+QString FontFamilyForFace(const QString& typeFace) {
+  // The Japanese system faces of the original platform; IPAPGothic has the
+  // same proportional metrics as the first and serves for both.
+  static const char16_t* const japaneseFaces[] = {u"ＭＳ Ｐゴシック", u"MS UI Gothic"};
+  for (const char16_t* face : japaneseFaces) {
+    if (typeFace != QString::fromUtf16(face)) continue;
+    if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) return QStringLiteral("IPAPGothic");
+    return QStringLiteral("sans-serif");
+  }
+  Report("dialog font face, used as named", 0);
+  return typeFace;
+}
+
+QFont FontForTemplate(const char8_t* typeFace, WORD pointSize, WORD weight) {
+  const QString face = QString::fromUtf8(reinterpret_cast<const char*>(typeFace));
+  QFont font(FontFamilyForFace(face));
+  font.setStyleHint(QFont::SansSerif);
+  // Points on the original platform's 96 dpi screen: 9 pt is 12 pixels.
+  font.setPixelSize(MulDiv(pointSize, 96, 72));
+  font.setWeight(weight == 0 ? QFont::Normal : static_cast<QFont::Weight>(weight));
+  return font;
+}
+
+AfxBaseUnits BaseUnitsOfFont(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return AfxBaseUnitsFromFont(width, metrics.height());
+}
+
+} // namespace brisko::afx
+
+const AfxDialogTemplate* AfxFindDialogTemplate(UINT id) {
+  for (const AfxDialogTemplate& dialog : AfxGetResourceModule().dialogs)
+    if (dialog.id == id) return &dialog;
+  return nullptr;
+}
+
+BOOL LoadString(UINT id, std::string& text) {
+  text.clear();
+  for (const AfxStringResource& entry : AfxGetResourceModule().strings) {
+    if (entry.id != id) continue;
+    text = AnsiText(entry.text);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HICON LoadIcon(UINT id) {
+  // Loaded icons are shared and live as long as the program, like the
+  // original's resource icons; the images need no QGuiApplication.
+  static std::mutex mutex;
+  static std::map<UINT, std::unique_ptr<brisko::afx::Icon>> icons;
+  const std::lock_guard lock(mutex);
+  if (auto found = icons.find(id); found != icons.end()) return found->second.get();
+  for (const AfxIconResource& entry : AfxGetResourceModule().icons) {
+    if (entry.id != id) continue;
+    auto icon = std::make_unique<brisko::afx::Icon>();
+    icon->image = QImage(entry.xpm);
+    if (icon->image.isNull()) return nullptr;
+    return icons.emplace(id, std::move(icon)).first->second.get();
+  }
+  return nullptr;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+  case SM_CXICON:
+  case SM_CYICON: return 32;
+  default: brisko::afx::Report("system metric", static_cast<unsigned>(index)); return 0;
+  }
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+  if (dc == nullptr || icon == nullptr) return FALSE;
+  dc->painter.drawImage(x, y, icon->image);
+  return TRUE;
+}

@@ -1,0 +1,144 @@
+//===- platform/afx/window_p.h - Windows of the stand-in over Qt --*- C++ -*-===//
+//
+// Private to the dialog stand-in and its tests. A handle (HWND) points to a
+// Window: the Qt widget of one dialog or control, the template facts it was
+// made from (id, style) and its default message procedure. The dialog's
+// Window owns its controls' Windows and the Qt dialog with its widgets.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/dialog_units.h"
+
+class QMenu;
+
+namespace brisko::afx {
+
+// Prints one line about something the stand-in does not handle.
+void Report(const char* what, unsigned long long value);
+
+// Text of the program (ANSI code page) to and from Qt's.
+QString QStringFromAnsi(const std::string& ansi);
+std::string AnsiFromQString(const QString& text);
+
+// The Qt font that stands for a template font: the Japanese system faces
+// become IPAPGothic where it is installed (metric-compatible), else the
+// sans-serif default with Qt's glyph fallback. Sized in pixels as the
+// original platform sizes points on a 96 dpi screen.
+QFont FontForTemplate(const char8_t* typeFace, WORD pointSize, WORD weight);
+// The family that `typeFace` maps to.
+QString FontFamilyForFace(const QString& typeFace);
+AfxBaseUnits BaseUnitsOfFont(const QFont& font);
+
+struct Icon {
+  QImage image;
+};
+
+struct DeviceContext {
+  explicit DeviceContext(QWidget* target) : widget(target), painter(target) {}
+  QWidget* widget;
+  QPainter painter;
+};
+
+class DialogWindow;
+
+class Window {
+public:
+  Window(QWidget* widget, int id, DWORD style, DialogWindow* parent)
+      : m_widget(widget), m_id(id), m_style(style), m_parent(parent) {}
+  virtual ~Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  QWidget* Widget() const { return m_widget; }
+  int Id() const { return m_id; }
+  DWORD Style() const { return m_style; }
+  DialogWindow* Parent() const { return m_parent; }
+
+  // The window class's own procedure, reached when no message map handles a message.
+  virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+  virtual void SetText(const std::string& ansi) = 0;
+  virtual std::string Text() const = 0;
+  virtual QMenu* SystemMenu() { return nullptr; }
+
+  // The CWnd whose message map sees this window's messages first (subclassing).
+  CWnd* m_handler = nullptr;
+
+private:
+  QWidget* m_widget;
+  int m_id;
+  DWORD m_style;
+  DialogWindow* m_parent;
+};
+
+class DialogWidget;
+
+class DialogWindow final : public Window {
+public:
+  // Makes the dialog and its controls from `dialogTemplate`; `owner` (may be
+  // nullptr) becomes the Qt parent, so the dialog stays above it and has no
+  // taskbar entry of its own.
+  static std::unique_ptr<DialogWindow> Create(const AfxDialogTemplate& dialogTemplate, HWND owner);
+  ~DialogWindow() override;
+
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void SetText(const std::string& ansi) override;
+  std::string Text() const override;
+  QMenu* SystemMenu() override { return m_systemMenu; }
+
+  const AfxDialogTemplate& Template() const { return m_template; }
+  AfxBaseUnits BaseUnits() const { return m_baseUnits; }
+  // The controls in template order.
+  const std::vector<std::unique_ptr<Window>>& Controls() const { return m_controls; }
+  Window* Control(int id) const;
+  QDialog* Dialog() const;
+
+  // Gives the focus to the first control with WS_TABSTOP, as after an OnInitDialog that returns TRUE.
+  void FocusFirstTabStop();
+  int RunModal();
+  void End(int result);
+  void ShowSystemMenu(const QPoint& globalPos);
+  // The keyboard of a dialog (IsDialogMessage): Enter, Escape, Alt+Space.
+  bool HandleDialogKey(QKeyEvent* event);
+  // WM_COMMAND from control `id` with notification `code`, to this dialog.
+  void Notify(int id, WORD code, HWND control);
+  // CWnds that DDX_Control attached to controls; detached when the dialog goes.
+  void RememberAttached(CWnd* wnd) { m_attached.push_back(wnd); }
+
+private:
+  DialogWindow(const AfxDialogTemplate& dialogTemplate, DialogWidget* widget);
+  void MakeControls();
+  void MakeSystemMenu();
+
+  const AfxDialogTemplate& m_template;
+  std::unique_ptr<DialogWidget> m_dialog;
+  AfxBaseUnits m_baseUnits{};
+  std::vector<std::unique_ptr<Window>> m_controls;
+  std::vector<CWnd*> m_attached;
+  QMenu* m_systemMenu = nullptr; // owned by the dialog widget
+  QImage m_bigIcon;
+  QImage m_smallIcon;
+  HICON m_bigIconHandle = nullptr;
+  HICON m_smallIconHandle = nullptr;
+};
+
+// Makes the control of `item` as a child of `dialog`, placed in pixels.
+std::unique_ptr<Window> MakeControl(const AfxDialogItem& item, DialogWindow& dialog);
+
+// The Window behind a Qt widget of the stand-in, or behind the nearest
+// parent that has one within the same top-level window (nullptr for none).
+Window* WindowFromWidget(const QWidget* widget);
+void AssociateWidget(QWidget* widget, Window* window);
+
+} // namespace brisko::afx

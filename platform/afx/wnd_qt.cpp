@@ -1,0 +1,177 @@
+//===- platform/afx/wnd_qt.cpp - Windows, menus, painting, data exchange --===//
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+
+#include "platform/afx/window_p.h"
+
+using brisko::afx::AnsiFromQString;
+using brisko::afx::QStringFromAnsi;
+using brisko::afx::Report;
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == nullptr) return 0;
+  if (hwnd->m_handler != nullptr) return hwnd->m_handler->WindowProc(message, wParam, lParam);
+  return hwnd->DefWindowProc(message, wParam, lParam);
+}
+
+namespace brisko::afx {
+
+LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
+  switch (message) {
+  case WM_PAINT: return 0; // Qt has painted the widget already.
+  case WM_COMMAND: return 0;
+  default: Report("window message", message); return 0;
+  }
+}
+
+} // namespace brisko::afx
+
+// --- CWnd ---------------------------------------------------------------
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_hWnd != nullptr && m_hWnd->m_handler == this) m_hWnd->m_handler = nullptr;
+}
+
+HWND CWnd::Detach() {
+  HWND hwnd = m_hWnd;
+  if (hwnd != nullptr && hwnd->m_handler == this) hwnd->m_handler = nullptr;
+  m_hWnd = nullptr;
+  m_systemMenu.reset();
+  return hwnd;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (OnWndMsg(message, wParam, lParam, &result)) return result;
+  // Commands that the window does not handle go on to the application
+  // object, where the standard help command has its handler.
+  if (message == WM_COMMAND) {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->OnWndMsg(message, wParam, lParam, &result))
+      return result;
+  }
+  return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  return m_hWnd != nullptr ? m_hWnd->DefWindowProc(message, wParam, lParam) : 0;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+HWND CWnd::GetDlgItem(int id) const {
+  auto* dialog = dynamic_cast<brisko::afx::DialogWindow*>(m_hWnd);
+  return dialog != nullptr ? dialog->Control(id) : nullptr;
+}
+
+void CWnd::SetWindowText(const char* text) {
+  if (m_hWnd != nullptr) m_hWnd->SetText(text != nullptr ? text : "");
+}
+
+void CWnd::GetWindowText(std::string& text) const {
+  text = m_hWnd != nullptr ? m_hWnd->Text() : std::string();
+}
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) {
+  if (revert) Report("GetSystemMenu(TRUE)", 1);
+  if (m_hWnd == nullptr || m_hWnd->SystemMenu() == nullptr) return nullptr;
+  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>(m_hWnd);
+  return m_systemMenu.get();
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+  return reinterpret_cast<HICON>(
+      SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+BOOL CWnd::IsIconic() const { return m_hWnd != nullptr && m_hWnd->Widget()->isMinimized() ? TRUE : FALSE; }
+
+void CWnd::GetClientRect(RECT* rect) const {
+  if (rect == nullptr) return;
+  *rect = RECT{};
+  if (m_hWnd == nullptr) return;
+  const QRect r = m_hWnd->Widget()->rect();
+  *rect = RECT{0, 0, r.width(), r.height()};
+}
+
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+
+void CWnd::OnPaint() { DefWindowProc(WM_PAINT, 0, 0); }
+
+// --- CMenu --------------------------------------------------------------
+
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
+  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+  if (menu == nullptr) return FALSE;
+  if (flags == MF_SEPARATOR) {
+    menu->addSeparator();
+    return TRUE;
+  }
+  if (flags != MF_STRING) {
+    Report("menu flags", flags);
+    return FALSE;
+  }
+  QAction* action = menu->addAction(QStringFromAnsi(text != nullptr ? text : ""));
+  action->setData(id);
+  HWND owner = m_owner;
+  QObject::connect(action, &QAction::triggered, [owner, id] { ::SendMessage(owner, WM_SYSCOMMAND, id, 0); });
+  return TRUE;
+}
+
+int CMenu::GetMenuItemCount() const {
+  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+  return menu != nullptr ? static_cast<int>(menu->actions().size()) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int position) const {
+  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+  if (menu == nullptr || position < 0 || position >= menu->actions().size()) return static_cast<UINT>(-1);
+  QAction* action = menu->actions().at(position);
+  return action->isSeparator() ? 0 : action->data().toUInt();
+}
+
+int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
+  text.clear();
+  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+  if (flags != MF_BYPOSITION) Report("GetMenuString flags", flags);
+  if (menu == nullptr || position >= static_cast<UINT>(menu->actions().size())) return 0;
+  text = AnsiFromQString(menu->actions().at(static_cast<int>(position))->text());
+  return static_cast<int>(text.size());
+}
+
+// --- CPaintDC -----------------------------------------------------------
+
+CPaintDC::CPaintDC(CWnd* wnd)
+    : m_hDC(wnd != nullptr && wnd->m_hWnd != nullptr ? new brisko::afx::DeviceContext(wnd->m_hWnd->Widget())
+                                                    : nullptr) {}
+
+CPaintDC::~CPaintDC() { delete m_hDC; }
+
+// --- Dialog data exchange ---------------------------------------------------
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  if (control.m_hWnd != nullptr) return;
+  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
+  if (hwnd == nullptr) {
+    Report("DDX_Control for a missing control", static_cast<unsigned>(id));
+    return;
+  }
+  control.m_hWnd = hwnd;
+  if (auto* dialog = hwnd->Parent()) dialog->RememberAttached(&control);
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
+  if (hwnd == nullptr) {
+    Report("DDX_Text for a missing control", static_cast<unsigned>(id));
+    return;
+  }
+  if (dx->m_bSaveAndValidate)
+    value = hwnd->Text();
+  else
+    hwnd->SetText(value);
+}

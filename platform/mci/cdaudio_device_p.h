@@ -1,0 +1,48 @@
+//===- platform/mci/cdaudio_device_p.h - One opened drive --------*- C++ -*-===//
+//
+// What mciSendCommand asks of an opened drive, whichever backend serves it.
+// Track numbers here are MCI's: 1 for the disc's first track, whatever its
+// number on the disc. Every query reads the drive afresh.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/mci/drive_map.h"
+#include "platform/mci/mmsystem.h"
+
+namespace brisko::platform {
+
+class CdAudioDevice {
+public:
+  virtual ~CdAudioDevice() = default;
+  // The number of tracks on the disc; fails when there is no usable audio disc.
+  virtual MCIERROR TrackCount(DWORD& count) = 0;
+  // The start of `track`, in absolute frames.
+  virtual MCIERROR TrackStart(DWORD track, DWORD& frames) = 0;
+  // Where `track` ends: the next track's start, or the lead-out for the last.
+  virtual MCIERROR TrackEnd(DWORD track, DWORD& frames) = 0;
+};
+
+// Opens the drive that `entry` names, choosing the backend by its kind (for
+// DriveKind::ByPath: a block device is a real drive, anything else a TOC
+// file). Returns nullptr with `error` set when the drive cannot be opened.
+std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCIERROR& error);
+
+// Test hook: makes OpenCdAudioDevice call `opener` instead of choosing a
+// backend, so that a test can put any device behind the cdaudio commands;
+// an empty function restores the backends.
+using CdAudioDeviceOpener =
+    std::function<std::unique_ptr<CdAudioDevice>(const DriveMapEntry& entry, MCIERROR& error)>;
+void SetCdAudioDeviceOpenerForTest(CdAudioDeviceOpener opener);
+
+// A Linux CD-ROM drive at `path` (mci_cdaudio_linux.cpp).
+std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error);
+
+// A virtual drive whose disc is the TOC file at `path` (mci_cdaudio_toc_file.cpp).
+std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERROR& error);
+
+} // namespace brisko::platform

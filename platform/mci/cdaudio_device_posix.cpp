@@ -1,0 +1,47 @@
+//===- platform/mci/cdaudio_device_posix.cpp - Choosing a drive's backend -===//
+//
+// A drive named by a path is a real drive when the path is a block device
+// (symbolic links followed, so /dev/cdrom works) and a virtual drive, a TOC
+// file, otherwise: a missing file is then a drive without a disc.
+//
+//===----------------------------------------------------------------------===//
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "platform/mci/cdaudio_device_p.h"
+
+namespace brisko::platform {
+
+namespace {
+std::mutex g_openerMutex;
+CdAudioDeviceOpener g_testOpener;
+} // namespace
+
+void SetCdAudioDeviceOpenerForTest(CdAudioDeviceOpener opener) {
+  std::lock_guard lock{g_openerMutex};
+  g_testOpener = std::move(opener);
+}
+
+std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCIERROR& error) {
+  CdAudioDeviceOpener testOpener;
+  {
+    std::lock_guard lock{g_openerMutex};
+    testOpener = g_testOpener;
+  }
+  if (testOpener) return testOpener(entry, error);
+  switch (entry.kind) {
+  case DriveKind::CdromDevice:
+    return OpenCdromDevice(entry.path, error);
+  case DriveKind::TocFile:
+    return OpenTocFileDevice(entry.path, error);
+  case DriveKind::ByPath:
+    break;
+  }
+  struct stat info{};
+  if (::stat(entry.path.c_str(), &info) == 0 && S_ISBLK(info.st_mode))
+    return OpenCdromDevice(entry.path, error);
+  return OpenTocFileDevice(entry.path, error);
+}
+
+} // namespace brisko::platform

@@ -1,0 +1,48 @@
+//===- platform/mci/disc_layout.h - A disc's track layout --------*- C++ -*-===//
+//
+// What the cdaudio device knows of a disc: the number of its first track,
+// the start of each track and the lead-out, all in absolute frames (75 a
+// second, the 150 frames before track 1 included). Both backends describe a
+// disc this way, and both are held to the same checks, so a virtual drive
+// cannot describe a disc that a real drive could not have.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/mci/mmsystem.h"
+
+namespace brisko::platform {
+
+// The largest position a packed MSF value can carry: 255:59:74.
+inline constexpr DWORD kMaxDiscFrames = 255u * 4500u + 59u * 75u + 74u;
+inline constexpr int kMaxTracks = 99;
+
+struct DiscLayout {
+  int firstTrack = 1;
+  std::vector<DWORD> trackStarts; // one per track, in track order
+  DWORD leadOut = 0;
+
+  friend bool operator==(const DiscLayout&, const DiscLayout&) = default;
+};
+
+// 0 when `layout` is a possible disc: tracks numbered within 1..99, at least
+// one, starts strictly increasing, the lead-out after the last start and no
+// later than kMaxDiscFrames. MCIERR_BAD_TOC otherwise.
+MCIERROR ValidateDiscLayout(const DiscLayout& layout);
+
+// Reads the text of a TOC file: one line `FIRST LAST LEADOUT OFFSET1 ...
+// OFFSETn` of decimal frame counts separated by blanks; blank lines and
+// lines whose first non-blank character is '#' are skipped, and a line may
+// end in CR. Returns 0 with `layout` filled; MCIERR_DEVICE_NOT_READY (no
+// disc) when there is no TOC line; MCIERR_BAD_TOC when the line is not a
+// valid table of contents (anything but digits, a count that does not match
+// the offsets, a second TOC line, or a layout ValidateDiscLayout refuses).
+MCIERROR ParseTocText(const std::string& text, DiscLayout& layout);
+
+// Converts absolute frames to a packed MSF value (minutes, seconds, frames).
+DWORD PackedMsfFromFrames(DWORD frames);
+
+} // namespace brisko::platform

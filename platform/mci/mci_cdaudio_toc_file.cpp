@@ -1,0 +1,123 @@
+//===- platform/mci/mci_cdaudio_toc_file.cpp - A virtual drive ------------===//
+//
+// A drive whose disc is described by a TOC text file (disc_layout.h has the
+// format). The file is read once when the device is opened, like a disc
+// that stays in the drive while it is open. A missing file, or one without
+// a TOC line, is an empty drive: the open succeeds and every query answers
+// "not ready", as a real drive without a disc does. A file that is there
+// but not a valid table of contents answers MCIERR_BAD_TOC the same way.
+//
+//===----------------------------------------------------------------------===//
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+
+#include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/disc_layout.h"
+#include "platform/mci/mci_error_p.h"
+
+namespace brisko::platform {
+namespace {
+
+// No real table of contents comes near this; anything longer is not one.
+constexpr std::size_t kMaxTocFileBytes = 64 * 1024;
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : m_fd{fd} {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+class TocFileDevice final : public CdAudioDevice {
+public:
+  // `state` is 0 with a valid `layout`, or the error every query answers.
+  TocFileDevice(MCIERROR state, DiscLayout layout) : m_state{state}, m_layout{std::move(layout)} {}
+
+  MCIERROR TrackCount(DWORD& count) override {
+    if (m_state != 0) return m_state;
+    count = static_cast<DWORD>(m_layout.trackStarts.size());
+    return 0;
+  }
+
+  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
+    if (m_state != 0) return m_state;
+    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    frames = m_layout.trackStarts[track - 1];
+    return 0;
+  }
+
+  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
+    if (m_state != 0) return m_state;
+    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    frames = track == m_layout.trackStarts.size() ? m_layout.leadOut : m_layout.trackStarts[track];
+    return 0;
+  }
+
+private:
+  MCIERROR m_state;
+  DiscLayout m_layout;
+};
+
+// Reads the whole file into `text`. Returns an error of the drive itself
+// (the path cannot be read, or is no file); otherwise 0, with `disc` set to
+// what the drive holds: 0 (the text to parse), MCIERR_DEVICE_NOT_READY (no
+// file, no disc) or MCIERR_BAD_TOC (far too long to be a table of contents).
+MCIERROR ReadTocFile(const std::string& path, std::string& text, MCIERROR& disc) {
+  disc = 0;
+  // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      disc = MCIERR_DEVICE_NOT_READY;
+      return 0;
+    }
+    return MciErrorFromErrno(errno);
+  }
+  FileDescriptor file{fd};
+  struct stat info{};
+  if (::fstat(file.get(), &info) != 0) return MciErrorFromErrno(errno);
+  // A directory, device or FIFO is no disc description (and a device or FIFO
+  // might never end).
+  if (!S_ISREG(info.st_mode)) return MCIERR_NOT_A_CD_DRIVE;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return MciErrorFromErrno(errno);
+    }
+    if (got == 0) break;
+    text.append(chunk, static_cast<std::size_t>(got));
+    if (text.size() > kMaxTocFileBytes) {
+      disc = MCIERR_BAD_TOC;
+      break;
+    }
+  }
+  return 0;
+}
+
+} // namespace
+
+std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERROR& error) {
+  std::string text;
+  MCIERROR disc = 0;
+  error = ReadTocFile(path, text, disc);
+  if (error != 0) return nullptr;
+  DiscLayout layout;
+  if (disc == 0) disc = ParseTocText(text, layout);
+  return std::make_unique<TocFileDevice>(disc, std::move(layout));
+}
+
+} // namespace brisko::platform

@@ -1,0 +1,232 @@
+//===- platform/winsock/winsock.h - Windows Sockets 1.1 ----------*- C++ -*-===//
+//
+// Stand-in for the part of Windows Sockets 1.1 that Brisko calls: an IPv4
+// TCP client socket that connects, sends, polls and receives, plus name
+// lookup (inet_addr, gethostbyname, gethostname), htons and the start-up
+// call. It rests on POSIX sockets (winsock_posix.cpp); this header carries
+// only Windows vocabulary, so the client code that includes it sees no host
+// header.
+//
+// Where it knowingly differs:
+// - A SOCKET is the host's descriptor number.
+// - glibc's <stdlib.h> already brings `fd_set`, `timeval` and `select` (and
+//   the FD_ macros) into every C++ file, so the Windows versions of those
+//   three live in namespace `winsock` (and FD_SETSIZE is
+//   winsock::kFdSetSize). Write `winsock::fd_set` and
+//   `winsock::timeval`; an unqualified `select(...)` with them finds the
+//   stand-in through argument-dependent lookup. Fill an fd_set by hand
+//   (fd_count, fd_array), as the FD_ macros would.
+// - Failures leave Windows Sockets codes (the numbers that platform uses) in
+//   the thread's last error, mapped from errno through one table
+//   (WsaErrorFromErrno, winsock_errno.h). An errno the table does not know
+//   is reported as WSASYSCALLFAILURE, never dropped.
+// - send never raises SIGPIPE: writing to a connection the peer has closed
+//   fails with a code, as on Windows.
+// - Only flags 0 are accepted by send and recv; anything else fails with
+//   WSAEOPNOTSUPP rather than being ignored.
+//
+// Never include this header together with the host's socket headers; it
+// reuses their names.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstdint>
+// Declares glibc's own fd_set, timeval and select first, whatever the
+// includer's order, so that the names below never meet them half-way.
+#include <cstdlib>
+
+#include "platform/system/windows_types.h"
+
+// The WORD/DWORD names of the original are taken by glibc's
+// <sys/types.h> (with other widths), so WORD and DWORD stand in for them.
+using SOCKET = std::uintptr_t;
+
+inline constexpr SOCKET INVALID_SOCKET = ~SOCKET{0};
+inline constexpr int SOCKET_ERROR = -1;
+
+inline constexpr int AF_INET = 2;
+inline constexpr int SOCK_STREAM = 1;
+inline constexpr int IPPROTO_TCP = 6;
+
+inline constexpr DWORD INADDR_ANY = 0x00000000u;
+inline constexpr DWORD INADDR_NONE = 0xFFFFFFFFu;
+
+struct in_addr {
+  DWORD s_addr; // network byte order
+};
+
+struct sockaddr {
+  WORD sa_family;
+  char sa_data[14];
+};
+
+// The 16-byte IPv4 socket address.
+struct sockaddr_in {
+  short sin_family;
+  WORD sin_port; // network byte order
+  in_addr sin_addr;
+  char sin_zero[8];
+};
+static_assert(sizeof(sockaddr_in) == 16, "the IPv4 socket address is 16 bytes");
+
+// Host entry of gethostbyname. h_addr_list holds 4-byte IPv4 addresses in
+// network byte order and ends with a null pointer.
+struct hostent {
+  char* h_name;
+  char** h_aliases;
+  short h_addrtype;
+  short h_length;
+  char** h_addr_list;
+};
+
+inline constexpr int WSADESCRIPTION_LEN = 256;
+inline constexpr int WSASYS_STATUS_LEN = 128;
+
+struct WSADATA {
+  WORD wVersion;
+  WORD wHighVersion;
+  char szDescription[WSADESCRIPTION_LEN + 1];
+  char szSystemStatus[WSASYS_STATUS_LEN + 1];
+};
+
+constexpr WORD MAKEWORD(BYTE low, BYTE high) {
+  return static_cast<WORD>(low | (static_cast<WORD>(high) << 8));
+}
+
+// --- Windows Sockets error codes (the values of that platform) -----------
+inline constexpr int WSAEINTR = 10004;
+inline constexpr int WSAEBADF = 10009;
+inline constexpr int WSAEACCES = 10013;
+inline constexpr int WSAEFAULT = 10014;
+inline constexpr int WSAEINVAL = 10022;
+inline constexpr int WSAEMFILE = 10024;
+inline constexpr int WSAEWOULDBLOCK = 10035;
+inline constexpr int WSAEINPROGRESS = 10036;
+inline constexpr int WSAEALREADY = 10037;
+inline constexpr int WSAENOTSOCK = 10038;
+inline constexpr int WSAEDESTADDRREQ = 10039;
+inline constexpr int WSAEMSGSIZE = 10040;
+inline constexpr int WSAEPROTOTYPE = 10041;
+inline constexpr int WSAENOPROTOOPT = 10042;
+inline constexpr int WSAEPROTONOSUPPORT = 10043;
+inline constexpr int WSAESOCKTNOSUPPORT = 10044;
+inline constexpr int WSAEOPNOTSUPP = 10045;
+inline constexpr int WSAEPFNOSUPPORT = 10046;
+inline constexpr int WSAEAFNOSUPPORT = 10047;
+inline constexpr int WSAEADDRINUSE = 10048;
+inline constexpr int WSAEADDRNOTAVAIL = 10049;
+inline constexpr int WSAENETDOWN = 10050;
+inline constexpr int WSAENETUNREACH = 10051;
+inline constexpr int WSAENETRESET = 10052;
+inline constexpr int WSAECONNABORTED = 10053;
+inline constexpr int WSAECONNRESET = 10054;
+inline constexpr int WSAENOBUFS = 10055;
+inline constexpr int WSAEISCONN = 10056;
+inline constexpr int WSAENOTCONN = 10057;
+inline constexpr int WSAESHUTDOWN = 10058;
+inline constexpr int WSAETOOMANYREFS = 10059;
+inline constexpr int WSAETIMEDOUT = 10060;
+inline constexpr int WSAECONNREFUSED = 10061;
+inline constexpr int WSAELOOP = 10062;
+inline constexpr int WSAENAMETOOLONG = 10063;
+inline constexpr int WSAEHOSTDOWN = 10064;
+inline constexpr int WSAEHOSTUNREACH = 10065;
+inline constexpr int WSAENOTEMPTY = 10066;
+inline constexpr int WSAEPROCLIM = 10067;
+inline constexpr int WSAEUSERS = 10068;
+inline constexpr int WSAEDQUOT = 10069;
+inline constexpr int WSAESTALE = 10070;
+inline constexpr int WSAEREMOTE = 10071;
+inline constexpr int WSASYSNOTREADY = 10091;
+inline constexpr int WSAVERNOTSUPPORTED = 10092;
+inline constexpr int WSANOTINITIALISED = 10093;
+inline constexpr int WSAEDISCON = 10101;
+inline constexpr int WSASYSCALLFAILURE = 10107;
+inline constexpr int WSAHOST_NOT_FOUND = 11001;
+inline constexpr int WSATRY_AGAIN = 11002;
+inline constexpr int WSANO_RECOVERY = 11003;
+inline constexpr int WSANO_DATA = 11004;
+
+namespace winsock {
+
+// FD_SETSIZE of the original; glibc takes that name for a macro.
+inline constexpr UINT kFdSetSize = 64;
+
+// A set of sockets for select: a count and an array of handles, not a bit
+// mask, so any descriptor number fits.
+struct fd_set {
+  UINT fd_count;
+  SOCKET fd_array[kFdSetSize];
+};
+
+struct timeval {
+  LONG tv_sec;
+  LONG tv_usec;
+};
+
+// select: waits until a socket of the sets is ready, or `timeout` (a null
+// pointer waits without limit; zero polls). `nfds` is ignored. Each set is
+// cut down to its ready sockets; returns their count, or SOCKET_ERROR
+// (WSAEINVAL when all sets are empty, WSAENOTSOCK for a handle that is not
+// an open socket). Readable includes a peer's close; "except" is urgent data
+// or a pending error.
+int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
+           const timeval* timeout);
+
+} // namespace winsock
+
+// WSAStartup: makes the stand-in ready. Accepts version 1.1 and later and
+// reports 2.2 as the highest. Also makes a write to a connection that the
+// peer has closed an error rather than a signal for the whole process
+// (SIGPIPE is ignored unless the process already handles it).
+// WSAVERNOTSUPPORTED below 1.1, WSAEFAULT for a null `data`.
+int WSAStartup(WORD versionRequested, WSADATA* data);
+
+// WSACleanup: nothing to release; returns 0.
+int WSACleanup();
+
+// socket: a new IPv4 TCP socket (AF_INET, SOCK_STREAM, protocol 0 or
+// IPPROTO_TCP) in blocking mode; INVALID_SOCKET on failure.
+SOCKET socket(int af, int type, int protocol);
+
+// connect: connects to the IPv4 address in `name` (at least 16 bytes,
+// family AF_INET). Blocks until the connection is made or refused.
+int connect(SOCKET s, const sockaddr* name, int namelen);
+
+// send: writes up to `len` bytes; returns the count taken (possibly fewer
+// than `len`) or SOCKET_ERROR.
+int send(SOCKET s, const char* buf, int len, int flags);
+
+// recv: reads up to `len` bytes; returns the count, 0 when the peer has
+// closed (or `len` is 0), or SOCKET_ERROR.
+int recv(SOCKET s, char* buf, int len, int flags);
+
+// closesocket: closes the handle; WSAENOTSOCK when it is not open.
+int closesocket(SOCKET s);
+
+// inet_addr: the IPv4 address of a text in the "a.b.c.d", "a.b.c", "a.b" or
+// "a" form (each part decimal, octal with a leading 0 or hexadecimal with
+// 0x; the last part fills the remaining bytes), in network byte order.
+// INADDR_NONE for anything else, and also for "255.255.255.255", whose
+// address is that same value.
+DWORD inet_addr(const char* cp);
+
+// gethostbyname: the IPv4 addresses of `name` through the system resolver.
+// The entry lives in storage of the calling thread until its next call.
+// Null pointer and WSAHOST_NOT_FOUND / WSATRY_AGAIN / WSANO_RECOVERY /
+// WSANO_DATA on failure.
+hostent* gethostbyname(const char* name);
+
+// htons: a 16-bit value in network byte order.
+WORD htons(WORD hostshort);
+
+// gethostname: this machine's host name with its terminating NUL;
+// SOCKET_ERROR and WSAEFAULT when it does not fit in `namelen` bytes.
+int gethostname(char* name, int namelen);
+
+// WSASetLastError: writes the thread's last error (the slot SetLastError writes).
+void WSASetLastError(int error);
+
+// WSAGetLastError: reads the thread's last error.
+int WSAGetLastError();

@@ -1,0 +1,322 @@
+//===- platform/winsock/winsock_posix.cpp - Sockets over POSIX ------------===//
+//
+// This file implements the host side of the socket stand-in with POSIX
+// sockets, poll and getaddrinfo, and the errno table. It includes no
+// Windows vocabulary (winsock.h); winsock.cpp translates.
+//
+//===----------------------------------------------------------------------===//
+#include "platform/winsock/winsock_posix_p.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iterator>
+
+#include "platform/system/last_error.h"
+#include "platform/winsock/winsock_errno.h"
+
+namespace brisko::platform {
+namespace {
+
+// The Windows Sockets numbers this file needs; winsock.h holds the rest
+// but cannot be included next to the host headers.
+constexpr int kWsaEintr = 10004;
+constexpr int kWsaEacces = 10013;
+constexpr int kWsaEfault = 10014;
+constexpr int kWsaEinval = 10022;
+constexpr int kWsaEmfile = 10024;
+constexpr int kWsaEwouldblock = 10035;
+constexpr int kWsaEinprogress = 10036;
+constexpr int kWsaEalready = 10037;
+constexpr int kWsaEnotsock = 10038;
+constexpr int kWsaEdestaddrreq = 10039;
+constexpr int kWsaEmsgsize = 10040;
+constexpr int kWsaEprototype = 10041;
+constexpr int kWsaEnoprotoopt = 10042;
+constexpr int kWsaEprotonosupport = 10043;
+constexpr int kWsaEsocktnosupport = 10044;
+constexpr int kWsaEopnotsupp = 10045;
+constexpr int kWsaEpfnosupport = 10046;
+constexpr int kWsaEafnosupport = 10047;
+constexpr int kWsaEaddrinuse = 10048;
+constexpr int kWsaEaddrnotavail = 10049;
+constexpr int kWsaEnetdown = 10050;
+constexpr int kWsaEnetunreach = 10051;
+constexpr int kWsaEnetreset = 10052;
+constexpr int kWsaEconnaborted = 10053;
+constexpr int kWsaEconnreset = 10054;
+constexpr int kWsaEnobufs = 10055;
+constexpr int kWsaEisconn = 10056;
+constexpr int kWsaEnotconn = 10057;
+constexpr int kWsaEshutdown = 10058;
+constexpr int kWsaEtoomanyrefs = 10059;
+constexpr int kWsaEtimedout = 10060;
+constexpr int kWsaEconnrefused = 10061;
+constexpr int kWsaEloop = 10062;
+constexpr int kWsaEnametoolong = 10063;
+constexpr int kWsaEhostdown = 10064;
+constexpr int kWsaEhostunreach = 10065;
+constexpr int kWsaEnotempty = 10066;
+constexpr int kWsaEusers = 10068;
+constexpr int kWsaEdquot = 10069;
+constexpr int kWsaEstale = 10070;
+constexpr int kWsaEremote = 10071;
+constexpr int kWsaSyscallFailure = 10107;
+constexpr int kWsaHostNotFound = 11001;
+constexpr int kWsaTryAgain = 11002;
+constexpr int kWsaNoRecovery = 11003;
+constexpr int kWsaNoData = 11004;
+
+struct ErrnoMapping {
+  int error;
+  int wsa;
+};
+
+// Linux spells some errors twice (EWOULDBLOCK is EAGAIN, ENOTSUP is
+// EOPNOTSUPP); only one spelling of each is listed.
+constexpr ErrnoMapping kErrnoTable[] = {
+    {EINTR, kWsaEintr},
+    // A descriptor that is not open is a handle that is not a socket there.
+    {EBADF, kWsaEnotsock},
+    {ENOTSOCK, kWsaEnotsock},
+    {EACCES, kWsaEacces},
+    {EPERM, kWsaEacces},
+    {EFAULT, kWsaEfault},
+    {EINVAL, kWsaEinval},
+    {EMFILE, kWsaEmfile},
+    {ENFILE, kWsaEmfile},
+    {EAGAIN, kWsaEwouldblock},
+    {EINPROGRESS, kWsaEinprogress},
+    {EALREADY, kWsaEalready},
+    {EDESTADDRREQ, kWsaEdestaddrreq},
+    {EMSGSIZE, kWsaEmsgsize},
+    {EPROTOTYPE, kWsaEprototype},
+    {ENOPROTOOPT, kWsaEnoprotoopt},
+    {EPROTONOSUPPORT, kWsaEprotonosupport},
+    {ESOCKTNOSUPPORT, kWsaEsocktnosupport},
+    {EOPNOTSUPP, kWsaEopnotsupp},
+    {EPFNOSUPPORT, kWsaEpfnosupport},
+    {EAFNOSUPPORT, kWsaEafnosupport},
+    {EADDRINUSE, kWsaEaddrinuse},
+    {EADDRNOTAVAIL, kWsaEaddrnotavail},
+    {ENETDOWN, kWsaEnetdown},
+    {ENETUNREACH, kWsaEnetunreach},
+    {ENETRESET, kWsaEnetreset},
+    {ECONNABORTED, kWsaEconnaborted},
+    {ECONNRESET, kWsaEconnreset},
+    // Writing after the peer's close: Windows reports the reset it received.
+    {EPIPE, kWsaEconnreset},
+    {ENOBUFS, kWsaEnobufs},
+    {ENOMEM, kWsaEnobufs},
+    {EISCONN, kWsaEisconn},
+    {ENOTCONN, kWsaEnotconn},
+    {ESHUTDOWN, kWsaEshutdown},
+    {ETOOMANYREFS, kWsaEtoomanyrefs},
+    {ETIMEDOUT, kWsaEtimedout},
+    {ECONNREFUSED, kWsaEconnrefused},
+    {ELOOP, kWsaEloop},
+    {ENAMETOOLONG, kWsaEnametoolong},
+    {EHOSTDOWN, kWsaEhostdown},
+    {EHOSTUNREACH, kWsaEhostunreach},
+    {ENOTEMPTY, kWsaEnotempty},
+    {EUSERS, kWsaEusers},
+    {EDQUOT, kWsaEdquot},
+    {ESTALE, kWsaEstale},
+    {EREMOTE, kWsaEremote},
+};
+
+void FailWithErrno(int error) { SetLastError(static_cast<DWORD>(WsaErrorFromErrno(error))); }
+
+} // namespace
+
+int WsaErrorFromErrno(int error) {
+  for (const ErrnoMapping& mapping : kErrnoTable) {
+    if (mapping.error == error) return mapping.wsa;
+  }
+  return kWsaSyscallFailure;
+}
+
+int WsaErrorFromAddrInfo(int result, int error) {
+  switch (result) {
+  case 0:
+    return 0;
+  case EAI_NONAME:
+    return kWsaHostNotFound;
+#ifdef EAI_NODATA
+  case EAI_NODATA:
+#endif
+  case EAI_ADDRFAMILY:
+    return kWsaNoData;
+  case EAI_AGAIN:
+    return kWsaTryAgain;
+  case EAI_FAIL:
+    return kWsaNoRecovery;
+  case EAI_MEMORY:
+    return kWsaEnobufs;
+  case EAI_SYSTEM:
+    return WsaErrorFromErrno(error);
+  default:
+    return kWsaNoRecovery;
+  }
+}
+
+namespace posix {
+
+int OpenTcpSocket() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) FailWithErrno(errno);
+  return fd;
+}
+
+int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port) {
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = port;
+  target.sin_addr.s_addr = address;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) return 0;
+  if (errno != EINTR) {
+    FailWithErrno(errno);
+    return -1;
+  }
+  // A signal cut the wait short, but the connection goes on being made;
+  // Windows has no such interruption, so wait for its outcome here.
+  pollfd entry{fd, POLLOUT, 0};
+  while (::poll(&entry, 1, -1) < 0) {
+    if (errno != EINTR) {
+      FailWithErrno(errno);
+      return -1;
+    }
+  }
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  if (error != 0) {
+    FailWithErrno(error);
+    return -1;
+  }
+  return 0;
+}
+
+long SendSome(int fd, const void* bytes, std::size_t length) {
+  for (;;) {
+    // MSG_NOSIGNAL: a closed peer gives EPIPE, never a signal.
+    const ssize_t sent = ::send(fd, bytes, length, MSG_NOSIGNAL);
+    if (sent >= 0) return static_cast<long>(sent);
+    if (errno != EINTR) {
+      FailWithErrno(errno);
+      return -1;
+    }
+  }
+}
+
+long ReceiveSome(int fd, void* bytes, std::size_t length) {
+  for (;;) {
+    const ssize_t received = ::recv(fd, bytes, length, 0);
+    if (received >= 0) return static_cast<long>(received);
+    if (errno != EINTR) {
+      FailWithErrno(errno);
+      return -1;
+    }
+  }
+}
+
+int CloseSocket(int fd) {
+  // Linux releases the descriptor even when close reports EINTR; never retry.
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  FailWithErrno(errno);
+  return -1;
+}
+
+int Poll(std::vector<PollEntry>& entries, int timeoutMs) {
+  std::vector<pollfd> polled;
+  polled.reserve(entries.size());
+  for (const PollEntry& entry : entries) {
+    short events = 0;
+    if (entry.wantRead) events |= POLLIN;
+    if (entry.wantWrite) events |= POLLOUT;
+    if (entry.wantExcept) events |= POLLPRI;
+    polled.push_back(pollfd{entry.fd, events, 0});
+  }
+  int result = 0;
+  while ((result = ::poll(polled.data(), polled.size(), timeoutMs)) < 0) {
+    if (errno != EINTR) {
+      FailWithErrno(errno);
+      return -1;
+    }
+  }
+  int ready = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const short got = polled[i].revents;
+    if (got & POLLNVAL) {
+      FailWithErrno(EBADF);
+      return -1;
+    }
+    PollEntry& entry = entries[i];
+    // A peer's close or a reset makes a socket readable: recv then reports it.
+    entry.canRead = entry.wantRead && (got & (POLLIN | POLLHUP | POLLERR)) != 0;
+    entry.canWrite = entry.wantWrite && (got & (POLLOUT | POLLHUP | POLLERR)) != 0;
+    entry.hasExcept = entry.wantExcept && (got & (POLLPRI | POLLERR)) != 0;
+    if (entry.canRead || entry.canWrite || entry.hasExcept) ++ready;
+  }
+  return ready;
+}
+
+bool ResolveIPv4(const char* name, std::vector<std::uint32_t>& addresses,
+                 std::string& canonicalName) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_CANONNAME;
+  addrinfo* found = nullptr;
+  const int result = ::getaddrinfo(name, nullptr, &hints, &found);
+  if (result != 0) {
+    SetLastError(static_cast<DWORD>(WsaErrorFromAddrInfo(result, errno)));
+    return false;
+  }
+  addresses.clear();
+  canonicalName = found->ai_canonname != nullptr ? found->ai_canonname : name;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
+    addresses.push_back(address->sin_addr.s_addr);
+  }
+  ::freeaddrinfo(found);
+  if (addresses.empty()) {
+    SetLastError(kWsaNoData);
+    return false;
+  }
+  return true;
+}
+
+bool HostName(std::string& name) {
+  char buffer[HOST_NAME_MAX + 1] = {};
+  if (::gethostname(buffer, sizeof buffer) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  buffer[HOST_NAME_MAX] = '\0';
+  name = buffer;
+  return true;
+}
+
+void IgnoreBrokenPipe() {
+  struct sigaction current{};
+  if (::sigaction(SIGPIPE, nullptr, &current) != 0) return;
+  if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+  }
+}
+
+} // namespace posix
+} // namespace brisko::platform

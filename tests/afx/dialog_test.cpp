@@ -1,0 +1,215 @@
+//===- tests/afx/dialog_test.cpp - Dialogs, message maps and controls -----===//
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/window_p.h"
+#include "platform/system/code_page.h"
+#include "tests/afx/modal_script.h"
+#include "tests/afx/test_resources.h"
+
+namespace {
+
+using brisko::test::DialogOf;
+using brisko::test::RunModal;
+
+class CTestApp : public CWinApp {
+public:
+  int m_helpCount = 0;
+  void OnCountedHelp() { ++m_helpCount; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+  ON_COMMAND(ID_HELP, &CTestApp::OnCountedHelp)
+END_MESSAGE_MAP()
+
+CTestApp testApp;
+
+// Records what reaches its handlers; everything else is left to the base class.
+class CTestDlg : public CDialog {
+public:
+  CTestDlg() : CDialog(kTestDialog) {}
+  int m_otherClicks = 0;
+  int m_selChanges = 0;
+  std::vector<UINT> m_sysCommands;
+  std::string m_text;
+  CComboBox m_combo;
+
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kCombo, m_combo);
+    DDX_Text(dx, kEdit, m_text);
+  }
+  void OnOther() { ++m_otherClicks; }
+  void OnSelChange() { ++m_selChanges; }
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    m_sysCommands.push_back(id);
+    if (id != 0x20) CDialog::OnSysCommand(id, lParam);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
+  ON_BN_CLICKED(kOtherButton, &CTestDlg::OnOther)
+  ON_CBN_SELCHANGE(kCombo, &CTestDlg::OnSelChange)
+  ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+template <class W>
+W* WidgetOf(const CWnd& dlg, int id) {
+  HWND hwnd = dlg.GetDlgItem(id);
+  return hwnd != nullptr ? qobject_cast<W*>(hwnd->Widget()) : nullptr;
+}
+
+TEST(Dialog, ButtonsAndTheDropDownReachTheirHandlersAndUnmappedCommandsTheApplication) {
+  CTestDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    QTest::mouseClick(WidgetOf<QPushButton>(dlg, kOtherButton), Qt::LeftButton);
+    EXPECT_EQ(dlg.m_otherClicks, 1);
+
+    dlg.m_combo.AddString("D:");
+    dlg.m_combo.AddString("E:");
+    EXPECT_EQ(dlg.m_combo.SetCurSel(1), 1);
+    EXPECT_EQ(dlg.m_selChanges, 0) << "CB_SETCURSEL must not notify";
+    QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up); // the user changes the selection
+    EXPECT_EQ(dlg.m_selChanges, 1);
+    EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
+
+    const int helpBefore = testApp.m_helpCount;
+    QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_F1);
+    EXPECT_EQ(testApp.m_helpCount, helpBefore + 1);
+
+    // Messages the map leaves out get the default handling.
+    EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), 0);
+    QTest::mouseClick(WidgetOf<QPushButton>(dlg, IDCANCEL), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  EXPECT_EQ(dlg.m_combo.m_hWnd, nullptr) << "controls are detached when the dialog goes";
+}
+
+TEST(Dialog, SortedComboBoxInsertsInOrderAndStartsWithoutSelection) {
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.m_combo.GetCurSel(), CB_ERR);
+    struct TestCase {
+      const char* text;
+      int index;
+    };
+    const TestCase cases[] = {{"F:", 0}, {"d:", 0}, {"E:", 1}, {"G:", 3}, {"e:", 2}};
+    for (const TestCase& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(dlg.m_combo.AddString(c.text), c.index);
+    }
+    QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    EXPECT_EQ(items.join(' ').toStdString(), "d: E: e: F: G:");
+    EXPECT_EQ(dlg.m_combo.GetCurSel(), CB_ERR) << "adding selects nothing";
+    EXPECT_TRUE(combo->isEditable());
+    EXPECT_EQ(dlg.m_combo.SetCurSel(9), CB_ERR);
+    EXPECT_EQ(dlg.m_combo.GetCurSel(), CB_ERR);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST(Dialog, EnterPressesTheDefaultButtonButBreaksTheLineInTheEditBox) {
+  CTestDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    QPlainTextEdit* edit = WidgetOf<QPlainTextEdit>(dlg, kEdit);
+    edit->setFocus();
+    QTest::keyClicks(edit, "one");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "two");
+    EXPECT_TRUE(edit->isVisible()) << "Enter in the edit box must not end the dialog";
+    WidgetOf<QComboBox>(dlg, kCombo)->setFocus();
+    QTest::keyClick(WidgetOf<QComboBox>(dlg, kCombo)->lineEdit(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.m_text, "one\r\ntwo") << "OnOK exchanges the data before it ends";
+}
+
+TEST(Dialog, EscapeAndTheCloseButtonCancel) {
+  {
+    CTestDlg dlg;
+    EXPECT_EQ(RunModal(dlg, [&] { QTest::keyClick(dlg.m_hWnd->Widget()->focusWidget(), Qt::Key_Escape); }), IDCANCEL);
+  }
+  {
+    CTestDlg dlg;
+    EXPECT_EQ(RunModal(dlg, [&] { dlg.m_hWnd->Widget()->close(); }), IDCANCEL);
+    EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{SC_CLOSE});
+  }
+}
+
+TEST(Dialog, SystemMenuHasMoveAndCloseAndSendsAppendedItems) {
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    CMenu* menu = dlg.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x20, "&Extra");
+    ASSERT_EQ(menu->GetMenuItemCount(), 4);
+    const UINT ids[] = {SC_MOVE, SC_CLOSE, 0, 0x20};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(menu->GetMenuItemID(i), ids[i]) << i;
+
+    QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Space, Qt::AltModifier);
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr) << "Alt+Space opens the system menu";
+    QTest::keyClick(popup, Qt::Key_E);
+    EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{0x20});
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {
+  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
+  CTestDlg dlg;
+  RunModal(dlg, [&] {
+    CStatic label;
+    label.m_hWnd = dlg.GetDlgItem(kLabel);
+    label.SetWindowText("\x8e\xe6\x93\xbe\xff!");
+    EXPECT_EQ(WidgetOf<QLabel>(dlg, kLabel)->text(), QString::fromUtf8(u8"取得\uFFFD!"));
+    std::string text;
+    label.GetWindowText(text);
+    EXPECT_EQ(text, "\x8e\xe6\x93\xbe?!");
+    label.Detach();
+
+    dlg.m_text = "\x8e\xe6\r\n\x93\xbe"; // two characters on two lines
+    dlg.UpdateData(FALSE);
+    EXPECT_EQ(WidgetOf<QPlainTextEdit>(dlg, kEdit)->toPlainText(), QString::fromUtf8(u8"取\n得"));
+    dlg.m_text.clear();
+    dlg.UpdateData(TRUE);
+    EXPECT_EQ(dlg.m_text, "\x8e\xe6\r\n\x93\xbe");
+    dlg.EndDialog(IDCANCEL);
+  });
+  brisko::platform::SetACPForTest(0);
+}
+
+TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {
+  brisko::platform::SetACPForTest(CP_UTF8);
+  std::string text = "old";
+  EXPECT_TRUE(LoadString(kTestString, text));
+  EXPECT_EQ(text, "文字列");
+  EXPECT_FALSE(LoadString(999, text));
+  EXPECT_EQ(text, "");
+  brisko::platform::SetACPForTest(0);
+
+  HICON icon = LoadIcon(kTestIcon);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon, LoadIcon(kTestIcon)) << "a resource icon is shared";
+  EXPECT_EQ(icon->image.size(), QSize(2, 2));
+  EXPECT_EQ(LoadIcon(999), nullptr);
+  EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
+  EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+//===- tests/afx/modal_script.h - Driving a modal dialog from a test -*- C++ -*-===//
+//
+// DoModal runs its own event loop; a test acts inside it through a script
+// queued before the call. Should the script leave the dialog open (a failed
+// expectation, say), the dialog is ended with -1 so that the test goes on.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/window_p.h"
+
+namespace brisko::test {
+
+inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& script) {
+  QTimer::singleShot(0, [&dialog, script] {
+    script();
+    if (dialog.m_hWnd != nullptr && dialog.m_hWnd->Widget()->isVisible()) {
+      ADD_FAILURE() << "the script left the dialog open";
+      dialog.EndDialog(-1);
+    }
+  });
+  return dialog.DoModal();
+}
+
+// Runs `script` on the next modal dialog that opens (e.g. from a menu
+// command), once it is showing.
+inline void OnNextModal(const std::function<void(QDialog*)>& script) {
+  QTimer::singleShot(0, [script] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no modal dialog opened";
+      return;
+    }
+    script(dialog);
+  });
+}
+
+inline brisko::afx::DialogWindow* DialogOf(const CWnd& wnd) {
+  return dynamic_cast<brisko::afx::DialogWindow*>(wnd.m_hWnd);
+}
+
+} // namespace brisko::test

@@ -1,0 +1,240 @@
+//===- tests/app/brisko_dlg_test.cpp - The main dialog and the About box --===//
+//
+// Real dialogs on Qt's offscreen platform, with virtual drives: BRISKO_DRIVES
+// maps drive letters to table-of-contents files, which the tests rewrite to
+// change the disc between reads.
+//
+//===----------------------------------------------------------------------===//
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/about_dlg.h"
+#include "app/brisko_app.h"
+#include "app/brisko_dlg.h"
+#include "platform/system/code_page.h"
+#include "tests/afx/modal_script.h"
+
+namespace {
+
+using brisko::test::DialogOf;
+using brisko::test::OnNextModal;
+using brisko::test::RunModal;
+namespace fs = std::filesystem;
+
+// Known disc IDs of three tables of contents ("FIRST LAST LEADOUT OFFSETS...").
+constexpr const char* kSampleToc = "1 3 62036 150 19157 40795\n";
+constexpr const char* kSampleId = "1a033903";
+constexpr const char* kTwoTrackToc = "1 2 30000 150 15000\n";
+constexpr const char* kTwoTrackId = "04018e02";
+constexpr const char* kOneTrackToc = "1 1 20000 150\n";
+constexpr const char* kOneTrackId = "02010801";
+
+class BriskoDlgTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("brisko_dlg_test_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+    theApp.m_pMainWnd = nullptr;
+  }
+  void TearDown() override {
+    unsetenv("BRISKO_DRIVES");
+    brisko::platform::SetACPForTest(0);
+    fs::remove_all(m_dir);
+  }
+
+  std::string Disc(const std::string& name, const std::string& toc) {
+    const fs::path path = m_dir / name;
+    std::ofstream(path, std::ios::trunc) << toc;
+    return path.string();
+  }
+  void SetDrives(const std::string& drives) { setenv("BRISKO_DRIVES", drives.c_str(), 1); }
+
+  static QString LabelText(const CBriskoDlg& dlg) {
+    return qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget())->text();
+  }
+  static QComboBox* DriveList(const CBriskoDlg& dlg) {
+    return qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_DRIVES)->Widget());
+  }
+  static QPushButton* Button(const CDialog& dlg, int id) {
+    return qobject_cast<QPushButton*>(dlg.GetDlgItem(id)->Widget());
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(BriskoDlgTest, DriveListHoldsTheDrivesInOrderWithTheFirstSelectedAndItsDiscId) {
+  SetDrives("D=" + Disc("d.toc", kSampleToc) + ";F=" + Disc("f.toc", kTwoTrackToc));
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    QComboBox* drives = DriveList(dlg);
+    ASSERT_EQ(drives->count(), 2);
+    EXPECT_EQ(drives->itemText(0), "D:");
+    EXPECT_EQ(drives->itemText(1), "F:");
+    EXPECT_EQ(drives->currentIndex(), 0);
+    EXPECT_EQ(dlg.m_drives, (std::vector<std::string>{"D:", "F:"}));
+    EXPECT_EQ(LabelText(dlg), kSampleId);
+    EXPECT_EQ(dlg.m_discId, 0x1a033903u);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, LabelShowsNoDiscForAnEmptyDriveAndItsTemplateTextWithoutDrives) {
+  struct TestCase {
+    const char* name;
+    bool emptyDrive;
+    const char* label;
+  };
+  const TestCase cases[] = {{"empty drive", true, "No Disc"}, {"no drive", false, "IDC_DISCID"}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDrives(c.emptyDrive ? "D=" + Disc("empty.toc", "") : std::string());
+    CBriskoDlg dlg;
+    RunModal(dlg, [&] {
+      EXPECT_EQ(LabelText(dlg), c.label);
+      // Refreshing changes nothing here.
+      QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+      EXPECT_EQ(LabelText(dlg), c.label);
+      EXPECT_EQ(dlg.m_discId, 0u);
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(BriskoDlgTest, RefreshAndSelectionChangeReadTheDiscAgain) {
+  const std::string d = Disc("d.toc", kSampleToc);
+  SetDrives("D=" + d + ";F=" + Disc("f.toc", kOneTrackToc));
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    EXPECT_EQ(LabelText(dlg), kSampleId);
+    Disc("d.toc", kTwoTrackToc); // another disc in D:
+    EXPECT_EQ(LabelText(dlg), kSampleId) << "nothing reads the disc by itself";
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    EXPECT_EQ(LabelText(dlg), kTwoTrackId);
+    EXPECT_EQ(dlg.m_discId, 0x04018e02u);
+
+    QComboBox* drives = DriveList(dlg);
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down); // the user picks F:
+    EXPECT_EQ(LabelText(dlg), kOneTrackId);
+    Disc("d.toc", kSampleToc);
+    QTest::keyClick(drives, Qt::Key_Up); // and D: again, which holds the first disc once more
+    EXPECT_EQ(LabelText(dlg), kSampleId);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, FailedRefreshShowsNoDiscButKeepsTheLastDiscId) {
+  SetDrives("D=" + Disc("d.toc", kSampleToc));
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    Disc("d.toc", ""); // the disc is taken out
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    EXPECT_EQ(LabelText(dlg), "No Disc");
+    EXPECT_EQ(dlg.m_discId, 0x1a033903u);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, EntriesWithoutSelectionShowNoDisc) {
+  SetDrives("D=" + Disc("d.toc", kSampleToc));
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    dlg.m_driveCombo.SetCurSel(-1);
+    ASSERT_EQ(dlg.m_driveCombo.GetCurSel(), CB_ERR);
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    EXPECT_EQ(LabelText(dlg), "No Disc");
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
+  const UINT codePages[] = {CP_SHIFT_JIS, CP_UTF8};
+  for (UINT codePage : codePages) {
+    SCOPED_TRACE(codePage);
+    brisko::platform::SetACPForTest(codePage);
+    SetDrives("");
+    CBriskoDlg dlg;
+    theApp.m_pMainWnd = &dlg;
+    RunModal(dlg, [&] {
+      QMenu* menu = DialogOf(dlg)->SystemMenu();
+      const QList<QAction*> items = menu->actions();
+      ASSERT_GE(items.size(), 2);
+      EXPECT_TRUE(items.at(items.size() - 2)->isSeparator());
+      EXPECT_EQ(items.back()->text(), QString::fromUtf8(u8"バージョン情報 Brisko(&A)..."));
+      EXPECT_EQ(items.back()->data().toUInt(), static_cast<UINT>(IDM_ABOUTBOX));
+
+      bool aboutShown = false;
+      OnNextModal([&](QDialog* about) {
+        aboutShown = true;
+        EXPECT_EQ(about->windowTitle(), QString::fromUtf8(u8"バージョン情報 Brisko"));
+        EXPECT_EQ(about->parentWidget(), dlg.m_hWnd->Widget()) << "owned by the main dialog";
+        auto* ok = about->findChild<QPushButton*>();
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(about->isVisible());
+      });
+      QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Space, Qt::AltModifier);
+      auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_EQ(popup, menu);
+      QTest::keyClick(popup, Qt::Key_A);
+      EXPECT_TRUE(aboutShown);
+      EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible()) << "closing the About box leaves the main dialog";
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheLine) {
+  SetDrives("D=" + Disc("d.toc", kSampleToc));
+  CBriskoDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget());
+    edit->setFocus();
+    QTest::keyClicks(edit, "ab");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "cd");
+    EXPECT_EQ(edit->toPlainText(), "ab\ncd");
+    EXPECT_EQ(dlg.m_resultText, "") << "not exchanged yet";
+
+    QComboBox* drives = DriveList(dlg);
+    drives->setFocus();
+    QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
+    // OnFetch ran: it took the box's text into m_resultText and left the dialog open.
+    EXPECT_EQ(dlg.m_resultText, "ab\r\ncd");
+    EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
+    EXPECT_EQ(drives->count(), 1) << "Enter must not add the typed text to the list";
+
+    QTest::keyClick(drives->lineEdit(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(BriskoDlgTest, IconsAreSetAndTheDragIconIsTheProgramIcon) {
+  SetDrives("");
+  CBriskoDlg dlg;
+  ASSERT_NE(dlg.m_hIcon, nullptr);
+  EXPECT_EQ(dlg.m_hIcon->image.size(), QSize(32, 32));
+  RunModal(dlg, [&] {
+    EXPECT_FALSE(dlg.m_hWnd->Widget()->windowIcon().isNull());
+    EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dlg.m_hIcon));
+    EXPECT_EQ(dlg.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(dlg.m_hIcon)),
+              reinterpret_cast<LRESULT>(dlg.m_hIcon)) << "WM_SETICON gives the previous icon";
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+} // namespace

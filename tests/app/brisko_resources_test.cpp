@@ -1,0 +1,148 @@
+//===- tests/app/brisko_resources_test.cpp - Dialogs as their templates say ===//
+//
+// Both dialogs, made from their templates on the offscreen platform, hold
+// every control with the template's id, kind, text and place in pixels.
+// Each test also saves a picture of its dialog (brisko_*.png in the test
+// build folder) for a person to look at.
+//
+//===----------------------------------------------------------------------===//
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/about_dlg.h"
+#include "app/brisko_app.h"
+#include "app/brisko_dlg.h"
+#include "platform/afx/dialog_units.h"
+#include "tests/afx/modal_script.h"
+
+namespace {
+
+using brisko::afx::DialogWindow;
+using brisko::test::DialogOf;
+using brisko::test::RunModal;
+
+const char* KindOf(const QWidget* widget) {
+  if (qobject_cast<const QPushButton*>(widget)) return WC_BUTTON;
+  if (qobject_cast<const QComboBox*>(widget)) return WC_COMBOBOX;
+  if (qobject_cast<const QLabel*>(widget)) return WC_STATIC;
+  if (qobject_cast<const QPlainTextEdit*>(widget)) return WC_EDIT;
+  return "?";
+}
+
+QString TextOf(const QWidget* widget) {
+  if (auto* button = qobject_cast<const QPushButton*>(widget)) return button->text();
+  if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
+  if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) return edit->toPlainText();
+  return {};
+}
+
+bool HasIPAPGothic() { return QFontDatabase::families().contains(QStringLiteral("IPAPGothic")); }
+
+void SavePicture(const DialogWindow& dialog, const char* picture) {
+  const QString path = QStringLiteral(BRISKO_TEST_ARTIFACTS "/%1").arg(picture);
+  EXPECT_TRUE(dialog.Dialog()->grab().save(path)) << path.toStdString();
+}
+
+// Checks every control of `dialog` against its template and saves a picture.
+void ExpectControlsAsTemplated(const DialogWindow& dialog, const char* picture) {
+  const AfxDialogTemplate& t = dialog.Template();
+  const AfxBaseUnits units = dialog.BaseUnits();
+  const RECT client = MapDialogRect(RECT{0, 0, t.cx, t.cy}, units);
+  EXPECT_EQ(dialog.Dialog()->size(), QSize(client.right, client.bottom));
+  EXPECT_EQ(dialog.Dialog()->minimumSize(), dialog.Dialog()->maximumSize()) << "fixed size";
+  const Qt::WindowFlags flags = dialog.Dialog()->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+  ASSERT_EQ(dialog.Controls().size(), t.items.size());
+  for (std::size_t i = 0; i < t.items.size(); ++i) {
+    const AfxDialogItem& item = t.items[i];
+    const brisko::afx::Window& control = *dialog.Controls()[i];
+    const QWidget* widget = control.Widget();
+    SCOPED_TRACE(testing::Message() << "item " << i << " id " << item.id);
+    EXPECT_EQ(control.Id(), item.id);
+    EXPECT_STREQ(KindOf(widget), item.windowClass);
+    if (item.text != nullptr) {
+      EXPECT_EQ(TextOf(widget), QString::fromUtf8(reinterpret_cast<const char*>(item.text)));
+    }
+    EXPECT_EQ(widget->focusPolicy() == Qt::StrongFocus, (item.style & WS_TABSTOP) != 0);
+
+    const RECT r = MapDialogRect(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, units);
+    const QRect expected(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (std::strcmp(item.windowClass, WC_COMBOBOX) == 0) {
+      // The template height includes the dropped-down list.
+      EXPECT_EQ(widget->x(), expected.x());
+      EXPECT_EQ(widget->y(), expected.y());
+      EXPECT_EQ(widget->width(), expected.width());
+      EXPECT_LT(widget->height(), expected.height());
+    } else if ((item.style & 0x1F) == SS_ICON && std::strcmp(item.windowClass, WC_STATIC) == 0) {
+      EXPECT_EQ(widget->geometry(), QRect(expected.topLeft(), QSize(32, 32))) << "an icon static takes the icon's size";
+      EXPECT_FALSE(qobject_cast<const QLabel*>(widget)->pixmap().isNull());
+    } else {
+      EXPECT_EQ(widget->geometry(), expected);
+    }
+  }
+
+  if (picture != nullptr) SavePicture(dialog, picture);
+}
+
+TEST(BriskoResources, MainDialogHoldsItsTemplatedControls) {
+  // The template as it is, before the program fills it in.
+  CDialog plain(IDD_MAIN);
+  RunModal(plain, [&] {
+    const DialogWindow* dialog = DialogOf(plain);
+    EXPECT_EQ(dialog->Dialog()->windowTitle(), "Brisko");
+    if (HasIPAPGothic()) {
+      // Known answer for IPAPGothic at 12 pixels (9 points).
+      EXPECT_EQ(dialog->BaseUnits(), (AfxBaseUnits{BRISKO_IPAPGOTHIC_9PT_X, BRISKO_IPAPGOTHIC_9PT_Y}));
+      EXPECT_EQ(dialog->Dialog()->font().family(), "IPAPGothic");
+    }
+    ExpectControlsAsTemplated(*dialog, nullptr);
+    plain.EndDialog(IDCANCEL);
+  });
+
+  // And as the program shows it, with the sample disc in D:.
+  setenv("BRISKO_DRIVES", "D=" BRISKO_SAMPLE_TOC, 1);
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    SavePicture(*DialogOf(dlg), "brisko_main.png");
+    dlg.EndDialog(IDCANCEL);
+  });
+  unsetenv("BRISKO_DRIVES");
+}
+
+TEST(BriskoResources, AboutBoxHoldsItsTemplatedControls) {
+  CAboutDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    const DialogWindow* dialog = DialogOf(dlg);
+    EXPECT_EQ(dialog->Dialog()->windowTitle(), QString::fromUtf8(u8"バージョン情報 Brisko"));
+    ExpectControlsAsTemplated(*dialog, "brisko_about.png");
+    QTest::keyClick(dialog->Dialog()->focusWidget(), Qt::Key_Return);
+  });
+  EXPECT_EQ(result, IDOK) << "Enter presses OK, which ends the About box";
+}
+
+TEST(BriskoResources, AboutStringAndVersionRecord) {
+  std::string text;
+  EXPECT_TRUE(LoadString(IDS_ABOUTBOX, text));
+  EXPECT_FALSE(text.empty());
+  const AfxVersionInfo* version = AfxGetResourceModule().version;
+  ASSERT_NE(version, nullptr);
+  const WORD expected[4] = {1, 0, 2, 1};
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), version->fileVersion));
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), version->productVersion));
+  EXPECT_EQ(version->language, 1041);
+  EXPECT_EQ(version->codePage, 932);
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+//===- tests/support/descriptors.h - Open descriptors of the process -*- C++ -*-===//
+#pragma once
+
+#include <cstddef>
+
+namespace brisko::test {
+
+// How many descriptors the process has open now (entries of /proc/self/fd).
+std::size_t OpenDescriptorCount();
+
+// The number the next descriptor opened would get.
+int LowestFreeDescriptor();
+
+// Lowers the soft limit on open descriptors for its lifetime, so that a
+// test can make socket creation fail; restores the old limit. With
+// LowestFreeDescriptor() as the limit, the next open fails with EMFILE.
+class ScopedDescriptorLimit {
+public:
+  explicit ScopedDescriptorLimit(std::size_t limit);
+  ~ScopedDescriptorLimit();
+  ScopedDescriptorLimit(const ScopedDescriptorLimit&) = delete;
+  ScopedDescriptorLimit& operator=(const ScopedDescriptorLimit&) = delete;
+
+private:
+  unsigned long long m_oldSoftLimit = 0;
+};
+
+} // namespace brisko::test
