@@ -83,6 +83,18 @@ TEST(QueryResponse, EachStatusCodeGivesItsResultAndState) {
   }
 }
 
+TEST(QueryResponse, ReadsEveryLineOfAHugeList) {
+  // Bare LFs, so that each cut has to know there is no CR LF further on.
+  std::string body = "211 Found inexact matches\n";
+  for (int i = 0; i < 100000; ++i) body += "misc " + std::to_string(i) + " A / B\n";
+  body += "\n\n\n";
+  CCddbClient client;
+  std::vector<CDiscMatch> matches;
+  EXPECT_TRUE(client.ParseQueryResponse(body.data(), matches));
+  ASSERT_EQ(matches.size(), 100000u);
+  EXPECT_EQ(matches.back().m_discId, 0x99999u);
+}
+
 // --- Query over loopback -------------------------------------------------
 
 // Tracks at 0:02:00 and 3:30:15, lead-out at 45:10:00.
