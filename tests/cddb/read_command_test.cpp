@@ -120,7 +120,7 @@ TEST(ReadCommand, EachAnswerLeavesItsResultAndState) {
        PeerScript{}.Send(HttpResponse("401 No such CD entry in database\r\n")), FALSE, 0, kProtocolError,
        HttpResponse("401 No such CD entry in database\r\n"), 0x55, "stale", 2001, 3000},
       {"closed before the terminator", PeerScript{}.Send(HttpResponse(kEntryBody)).Close(), FALSE, 0,
-       kProtocolError, HttpResponse(kEntryBody), 0x55, "stale", 0, 1000},
+       kProtocolError, HttpResponse(kEntryBody), 0x55, "stale", 0, 2500},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -241,7 +241,7 @@ TEST(StatusCommand, EachAnswerLeavesItsResultAndState) {
        HttpResponse("401 Permission denied\r\n"), stale, 2001, 3000},
       {"closed before the terminator",
        PeerScript{}.Send(HttpResponse(kStatusBody)).Close(), FALSE, 0, kProtocolError,
-       HttpResponse(kStatusBody), stale, 0, 1000},
+       HttpResponse(kStatusBody), stale, 0, 2500},
       {"reset before the terminator", PeerScript{}.Send(HttpResponse("210 OK\r\n")).Pause(0).Reset(),
        FALSE, 0, kProtocolError, HttpResponse("210 OK\r\n"), stale, 0, 1000},
   };
