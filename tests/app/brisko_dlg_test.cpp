@@ -23,6 +23,7 @@
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "app/fetch_servers.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
 
@@ -49,8 +50,11 @@ protected:
              testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(m_dir);
     theApp.m_pMainWnd = nullptr;
+    // A lookup started here must stay on this machine: nothing listens on port 1.
+    SetFetchServersForTest({{"127.0.0.1", 1}, {"127.0.0.1", 1}});
   }
   void TearDown() override {
+    SetFetchServersForTest({});
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
     fs::remove_all(m_dir);
@@ -201,6 +205,7 @@ TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
 
 TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheLine) {
   SetDrives("D=" + Disc("d.toc", kSampleToc));
+  brisko::platform::SetACPForTest(CP_UTF8);
   CBriskoDlg dlg;
   const INT_PTR result = RunModal(dlg, [&] {
     auto* edit = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget());
@@ -214,8 +219,10 @@ TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheL
     QComboBox* drives = DriveList(dlg);
     drives->setFocus();
     QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
-    // OnFetch ran: it took the box's text into m_resultText and left the dialog open.
-    EXPECT_EQ(dlg.m_resultText, "ab\r\ncd");
+    // OnFetch ran (no server answers here): the typed text gave way to the
+    // failure text, and the dialog stays open.
+    EXPECT_EQ(dlg.m_resultText, "情報を取得できませんでした");
+    EXPECT_EQ(edit->toPlainText().toStdString(), "情報を取得できませんでした");
     EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
     EXPECT_EQ(drives->count(), 1) << "Enter must not add the typed text to the list";
 

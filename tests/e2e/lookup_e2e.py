@@ -18,11 +18,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SANDBOX = os.path.join(SOURCE_DIR, "tools", "offline_sandbox.py")
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
+from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
 SKIP = 77
 
@@ -38,10 +39,11 @@ def request(command):
 
 
 def lookup_text(title, artist, minutes, seconds, tracks):
+    """The result text as the program holds it: every line ends in CR LF."""
     lines = ["アルバムタイトル：" + title, "アーチスト名　　：" + artist,
              "トータル時間　　：%d分%d秒" % (minutes, seconds), ""]
     lines += ["%02d %s" % (i + 1, t) for i, t in enumerate(tracks)]
-    return lines
+    return "".join(line + "\r\n" for line in lines)
 
 
 PLAIN_REQUESTS = [request("stat"),
@@ -50,7 +52,7 @@ PLAIN_REQUESTS = [request("stat"),
 PLAIN_TEXT = lookup_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
                          ["Morning Tide", "Salt and Rope", "Lantern Walk"])
 
-# name: (disc, first server up, second server up, expected lines,
+# name: (disc, first server up, second server up, expected text,
 #        requests the first receives, requests the second receives)
 CASES = {
     "plain": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
@@ -61,69 +63,13 @@ CASES = {
                   request("cddb+query+2603aa04+4+150+17250+33980+52111+938"),
                   request("cddb+read+misc+2603aa04")], []),
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
-    "both_down": ("sample.toc", False, False, [FAILURE], [], []),
+    "both_down": ("sample.toc", False, False, FAILURE, [], []),
 }
 
-# The edit box keeps CR LF line ends; what a copy puts on the X clipboard is
-# the text of the box with Qt's line ends, LF.
-CLIPBOARD_LINE_END = "\n"
 
-
-def run(argv, **kwargs):
-    return subprocess.run(argv, capture_output=True, text=True, timeout=30, **kwargs)
-
-
-def start_xvfb(display, work):
-    lock = "/tmp/.X%d-lock" % display
-    while os.path.exists(lock):
-        display += 1
-        lock = "/tmp/.X%d-lock" % display
-    log = open(os.path.join(work, "xvfb.log"), "w")
-    proc = subprocess.Popen(["Xvfb", ":%d" % display, "-nolisten", "tcp", "-screen", "0",
-                             "800x600x24"], stdout=log, stderr=log)
-    deadline = time.monotonic() + 20
-    while not os.path.exists("/tmp/.X11-unix/X%d" % display):
-        if proc.poll() is not None or time.monotonic() > deadline:
-            raise RuntimeError("Xvfb :%d did not start" % display)
-        time.sleep(0.05)
-    return proc, ":%d" % display
-
-
-def find_window(env, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        found = run(["xdotool", "search", "--onlyvisible", "--name", "^Brisko$"], env=env)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
-    raise RuntimeError("the Brisko window did not appear")
-
-
-def window_size(env, window):
-    shape = run(["xdotool", "getwindowgeometry", "--shell", window], env=env).stdout
-    values = dict(line.split("=", 1) for line in shape.split() if "=" in line)
-    return int(values["WIDTH"]), int(values["HEIGHT"])
-
-
-def copy_result_box(env, window):
-    """Enter, a click into the result box, select all and copy; the clipboard's text."""
-    run(["xdotool", "windowfocus", "--sync", window], env=env)
-    run(["xdotool", "key", "Return"], env=env)
-    width, height = window_size(env, window)
-    # The result box covers the dialog's middle (x 2..218 of 221, y 41..199 of
-    # 223 dialog units). X queues these events behind Enter, so they reach the
-    # program only once the lookup has ended.
-    run(["xdotool", "mousemove", "--window", window, str(width // 2), str(height * 55 // 100),
-         "click", "1"], env=env)
-    run(["xdotool", "key", "ctrl+a", "ctrl+c"], env=env)
-    deadline = time.monotonic() + 40
-    while time.monotonic() < deadline:
-        got = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                             capture_output=True, env=env, timeout=30)
-        if got.returncode == 0 and got.stdout:
-            return got.stdout
-        time.sleep(0.2)
-    raise RuntimeError("nothing reached the clipboard")
+def clipboard_form(text):
+    """The program's CR LF line ends become Qt's LF in the edit box, and so on the clipboard."""
+    return text.replace("\r\n", "\n").encode("utf-8")
 
 
 def logged_lines(path):
@@ -133,8 +79,8 @@ def logged_lines(path):
         return f.read().splitlines()
 
 
-def run_case(name, brisko, display, artifacts):
-    disc, first_up, second_up, lines, first_requests, second_requests = CASES[name]
+def run_case(name, brisko, artifacts):
+    disc, first_up, second_up, text, first_requests, second_requests = CASES[name]
     work = tempfile.mkdtemp(prefix="brisko-e2e-%s." % name)
     first_log = os.path.join(work, "first.log")
     second_log = os.path.join(work, "second.log")
@@ -147,7 +93,7 @@ def run_case(name, brisko, display, artifacts):
     if second_up:
         sandbox += ["--server", "%s --db %s --log %s" % (SECOND_ADDRESS, db, second_log)]
 
-    xvfb, display_name = start_xvfb(display, work)
+    xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc))
     program = None
@@ -155,10 +101,12 @@ def run_case(name, brisko, display, artifacts):
         program = subprocess.Popen(sandbox + ["--", brisko], env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
-        window = find_window(env)
-        copied = copy_result_box(env, window)
         shot = os.path.join(artifacts, "lookup_e2e_%s.png" % name)
-        run(["import", "-window", "root", shot], env=env)
+        window = find_window(env)
+        try:
+            copied = fetch_and_copy(env, window)
+        finally:
+            run(["import", "-window", "root", shot], env=env)
         run(["xdotool", "key", "Escape"], env=env)
         program.wait(20)
     finally:
@@ -169,10 +117,9 @@ def run_case(name, brisko, display, artifacts):
         xvfb.wait(10)
 
     failures = []
-    expected = CLIPBOARD_LINE_END.join(lines) + CLIPBOARD_LINE_END
-    if copied != expected.encode("utf-8"):
-        failures.append("result text differs:\n  expected %r\n  copied   %r"
-                        % (expected.encode("utf-8"), copied))
+    expected = clipboard_form(text)
+    if copied != expected:
+        failures.append("result text differs:\n  expected %r\n  copied   %r" % (expected, copied))
     for label, path, wanted in [("first", first_log, first_requests),
                                 ("second", second_log, second_requests)]:
         got = logged_lines(path)
@@ -192,14 +139,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--brisko", required=True, help="the brisko binary")
     parser.add_argument("--case", required=True, choices=sorted(CASES))
-    parser.add_argument("--display", type=int, required=True, help="Xvfb display number")
     parser.add_argument("--artifacts", default=os.getcwd(), help="where screenshots go")
     args = parser.parse_args()
     allowed = subprocess.run([sys.executable, SANDBOX, "--check"], capture_output=True, text=True)
     if allowed.returncode != 0:
         print("SKIPPED: %s" % allowed.stdout.strip())
         return SKIP
-    return run_case(args.case, os.path.abspath(args.brisko), args.display, args.artifacts)
+    return run_case(args.case, os.path.abspath(args.brisko), args.artifacts)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,326 @@
+//===- tests/app/brisko_dlg_fetch_test.cpp - The title lookup in the dialog ===//
+//
+// The real dialog on Qt's offscreen platform, a virtual drive holding the
+// sample disc, and local CDDB servers on loopback ports standing in for the
+// two public hosts (SetFetchServersForTest). The button "取得" is clicked as
+// a user clicks it; the result text is compared byte for byte, and the
+// request lines each server received line for line.
+//
+//===----------------------------------------------------------------------===//
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/brisko_app.h"
+#include "app/brisko_dlg.h"
+#include "app/fetch_servers.h"
+#include "platform/system/code_page.h"
+#include "tests/afx/modal_script.h"
+#include "tests/app/local_cddb_server.h"
+#include "tests/app/scripted_first_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using brisko::test::LocalCddbServer;
+using brisko::test::RunModal;
+using brisko::test::ScriptedFirstServer;
+
+const fs::path kSourceDir = BRISKO_SOURCE_DIR;
+
+// The sample disc and a second one to change to ("FIRST LAST LEADOUT OFFSETS...").
+constexpr const char* kSampleToc = "1 3 62036 150 19157 40795\n";
+constexpr const char* kSampleQuery = "cddb+query+1a033903+3+150+19157+40795+825";
+constexpr const char* kOtherToc = "1 2 30000 150 15000\n";
+constexpr const char* kOtherQuery = "cddb+query+04018e02+2+150+15000+398";
+
+constexpr const char* kFailure = "情報を取得できませんでした";
+
+// An xmcd entry for `discId` with the given DTITLE value, disc length and
+// track titles (no TTITLE line at all when `titles` is empty).
+std::string Entry(const std::string& discId, const std::string& dtitle, int length,
+                  const std::vector<std::string>& titles) {
+  std::string text = "# xmcd\n#\n# Track frame offsets:\n#\t150\n#\t19157\n#\t40795\n#\n"
+                     "# Disc length: " +
+                     std::to_string(length) +
+                     " seconds\n#\n# Revision: 3\n# Submitted via: handmade 1.0\n#\n"
+                     "DISCID=" +
+                     discId + "\nDTITLE=" + dtitle + "\nDYEAR=2001\nDGENRE=Pop\n";
+  for (std::size_t i = 0; i < titles.size(); ++i)
+    text += "TTITLE" + std::to_string(i) + "=" + titles[i] + "\n";
+  return text + "EXTD=\nPLAYORDER=\n";
+}
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> titles;
+  for (int i = 1; i <= count; ++i) titles.push_back("Song " + std::to_string(i));
+  return titles;
+}
+
+// The head of a result text: title, artist and time lines and the empty line.
+std::string Head(const std::string& title, const std::string& artist, const std::string& time) {
+  return "アルバムタイトル：" + title + "\r\nアーチスト名　　：" + artist +
+         "\r\nトータル時間　　：" + time + "\r\n\r\n";
+}
+
+// A port on loopback where nothing listens.
+int UnusedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+class BriskoDlgFetchTest : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("brisko_dlg_fetch_test_" + std::to_string(::getpid()) + "_" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+    // The expected texts below are UTF-8: the program's literals must come out so.
+    brisko::platform::SetACPForTest(CP_UTF8);
+    theApp.m_pMainWnd = nullptr;
+  }
+  void TearDown() override {
+    SetFetchServersForTest({});
+    unsetenv("BRISKO_DRIVES");
+    brisko::platform::SetACPForTest(0);
+    fs::remove_all(m_dir);
+  }
+
+  // A database directory holding `entries` (category misc), made afresh.
+  fs::path Database(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
+    const fs::path db = m_dir / name;
+    fs::remove_all(db);
+    fs::create_directories(db / "misc");
+    for (const auto& [discId, text] : entries) std::ofstream(db / "misc" / discId) << text;
+    return db;
+  }
+
+  fs::path PutDisc(const std::string& toc) {
+    const fs::path path = m_dir / "d.toc";
+    std::ofstream(path, std::ios::trunc) << toc;
+    return path;
+  }
+
+  std::string Request(const std::string& command, CBriskoDlg& dlg) {
+    return "GET /~cddb/cddb.cgi?cmd=" + command + "&" + dlg.m_client.HelloParameters() +
+           " HTTP/1.0";
+  }
+
+  // Clicks "取得" in a dialog on drive D: and returns the result text, after
+  // checking that the edit box shows the same.
+  std::string Fetch(CBriskoDlg& dlg, const std::function<void()>& afterFetch = {}) {
+    std::string result;
+    RunModal(dlg, [&] {
+      auto* fetch = qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget());
+      QTest::mouseClick(fetch, Qt::LeftButton);
+      result = dlg.m_resultText;
+      auto* box = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget());
+      EXPECT_EQ(box->toPlainText().toStdString(),
+                QString::fromStdString(result).replace("\r\n", "\n").toStdString());
+      if (afterFetch) afterFetch();
+      dlg.EndDialog(IDCANCEL);
+    });
+    return result;
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(BriskoDlgFetchTest, ResultTextFollowsTheEntry) {
+  struct TestCase {
+    const char* name;
+    std::string entry;
+    std::string expected;
+  };
+  std::string ninety = Head("A", "B", "1分0秒");
+  std::string hundred = ninety;
+  for (int i = 1; i <= 100; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%02d Song %d\r\n", i, i);
+    hundred += line;
+    if (i == 9) ninety = hundred;
+  }
+  const TestCase cases[] = {
+      {"the worked example",
+       Entry("1a033903", "The Band / Blue Sky", 3822, {"Morning", "Evening"}),
+       Head("Blue Sky", "The Band", "63分42秒") + "01 Morning\r\n02 Evening\r\n"},
+      {"no track titles", Entry("1a033903", "The Band / Blue Sky", 3822, {}),
+       Head("Blue Sky", "The Band", "63分42秒")},
+      {"59 seconds", Entry("1a033903", "X / Y", 59, {"a"}), Head("Y", "X", "0分59秒") + "01 a\r\n"},
+      {"60 seconds", Entry("1a033903", "X / Y", 60, {"a"}), Head("Y", "X", "1分0秒") + "01 a\r\n"},
+      {"9 titles", Entry("1a033903", "B / A", 60, Numbered(9)), ninety},
+      {"10 titles", Entry("1a033903", "B / A", 60, Numbered(10)),
+       ninety + "10 Song 10\r\n"},
+      {"100 titles", Entry("1a033903", "B / A", 60, Numbered(100)), hundred},
+      {"an empty title", Entry("1a033903", "B / A", 60, {"one", "", "three"}),
+       Head("A", "B", "1分0秒") + "01 one\r\n02 \r\n03 three\r\n"},
+      {"no artist", Entry("1a033903", "Only Title", 60, {"x"}),
+       Head("Only Title", "", "1分0秒") + "01 x\r\n"},
+  };
+  // Known answers for the number widths, lest the loop above hide a fault.
+  ASSERT_TRUE(ninety.ends_with("\r\n08 Song 8\r\n09 Song 9\r\n"));
+  ASSERT_TRUE(hundred.ends_with("\r\n99 Song 99\r\n100 Song 100\r\n"));
+
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  const fs::path db = Database("db", {});
+  LocalCddbServer first(kSourceDir, db);
+  LocalCddbServer second(kSourceDir, Database("empty", {}));
+  ASSERT_NE(first.port(), 0);
+  SetFetchServersForTest({{"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}});
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Database("db", {{"1a033903", c.entry}});
+    CBriskoDlg dlg;
+    EXPECT_EQ(Fetch(dlg), c.expected);
+    EXPECT_EQ(first.TakeRequests(),
+              (std::vector<std::string>{Request("stat", dlg), Request(kSampleQuery, dlg),
+                                        Request("cddb+read+misc+1a033903", dlg)}));
+    EXPECT_EQ(second.TakeRequests(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
+  struct TestCase {
+    const char* name;
+    std::vector<std::string> firstOptions; // empty with firstUp false: nothing listens
+    bool firstUp;
+    bool secondUp;
+    bool drive;
+    std::string expected;
+    std::vector<std::string> firstRequests;  // commands, in order
+    std::vector<std::string> secondRequests;
+  };
+  const std::string second = Head("From Second", "Two", "1分0秒") + "01 b\r\n";
+  const std::vector<std::string> all = {"stat", kSampleQuery, "cddb+read+misc+1a033903"};
+  const TestCase cases[] = {
+      {"first fails its status", {"--fail", "stat=500"}, true, true, true, second, {"stat"}, all},
+      {"first closes on its status", {"--fail", "stat=close"}, true, true, true, second, {"stat"},
+       all},
+      {"first closes on the read", {"--fail", "read=close"}, true, true, true, second, all, all},
+      {"first unreachable", {}, false, true, true, second, {}, all},
+      {"both unreachable", {}, false, false, true, kFailure, {}, {}},
+      {"no drive", {}, true, true, false, kFailure, {"stat"}, {"stat"}},
+  };
+  const fs::path firstDb =
+      Database("first", {{"1a033903", Entry("1a033903", "One / From First", 60, {"a"})}});
+  const fs::path secondDb =
+      Database("second", {{"1a033903", Entry("1a033903", "Two / From Second", 60, {"b"})}});
+  const std::string disc = PutDisc(kSampleToc).string();
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("BRISKO_DRIVES", c.drive ? ("D=" + disc).c_str() : "", 1);
+    std::optional<LocalCddbServer> first, secondServer;
+    if (c.firstUp) first.emplace(kSourceDir, firstDb, c.firstOptions);
+    if (c.secondUp) secondServer.emplace(kSourceDir, secondDb);
+    SetFetchServersForTest({{"127.0.0.1", first ? first->port() : UnusedPort()},
+                            {"127.0.0.1", secondServer ? secondServer->port() : UnusedPort()}});
+    CBriskoDlg dlg;
+    EXPECT_EQ(Fetch(dlg), c.expected);
+    auto requests = [&](const std::vector<std::string>& commands) {
+      std::vector<std::string> lines;
+      for (const std::string& command : commands) lines.push_back(Request(command, dlg));
+      return lines;
+    };
+    if (first) {
+      EXPECT_EQ(first->TakeRequests(), requests(c.firstRequests));
+    }
+    if (secondServer) {
+      EXPECT_EQ(secondServer->TakeRequests(), requests(c.secondRequests));
+    }
+  }
+}
+
+TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
+  // The first server finds nothing; meanwhile the disc in D: is changed. The
+  // second attempt reads the drive again and asks about the new disc, under
+  // its own disc ID, while the dialog's disc ID stays that of its last refresh.
+  const fs::path disc = PutDisc(kSampleToc);
+  setenv("BRISKO_DRIVES", ("D=" + disc.string()).c_str(), 1);
+  ScriptedFirstServer first([&] { PutDisc(kOtherToc); });
+  LocalCddbServer second(
+      kSourceDir,
+      Database("second", {{"04018e02", Entry("04018e02", "Other / Changed Disc", 400, {"x", "y"})},
+                          {"1a033903", Entry("1a033903", "Wrong / Old Disc", 60, {"z"})}}));
+  ASSERT_NE(first.port(), 0);
+  SetFetchServersForTest({{"127.0.0.1", first.port()}, {"127.0.0.1", second.port()}});
+  CBriskoDlg dlg;
+  EXPECT_EQ(Fetch(dlg,
+                  [&] {
+                    EXPECT_EQ(dlg.m_discId, 0x1a033903u);
+                    auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget());
+                    EXPECT_EQ(label->text().toStdString(), "1a033903");
+                  }),
+            Head("Changed Disc", "Other", "6分40秒") + "01 x\r\n02 y\r\n");
+  EXPECT_EQ(first.Requests(),
+            (std::vector<std::string>{Request("stat", dlg), Request(kSampleQuery, dlg)}));
+  EXPECT_EQ(second.TakeRequests(),
+            (std::vector<std::string>{Request("stat", dlg), Request(kOtherQuery, dlg),
+                                      Request("cddb+read+misc+04018e02", dlg)}));
+}
+
+TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
+  // Under code page 932 the labels and the failure text are Shift_JIS bytes,
+  // as a Japanese system's program has them; the entry's bytes pass as they are.
+  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  LocalCddbServer first(kSourceDir, Database("db", {{"1a033903", Entry("1a033903", "B / A", 3822,
+                                                                       {"t"})}}));
+  const int nobody = UnusedPort();
+  struct TestCase {
+    const char* name;
+    int firstPort;
+    std::string expected;
+  };
+  const TestCase cases[] = {
+      {"an entry", first.port(),
+       "\x83\x41\x83\x8b\x83\x6f\x83\x80\x83\x5e\x83\x43\x83\x67\x83\x8b\x81\x46"
+       "A\r\n"
+       "\x83\x41\x81\x5b\x83\x60\x83\x58\x83\x67\x96\xbc\x81\x40\x81\x40\x81\x46"
+       "B\r\n"
+       "\x83\x67\x81\x5b\x83\x5e\x83\x8b\x8e\x9e\x8a\xd4\x81\x40\x81\x40\x81\x46"
+       "63\x95\xaa"
+       "42\x95\x62"
+       "\r\n\r\n01 t\r\n"},
+      {"the failure", nobody,
+       "\x8f\xee\x95\xf1\x82\xf0\x8e\xe6\x93\xbe\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+       "\x82\xf1\x82\xc5\x82\xb5\x82\xbd"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFetchServersForTest({{"127.0.0.1", c.firstPort}, {"127.0.0.1", nobody}});
+    CBriskoDlg dlg;
+    std::string result;
+    RunModal(dlg, [&] {
+      QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()),
+                        Qt::LeftButton);
+      result = dlg.m_resultText;
+      dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(result, c.expected);
+  }
+}
+
+} // namespace
