@@ -71,6 +71,17 @@ void BM_ParseEntryBySize(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseEntryBySize)->RangeMultiplier(2)->Range(32 << 10, 1 << 20)->Complexity();
 
+// The same entries with bare LF line breaks, which servers also send: the
+// walk must not search the rest of the text for a CR LF at every line.
+void BM_ParseEntryBareLfBySize(benchmark::State& state) {
+  std::string entry;
+  for (char c : MakeEntry(static_cast<std::size_t>(state.range(0))))
+    if (c != '\r') entry += c;
+  ParseEach(state, entry);
+  state.SetComplexityN(static_cast<std::int64_t>(entry.size()));
+}
+BENCHMARK(BM_ParseEntryBareLfBySize)->RangeMultiplier(4)->Range(64 << 10, 1 << 20)->Complexity();
+
 } // namespace
 
 BENCHMARK_MAIN();

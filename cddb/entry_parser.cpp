@@ -17,8 +17,7 @@
 
 #include "cddb/cddb_client.h"
 #include "cddb/text_scan_p.h"
-#include "cddb/wsa_codes_p.h"
-#include "platform/system/last_error.h"
+#include "platform/winsock/winsock.h"
 
 namespace {
 
@@ -108,7 +107,7 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
 
   auto fail = [this]() {
     m_lastError = 0;
-    SetLastError(WSAEPROTONOSUPPORT);
+    WSASetLastError(WSAEPROTONOSUPPORT);
     return FALSE;
   };
 

@@ -12,8 +12,7 @@
 
 #include "cddb/cddb_client.h"
 #include "cddb/text_scan_p.h"
-#include "cddb/wsa_codes_p.h"
-#include "platform/system/last_error.h"
+#include "platform/winsock/winsock.h"
 
 namespace {
 
@@ -48,7 +47,7 @@ BOOL CCddbClient::Query(const CCddbServer& server, DWORD discId, const Toc& toc,
   // described to a server, so nothing is sent.
   if (toc.size() < 2) {
     m_lastError = 0;
-    SetLastError(WSAEINVAL);
+    WSASetLastError(WSAEINVAL);
     return FALSE;
   }
   const std::string command = "cddb+query+" + QueryArguments(discId, toc);
@@ -81,6 +80,6 @@ BOOL CCddbClient::ParseQueryResponse(char* body, std::vector<CDiscMatch>& matche
   }
   if (code == 202) return FALSE; // no match: an answer, not an error
   m_lastError = 0;
-  SetLastError(WSAEPROTONOSUPPORT);
+  WSASetLastError(WSAEPROTONOSUPPORT);
   return FALSE;
 }

@@ -345,6 +345,14 @@ TEST(EntryParser, FollowsEachRuleOfTheWalk) {
   }
 }
 
+TEST(EntryParser, WalksAMegabyteOfEmptyLinesToTheDiscId) {
+  std::string text = std::string{kStatus} + kHeader + std::string(1 << 20, '\n') +
+                     "DISCID=7a0c3f0a\nDTITLE=A / B\nTTITLE0=x";
+  const Outcome out = Parse(text);
+  EXPECT_TRUE(out.ok);
+  EXPECT_EQ(out.entry, HeaderFields() + " artist=A title=B tt=[x] ed=[] et=[] po=[]");
+}
+
 TEST(EntryParser, AStatusOutsideTheEntryRangeSetsNoError) {
   const char* const texts[] = {"401 No such CD entry in database", "200 x\r\n# xmcd", "", "2"};
   for (const char* text : texts) {

@@ -1,6 +1,7 @@
 //===- tests/cddb/status_command_test.cpp ---------------------------------===//
 //
-// ParseStatusResponse on answers to "stat".
+// ParseStatusResponse on answers to "stat", and Status end to end against a
+// scripted server on loopback.
 //
 //===----------------------------------------------------------------------===//
 #include <string>
@@ -9,8 +10,17 @@
 
 #include "cddb/cddb_client.h"
 #include "platform/system/last_error.h"
+#include "tests/cddb/command_peer.h"
 
 namespace {
+
+using brisko::test::CommandOutcome;
+using brisko::test::HttpResponse;
+using brisko::test::kHello;
+using brisko::test::PeerScript;
+using brisko::test::RunAgainstPeer;
+using brisko::test::ScriptedPeer;
+using brisko::test::TestClient;
 
 // Every field and list of a status record in one line, for known answers.
 std::string Describe(const CServerStatus& s) {
@@ -137,6 +147,128 @@ TEST(StatusResponse, ASecondAnswerKeepsFieldsItLacksAndReplacesTheLists) {
   ASSERT_TRUE(client.ParseStatusResponse(first.data(), status));
   ASSERT_TRUE(client.ParseStatusResponse(second.data(), status));
   EXPECT_EQ(Describe(status), "0 6 0000 0 50 0 0 cat[jazz=2;] pend[]");
+}
+
+// --- Status over loopback ------------------------------------------------
+
+constexpr DWORD kProtocolError = 10043;   // WSAEPROTONOSUPPORT
+constexpr DWORD kConnectionRefused = 10061; // WSAECONNREFUSED
+
+const std::string kStatusBody = std::string{kHead} +
+                                "current proto: 4\r\nmax proto: 6\r\ngets: yes\r\n"
+                                "Database entries by category:\r\n rock: 12\r\n jazz: 3";
+
+struct StatusRun {
+  CommandOutcome out;
+  std::string status;
+};
+
+template <typename SetUp>
+StatusRun RunStatus(PeerScript script, SetUp setUp) {
+  CServerStatus status = StaleRecord();
+  CommandOutcome out = RunAgainstPeer(
+      std::move(script), [&](TestClient& client, const CCddbServer& server) {
+        return client.Status(server, status);
+      },
+      setUp);
+  return {out, Describe(status)};
+}
+
+StatusRun RunStatus(PeerScript script) {
+  return RunStatus(std::move(script), [](TestClient&, CCddbServer&, std::uint16_t) {});
+}
+
+TEST(StatusCommand, SendsTheStatRequest) {
+  struct TestCase {
+    const char* name;
+    const char* proxyUser;
+    const char* proxyPassword;
+    std::string request;
+  };
+  const TestCase cases[] = {
+      {"direct", nullptr, nullptr,
+       "GET /~cddb/cddb.cgi?cmd=stat&" + kHello + " HTTP/1.0\r\n\r\n"},
+      {"through a proxy", "", "secret",
+       "GET http://cddb.example.org/~cddb/cddb.cgi?cmd=stat&" + kHello +
+           " HTTP/1.0\r\nHost: cddb.example.org\r\n\r\n"},
+      {"through a proxy with credentials", "user", "pass",
+       "GET http://cddb.example.org/~cddb/cddb.cgi?cmd=stat&" + kHello +
+           " HTTP/1.0\r\nProxy-Authorization: Basic dXNlcjpwYXNz\r\nHost: cddb.example.org\r\n\r\n"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatusRun run = RunStatus(
+        PeerScript{}.Send(HttpResponse(kStatusBody + "\r\n.\r\n")).Close(),
+        [&](TestClient& client, CCddbServer& server, std::uint16_t port) {
+          if (c.proxyUser == nullptr) return;
+          brisko::test::UseProxy(client, server, port);
+          client.m_proxyUser = c.proxyUser;
+          client.m_proxyPassword = c.proxyPassword;
+        });
+    EXPECT_TRUE(run.out.result);
+    ASSERT_EQ(run.out.requests.size(), 1u);
+    EXPECT_EQ(run.out.requests[0], c.request);
+  }
+}
+
+TEST(StatusCommand, EachAnswerLeavesItsResultAndState) {
+  const std::string stale = Describe(StaleRecord());
+  struct TestCase {
+    const char* name;
+    PeerScript script;
+    BOOL ok;
+    std::int32_t clientError;
+    DWORD lastError;
+    std::string lastResponse;
+    std::string status;
+    std::uint64_t minMs; // virtual time the command takes, at least
+    std::uint64_t maxMs; // and at most
+  };
+  const TestCase cases[] = {
+      {"status in one piece", PeerScript{}.Send(HttpResponse(kStatusBody + "\r\n.\r\n")).Close(),
+       TRUE, 77, 0, "", "4 6 1999 9 9 9 9 cat[rock=12;jazz=3;] pend[]", 0, 1000},
+      {"status in pieces",
+       PeerScript{}.Send("HTTP/1.0 200 OK\r\n").Pause(100).Send("\r\n210 OK\r\nServer status:\r\nmax ")
+           .Pause(1500).Send("proto: 5\r\n.").Pause(1000).Send("\r\n"),
+       TRUE, 77, 0, "", "9 5 9999 9 9 9 9 cat[] pend[]", 2600, 4000},
+      {"a code outside 210 to 219", PeerScript{}.Send(HttpResponse("200 OK\r\n.\r\n")).Close(), FALSE,
+       77, 0, "200 OK", stale, 0, 1000},
+      {"no blank line behind the header",
+       PeerScript{}.Send("HTTP/1.0 200 OK\r\n" + kStatusBody + "\r\n.\r\n").Close(), FALSE, 77, 0, "",
+       stale, 0, 1000},
+      {"a single-line error that never ends",
+       PeerScript{}.Send(HttpResponse("401 Permission denied\r\n")), FALSE, 0, kProtocolError,
+       HttpResponse("401 Permission denied\r\n"), stale, 2001, 3000},
+      {"closed before the terminator",
+       PeerScript{}.Send(HttpResponse(kStatusBody)).Close(), FALSE, 0, kProtocolError,
+       HttpResponse(kStatusBody), stale, 0, 2500},
+      {"reset before the terminator", PeerScript{}.Send(HttpResponse("210 OK\r\n")).Pause(0).Reset(),
+       FALSE, 0, kProtocolError, HttpResponse("210 OK\r\n"), stale, 0, 1000},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StatusRun run = RunStatus(c.script);
+    EXPECT_EQ(run.out.result, c.ok);
+    EXPECT_EQ(run.out.clientError, c.clientError);
+    EXPECT_EQ(run.out.lastError, c.lastError);
+    EXPECT_EQ(run.out.lastResponse, c.lastResponse);
+    EXPECT_EQ(run.status, c.status);
+    // Only the answer that never ends waits for the time-out, which strikes
+    // after more than m_timeout ms without data.
+    EXPECT_GE(run.out.virtualMs, c.minMs);
+    EXPECT_LE(run.out.virtualMs, c.maxMs);
+  }
+}
+
+TEST(StatusCommand, ARefusedConnectionLeavesTheRecordAlone) {
+  const StatusRun run = RunStatus(PeerScript{}, [](TestClient&, CCddbServer& server, std::uint16_t) {
+    server.m_port = ScriptedPeer::UnusedPort();
+  });
+  EXPECT_FALSE(run.out.result);
+  EXPECT_EQ(run.out.clientError, 0);
+  EXPECT_EQ(run.out.lastError, kConnectionRefused);
+  EXPECT_EQ(run.status, Describe(StaleRecord()));
+  EXPECT_TRUE(run.out.requests.empty());
 }
 
 } // namespace
