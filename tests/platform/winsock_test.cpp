@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+
 #include <signal.h>
 
 #include <cerrno>
@@ -276,8 +280,12 @@ TEST(WinsockSockets, SelectPollsWithoutWaiting) {
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
   EXPECT_EQ(closesocket(s), 0);
 
+  // Not a closed handle's number: the peer's thread may reuse that at any
+  // moment. No descriptor can be open at or above the process's limit.
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
   readable.fd_count = 1;
-  readable.fd_array[0] = s;
+  readable.fd_array[0] = static_cast<SOCKET>(std::min<rlim_t>(limit.rlim_cur, 1u << 30));
   EXPECT_EQ(select(0, &readable, nullptr, nullptr, &zero), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
 }
