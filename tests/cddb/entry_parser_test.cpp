@@ -12,12 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "platform/winsock/winsock.h"
 #include "platform/system/code_page.h"
 #include "platform/system/last_error.h"
 
 namespace {
 
-constexpr DWORD kProtocolError = 10043; // WSAEPROTONOSUPPORT
+constexpr DWORD kProtocolError = WSAEPROTONOSUPPORT;
 
 // The body as the reader leaves it: CR LF line breaks, the last one gone.
 std::string Body(const std::string& lines) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "platform/winsock/winsock.h"
 #include "platform/system/last_error.h"
 #include "tests/cddb/command_peer.h"
 
@@ -22,7 +23,7 @@ using brisko::test::PeerScript;
 using brisko::test::RunAgainstPeer;
 using brisko::test::TestClient;
 
-constexpr DWORD kProtocolError = 10043; // WSAEPROTONOSUPPORT
+constexpr DWORD kProtocolError = WSAEPROTONOSUPPORT;
 constexpr std::int32_t kUntouched = 77;
 
 std::string Describe(const std::vector<CDiscMatch>& matches) {
@@ -153,7 +154,6 @@ TEST(QueryCommand, SendsTheDiscIdTrackOffsetsAndLength) {
 }
 
 TEST(QueryCommand, EachAnswerLeavesItsResultAndState) {
-  constexpr DWORD kProtocolError = 10043;
   struct TestCase {
     const char* name;
     PeerScript script;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "platform/winsock/winsock.h"
 #include "tests/cddb/command_peer.h"
 
 namespace {
@@ -21,7 +22,7 @@ using brisko::test::PeerScript;
 using brisko::test::RunAgainstPeer;
 using brisko::test::TestClient;
 
-constexpr DWORD kProtocolError = 10043; // WSAEPROTONOSUPPORT
+constexpr DWORD kProtocolError = WSAEPROTONOSUPPORT;
 
 // An entry whose DISCID line names another disc than the one asked for.
 const std::string kEntryBody = "210 rock 7a0c3f0a CD database entry follows (until terminating `.')\r\n"

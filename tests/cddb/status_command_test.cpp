@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "platform/winsock/winsock.h"
 #include "platform/system/last_error.h"
 #include "tests/cddb/command_peer.h"
 
@@ -151,7 +152,7 @@ TEST(StatusResponse, ASecondAnswerKeepsFieldsItLacksAndReplacesTheLists) {
 
 // --- Status over loopback ------------------------------------------------
 
-constexpr DWORD kProtocolError = 10043;   // WSAEPROTONOSUPPORT
+constexpr DWORD kProtocolError = WSAEPROTONOSUPPORT;
 constexpr DWORD kConnectionRefused = 10061; // WSAECONNREFUSED
 
 const std::string kStatusBody = std::string{kHead} +

@@ -17,21 +17,13 @@ using brisko::platform::DriveMap;
 using brisko::platform::ScopedDriveMap;
 using brisko::test::TocFileDir;
 
-CMsfPosition Msf(int minutes, int seconds, int frames) {
-  CMsfPosition position;
-  position.minutes = minutes;
-  position.seconds = seconds;
-  position.frames = frames;
-  return position;
-}
-
-CMsfPosition FromFrames(int frames) { return Msf(frames / 4500, frames / 75 % 60, frames % 75); }
+CMsfPosition FromFrames(int frames) { return CMsfPosition{frames / 4500, frames / 75 % 60, frames % 75}; }
 
 // A Toc whose tracks start at the given whole seconds, lead-out at `leadOut` seconds.
 Toc TocOfSeconds(const std::vector<int>& starts, int leadOut) {
   Toc toc;
-  for (int s : starts) toc.push_back(Msf(s / 60, s % 60, 0));
-  toc.push_back(Msf(leadOut / 60, leadOut % 60, 0));
+  for (int s : starts) toc.push_back(CMsfPosition{s / 60, s % 60, 0});
+  toc.push_back(CMsfPosition{leadOut / 60, leadOut % 60, 0});
   return toc;
 }
 
@@ -45,10 +37,10 @@ TEST(ComputeDiscId, KnownDiscs) {
   std::vector<int> ninetyNine(99, 0);
   for (int i = 0; i < 99; ++i) ninetyNine[static_cast<std::size_t>(i)] = 59 + i * 600;
   const TestCase cases[] = {
-      {"three tracks", {Msf(0, 2, 0), Msf(4, 15, 32), Msf(9, 3, 70), Msf(13, 47, 11)}, 0x1A033903},
-      {"one track", {Msf(0, 2, 0), Msf(5, 10, 30)}, 0x02013401},
-      {"frames ignored", {Msf(0, 2, 74), Msf(4, 15, 0), Msf(9, 3, 0), Msf(13, 47, 74)}, 0x1A033903},
-      {"start under one second adds nothing", {Msf(0, 0, 40), Msf(0, 5, 0), Msf(1, 0, 0)}, 0x05003C02},
+      {"three tracks", {CMsfPosition{0, 2, 0}, CMsfPosition{4, 15, 32}, CMsfPosition{9, 3, 70}, CMsfPosition{13, 47, 11}}, 0x1A033903},
+      {"one track", {CMsfPosition{0, 2, 0}, CMsfPosition{5, 10, 30}}, 0x02013401},
+      {"frames ignored", {CMsfPosition{0, 2, 74}, CMsfPosition{4, 15, 0}, CMsfPosition{9, 3, 0}, CMsfPosition{13, 47, 74}}, 0x1A033903},
+      {"start under one second adds nothing", {CMsfPosition{0, 0, 40}, CMsfPosition{0, 5, 0}, CMsfPosition{1, 0, 0}}, 0x05003C02},
       // The first eleven starts have digit sums totalling 241; 2039 adds 14: 255 wraps to 0.
       {"digit sums of 255 wrap to 0",
        TocOfSeconds({2, 299, 499, 699, 899, 999, 1199, 1399, 1599, 1799, 1999, 2039}, 2239), 0x0008BD0C},
@@ -56,7 +48,7 @@ TEST(ComputeDiscId, KnownDiscs) {
       {"digit sums of 300 give 45",
        TocOfSeconds({2, 299, 499, 699, 899, 999, 1199, 1399, 1599, 1799, 1999, 2199, 2399, 2409}, 2609),
        0x2D0A2F0E},
-      {"lead-out only", {Msf(13, 47, 11)}, 0},
+      {"lead-out only", {CMsfPosition{13, 47, 11}}, 0},
       {"ninety-nine tracks", TocOfSeconds(ninetyNine, 59500), 0xABE83163},
   };
   for (const TestCase& c : cases) {

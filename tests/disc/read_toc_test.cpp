@@ -31,16 +31,8 @@ using brisko::test::FakeCdromDrive;
 using brisko::test::OpenDescriptorCount;
 using brisko::test::TocFileDir;
 
-CMsfPosition Msf(int minutes, int seconds, int frames) {
-  CMsfPosition position;
-  position.minutes = minutes;
-  position.seconds = seconds;
-  position.frames = frames;
-  return position;
-}
-
 // A Toc that a failed read must not leave behind.
-Toc Leftover() { return {Msf(1, 2, 3), Msf(4, 5, 6)}; }
+Toc Leftover() { return {CMsfPosition{1, 2, 3}, CMsfPosition{4, 5, 6}}; }
 
 std::int32_t Code(MCIERROR error) { return static_cast<std::int32_t>(error); }
 
@@ -65,10 +57,10 @@ TEST_F(ReadTocTest, ReadsTheTracksAndComputesTheLeadOut) {
   };
   const TestCase cases[] = {
       {"three tracks", "1 3 62036 150 19157 40795",
-       {Msf(0, 2, 0), Msf(4, 15, 32), Msf(9, 3, 70), Msf(13, 47, 11)}},
+       {CMsfPosition{0, 2, 0}, CMsfPosition{4, 15, 32}, CMsfPosition{9, 3, 70}, CMsfPosition{13, 47, 11}}},
       // 70 + 4 + 1 = 75 frames carry into the seconds.
-      {"lead-out normalised", "1 1 40800 40795", {Msf(9, 3, 70), Msf(9, 4, 0)}},
-      {"one-frame last track", "1 2 152 150 151", {Msf(0, 2, 0), Msf(0, 2, 1), Msf(0, 2, 2)}},
+      {"lead-out normalised", "1 1 40800 40795", {CMsfPosition{9, 3, 70}, CMsfPosition{9, 4, 0}}},
+      {"one-frame last track", "1 2 152 150 151", {CMsfPosition{0, 2, 0}, CMsfPosition{0, 2, 1}, CMsfPosition{0, 2, 2}}},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +109,7 @@ TEST_F(ReadTocTest, AnEmptyDriveStringIsStillPassedAsTheElement) {
   Toc toc;
   // Absent: the default device, the first drive, opens and reads.
   ASSERT_EQ(m_client.ReadToc(toc, nullptr), TRUE);
-  EXPECT_EQ(toc, (Toc{Msf(0, 2, 0), Msf(0, 4, 0)}));
+  EXPECT_EQ(toc, (Toc{CMsfPosition{0, 2, 0}, CMsfPosition{0, 4, 0}}));
   // Empty: handed to the device as an element, which names no drive.
   EXPECT_EQ(m_client.ReadToc(toc, ""), FALSE);
   EXPECT_TRUE(toc.empty());
@@ -138,7 +130,8 @@ protected:
 TEST_F(ReadTocFromDriveTest, ReadsARealDrive) {
   Toc toc;
   ASSERT_EQ(m_client.ReadToc(toc, "D:"), TRUE);
-  EXPECT_EQ(toc, (Toc{Msf(0, 2, 0), Msf(4, 15, 32), Msf(9, 3, 70), Msf(13, 47, 11)}));
+  EXPECT_EQ(toc, (Toc{CMsfPosition{0, 2, 0}, CMsfPosition{4, 15, 32}, CMsfPosition{9, 3, 70},
+                      CMsfPosition{13, 47, 11}}));
   DWORD id = 0;
   ASSERT_EQ(m_client.GetDiscId(id, "D:"), TRUE);
   EXPECT_EQ(id, 0x1A033903u);
@@ -257,7 +250,7 @@ TEST_F(ReadTocTest, AFailingPositionOrLengthEmptiesTheToc) {
   Toc toc;
   ASSERT_EQ(m_client.ReadToc(toc, "D:"), TRUE);
   EXPECT_EQ(toc.size(), 6u);
-  EXPECT_EQ(toc.back(), Msf(5, 2, 0));
+  EXPECT_EQ(toc.back(), (CMsfPosition{5, 2, 0}));
 }
 
 } // namespace
