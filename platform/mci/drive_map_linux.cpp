@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -41,15 +42,15 @@ bool DeviceNameLess(const std::string& a, const std::string& b) {
 
 std::vector<std::string> SysBlockCdromNames() {
   std::vector<std::string> names;
-  DIR* dir = ::opendir("/sys/class/block");
+  // Closed however the listing ends, a failed allocation included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir{::opendir("/sys/class/block"), ::closedir};
   if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
+  while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name.size() > 2 && name.compare(0, 2, "sr") == 0 &&
         std::all_of(name.begin() + 2, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
       names.push_back(name);
   }
-  ::closedir(dir);
   return names;
 }
 
