@@ -19,6 +19,7 @@
 #include <climits>
 #include <cstring>
 #include <iterator>
+#include <memory>
 
 #include "platform/system/last_error.h"
 #include "platform/winsock/winsock_errno.h"
@@ -275,20 +276,21 @@ bool ResolveIPv4(const char* name, std::vector<std::uint32_t>& addresses,
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_CANONNAME;
-  addrinfo* found = nullptr;
-  const int result = ::getaddrinfo(name, nullptr, &hints, &found);
+  addrinfo* list = nullptr;
+  const int result = ::getaddrinfo(name, nullptr, &hints, &list);
   if (result != 0) {
     SetLastError(static_cast<DWORD>(WsaErrorFromAddrInfo(result, errno)));
     return false;
   }
+  // Freed however the copy ends, a failed allocation included.
+  const std::unique_ptr<addrinfo, void (*)(addrinfo*)> found{list, ::freeaddrinfo};
   addresses.clear();
   canonicalName = found->ai_canonname != nullptr ? found->ai_canonname : name;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+  for (const addrinfo* entry = found.get(); entry != nullptr; entry = entry->ai_next) {
     if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
     const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
     addresses.push_back(address->sin_addr.s_addr);
   }
-  ::freeaddrinfo(found);
   if (addresses.empty()) {
     SetLastError(kWsaNoData);
     return false;
