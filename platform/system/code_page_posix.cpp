@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <memory>
+#include <type_traits>
 
 namespace brisko::platform {
 namespace {
@@ -28,11 +30,11 @@ std::string Normalised(const std::string& name) {
 }
 
 UINT EnvironmentCodePageOnce() {
-  locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-  if (loc == static_cast<locale_t>(nullptr)) return CP_WINDOWS_1252;
-  const UINT codePage = CodePageFromCharset(nl_langinfo_l(CODESET, loc));
-  freelocale(loc);
-  return codePage;
+  // Freed however the lookup ends, a failed allocation of the name included.
+  const std::unique_ptr<std::remove_pointer_t<locale_t>, void (*)(locale_t)> loc{
+      newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr)), freelocale};
+  if (loc == nullptr) return CP_WINDOWS_1252;
+  return CodePageFromCharset(nl_langinfo_l(CODESET, loc.get()));
 }
 
 } // namespace
