@@ -19,15 +19,10 @@
 namespace brisko::platform {
 namespace {
 
-struct OpenDevice {
-  std::unique_ptr<CdAudioDevice> device;
-  DWORD timeFormat = MCI_FORMAT_MSF;
-};
-
 // The open devices by id. Ids start at 1 (0 is "no device", as MCI_OPEN is
 // sent to) and are not reused while the process runs, so a stale id fails.
 std::mutex g_mutex;
-std::map<MCIDEVICEID, OpenDevice> g_devices;
+std::map<MCIDEVICEID, std::unique_ptr<CdAudioDevice>> g_devices;
 MCIDEVICEID g_nextId = 1;
 
 bool EqualsIgnoringCase(const char* text, const char* lowerCase) {
@@ -69,26 +64,26 @@ MCIERROR Open(MCIDEVICEID device, DWORD_PTR flags, MCI_OPEN_PARMS* parms) {
 
   std::lock_guard lock{g_mutex};
   const MCIDEVICEID id = g_nextId++;
-  g_devices[id].device = std::move(opened);
+  g_devices[id] = std::move(opened);
   parms->wDeviceID = id;
   return 0;
 }
 
-MCIERROR Set(OpenDevice& open, DWORD_PTR flags, MCI_SET_PARMS* parms) {
+// MSF is the only time format and every device starts in it, so a valid
+// MCI_SET changes nothing.
+MCIERROR Set(DWORD_PTR flags, const MCI_SET_PARMS* parms) {
   if ((flags & ~static_cast<DWORD_PTR>(MCI_SET_TIME_FORMAT)) != 0) return MCIERR_UNRECOGNIZED_FLAG;
   if (parms == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
   if ((flags & MCI_SET_TIME_FORMAT) == 0) return MCIERR_MISSING_PARAMETER;
   if (parms->dwTimeFormat != MCI_FORMAT_MSF) return MCIERR_BAD_TIME_FORMAT;
-  open.timeFormat = parms->dwTimeFormat;
   return 0;
 }
 
-MCIERROR Status(OpenDevice& open, DWORD_PTR flags, MCI_STATUS_PARMS* parms) {
+MCIERROR Status(CdAudioDevice& device, DWORD_PTR flags, MCI_STATUS_PARMS* parms) {
   if ((flags & ~static_cast<DWORD_PTR>(MCI_STATUS_ITEM | MCI_TRACK)) != 0) return MCIERR_UNRECOGNIZED_FLAG;
   if (parms == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
   if ((flags & MCI_STATUS_ITEM) == 0) return MCIERR_MISSING_PARAMETER;
   const bool hasTrack = (flags & MCI_TRACK) != 0;
-  CdAudioDevice& device = *open.device;
 
   switch (parms->dwItem) {
   case MCI_STATUS_NUMBER_OF_TRACKS: {
@@ -137,15 +132,15 @@ MCIERROR SendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PT
   case MCI_CLOSE: {
     // MCI_CLOSE takes no flags and no record; a record given is not looked at.
     if (flags != 0) return MCIERR_UNRECOGNIZED_FLAG;
-    std::unique_ptr<CdAudioDevice> closing = std::move(found->second.device);
+    std::unique_ptr<CdAudioDevice> closing = std::move(found->second);
     g_devices.erase(found);
     lock.unlock();
     return 0; // `closing` releases the drive here
   }
   case MCI_SET:
-    return Set(found->second, flags, reinterpret_cast<MCI_SET_PARMS*>(parameters));
+    return Set(flags, reinterpret_cast<const MCI_SET_PARMS*>(parameters));
   default:
-    return Status(found->second, flags, reinterpret_cast<MCI_STATUS_PARMS*>(parameters));
+    return Status(*found->second, flags, reinterpret_cast<MCI_STATUS_PARMS*>(parameters));
   }
 }
 
