@@ -19,12 +19,6 @@
 #include "cddb/text_scan_p.h"
 #include "platform/system/code_page.h"
 
-namespace {
-
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-} // namespace
-
 char* CCddbClient::BodyStart(char* text) {
   if (text == nullptr) return nullptr;
   char* headerEnd = std::strstr(text, "\r\n\r\n");
@@ -174,10 +168,10 @@ void CCddbClient::Trim(std::string& text) {
     return (lead && i + 1 < size && text[i + 1] != '\0') ? i + 2 : i + 1;
   };
   std::size_t begin = 0;
-  while (begin < size && IsWhiteSpace(text[begin])) begin = next(begin);
+  while (begin < size && brisko::cddb::IsCSpace(text[begin])) begin = next(begin);
   std::size_t end = begin; // one past the last character that is not white space
   for (std::size_t i = begin; i < size;) {
-    const bool space = IsWhiteSpace(text[i]);
+    const bool space = brisko::cddb::IsCSpace(text[i]);
     i = next(i);
     if (!space) end = i;
   }

@@ -14,9 +14,6 @@
 namespace brisko::cddb {
 namespace {
 
-// The white space of the C locale's isspace, without depending on the locale.
-bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -1,9 +1,9 @@
 //===- cddb/text_scan_p.h - Scanning helpers of the parsers ------*- C++ -*-===//
 //
 // Small scanning pieces shared by the response text helpers and the three
-// response parsers: the character-aware substring search, the number
-// conversions the responses need, and a line cutter that walks a response in
-// one pass. Private to cddb/.
+// response parsers: white space, the character-aware substring search, the
+// number conversions the responses need, and a line cutter that walks a
+// response in one pass. Private to cddb/.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -13,6 +13,9 @@
 #include "platform/system/windows_types.h"
 
 namespace brisko::cddb {
+
+// The white space of the C locale's isspace, without depending on the locale.
+inline bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The first occurrence of `searched` in the NUL-terminated `text` that begins
 // on a character boundary of the ANSI code page (never on the trail byte of a
