@@ -32,6 +32,15 @@ bool DescriptorOf(SOCKET s, int& fd) {
   return true;
 }
 
+// The checks send and recv share: an open socket, flags 0 and a buffer of
+// `len` bytes.
+bool TransferArguments(SOCKET s, const char* buf, int len, int flags, int& fd) {
+  if (!DescriptorOf(s, fd)) return false;
+  if (flags != 0) return Fail(WSAEOPNOTSUPP);
+  if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT);
+  return true;
+}
+
 // The host entry that gethostbyname hands out, one per thread, as Windows
 // keeps one per thread: valid until the thread's next call.
 struct HostEntryStorage {
@@ -112,18 +121,14 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
 
 int send(SOCKET s, const char* buf, int len, int flags) {
   int fd = -1;
-  if (!DescriptorOf(s, fd)) return SOCKET_ERROR;
-  if (flags != 0) return Fail(WSAEOPNOTSUPP), SOCKET_ERROR;
-  if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT), SOCKET_ERROR;
+  if (!TransferArguments(s, buf, len, flags, fd)) return SOCKET_ERROR;
   const long sent = posix::SendSome(fd, buf, static_cast<std::size_t>(len));
   return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
   int fd = -1;
-  if (!DescriptorOf(s, fd)) return SOCKET_ERROR;
-  if (flags != 0) return Fail(WSAEOPNOTSUPP), SOCKET_ERROR;
-  if (len < 0 || (buf == nullptr && len > 0)) return Fail(WSAEFAULT), SOCKET_ERROR;
+  if (!TransferArguments(s, buf, len, flags, fd)) return SOCKET_ERROR;
   const long received = posix::ReceiveSome(fd, buf, static_cast<std::size_t>(len));
   return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
 }
