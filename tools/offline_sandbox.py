@@ -85,8 +85,8 @@ def inside(args):
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGHUP, stop)
     try:
-        for i, spec in enumerate(args.server):
-            words = shlex.split(spec)
+        for i, server in enumerate(args.server):
+            words = shlex.split(server)
             port_file = os.path.join(work, "port%d" % i)
             proc = subprocess.Popen([sys.executable, SERVER, "--host", words[0], "--port", "80",
                                      "--port-file", port_file] + words[1:])
@@ -141,8 +141,8 @@ def main():
     argv = [sys.executable, os.path.abspath(__file__), INSIDE_FLAG]
     for entry in args.name:
         argv += ["--name", entry]
-    for spec in args.server:
-        argv += ["--server", spec]
+    for server in args.server:
+        argv += ["--server", server]
     if args.hostname:
         argv += ["--hostname", args.hostname]
     proc = subprocess.Popen(unshare_command() + argv + ["--"] + args.command)
