@@ -72,9 +72,10 @@ constexpr DWORD kDialogStyles = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU 
 
 } // namespace
 
-DialogWindow::DialogWindow(const AfxDialogTemplate& dialogTemplate, DialogWidget* widget)
-    : Window(widget, 0, dialogTemplate.style, nullptr), m_template(dialogTemplate), m_dialog(widget) {
-  widget->m_window = this;
+DialogWindow::DialogWindow(const AfxDialogTemplate& dialogTemplate, std::unique_ptr<DialogWidget> widget)
+    : Window(widget.get(), 0, dialogTemplate.style, nullptr), m_template(dialogTemplate),
+      m_dialog(std::move(widget)) {
+  m_dialog->m_window = this;
 }
 
 std::unique_ptr<DialogWindow> DialogWindow::Create(const AfxDialogTemplate& dialogTemplate, HWND owner) {
@@ -83,8 +84,10 @@ std::unique_ptr<DialogWindow> DialogWindow::Create(const AfxDialogTemplate& dial
     Report("dialog extended style", dialogTemplate.exStyle & ~WS_EX_APPWINDOW);
 
   QWidget* parent = owner != nullptr ? owner->Widget() : nullptr;
-  auto* widget = new DialogWidget(parent);
-  std::unique_ptr<DialogWindow> window(new DialogWindow(dialogTemplate, widget));
+  // Owned from the start, so that it goes also when making the window fails.
+  auto dialogWidget = std::make_unique<DialogWidget>(parent);
+  DialogWidget* widget = dialogWidget.get();
+  std::unique_ptr<DialogWindow> window(new DialogWindow(dialogTemplate, std::move(dialogWidget)));
 
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if ((dialogTemplate.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

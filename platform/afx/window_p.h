@@ -117,7 +117,7 @@ public:
   void RememberAttached(CWnd* wnd) { m_attached.push_back(wnd); }
 
 private:
-  DialogWindow(const AfxDialogTemplate& dialogTemplate, DialogWidget* widget);
+  DialogWindow(const AfxDialogTemplate& dialogTemplate, std::unique_ptr<DialogWidget> widget);
   void MakeControls();
   void MakeSystemMenu();
 
