@@ -96,7 +96,15 @@ public:
   Impl(std::vector<PeerScript> scripts, platform::VirtualTickClock* clock)
       : m_scripts{std::move(scripts)}, m_clock{clock} {
     m_listenFd = ListenOnLoopback(m_port);
-    if (m_clock == nullptr) m_thread = std::thread{[this] { Run(); }};
+    if (m_clock == nullptr) {
+      // The destructor does not run when the constructor throws.
+      try {
+        m_thread = std::thread{[this] { Run(); }};
+      } catch (...) {
+        CloseFd(m_listenFd);
+        throw;
+      }
+    }
   }
 
   ~Impl() {
