@@ -33,6 +33,15 @@ brisko_install_deps() {
       return 1
     fi
   fi
-  "${sudo[@]}" apt-get update -qq || return 1
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+  # Another apt run (a second build, the system's own updates) may hold the
+  # package locks: wait for it rather than fail.
+  local lock=(-o DPkg::Lock::Timeout=600)
+  local try
+  for try in 1 2 3 4 5 6; do
+    "${sudo[@]}" apt-get "${lock[@]}" update -qq && break
+    [ "$try" -eq 6 ] && return 1
+    sleep 10
+  done
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}" || return 1
 }
