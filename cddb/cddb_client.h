@@ -83,6 +83,9 @@ public:
   std::string m_lastResponse;
   std::int32_t m_lastError = 0;
   DWORD m_timeout = 2000;
+  // How long a connection attempt may take before it is given up
+  // (WSAETIMEDOUT); a refused connection still fails at once.
+  DWORD m_connectTimeout = 5000;
   std::string m_clientName = "Tavrel";
   std::string m_clientVersion = "1.15";
   std::int32_t m_protocolLevel = 4;
