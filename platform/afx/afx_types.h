@@ -61,6 +61,8 @@ inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+// The first message number free for a program's own messages.
+inline constexpr UINT WM_APP = 0x8000;
 
 inline constexpr UINT CB_GETCURSEL = 0x0147;
 inline constexpr UINT CB_ADDSTRING = 0x0143;

@@ -71,6 +71,10 @@ LRESULT CallSysCommand(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 template <auto F>
+LRESULT CallMessage(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+  return (static_cast<typename MemberOf<decltype(F)>::type*>(target)->*F)(wParam, lParam);
+}
+template <auto F>
 LRESULT CallQueryDragIcon(CCmdTarget* target, WPARAM, LPARAM) {
   return reinterpret_cast<LRESULT>((static_cast<typename MemberOf<decltype(F)>::type*>(target)->*F)());
 }
@@ -102,6 +106,9 @@ protected:                                                                      
 #define ON_WM_SYSCOMMAND()                                                                         \
   {WM_SYSCOMMAND, 0, 0, &::brisko::afx::CallSysCommand<&ThisClass::OnSysCommand>},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, &::brisko::afx::CallVoid<&ThisClass::OnPaint>},
+// A program's own message (WM_APP and up): LRESULT OnThing(WPARAM, LPARAM).
+#define ON_MESSAGE(message, memberFxn)                                                             \
+  {static_cast<UINT>(message), 0, 0, &::brisko::afx::CallMessage<memberFxn>},
 #define ON_WM_QUERYDRAGICON()                                                                      \
   {WM_QUERYDRAGICON, 0, 0, &::brisko::afx::CallQueryDragIcon<&ThisClass::OnQueryDragIcon>},
 
@@ -188,6 +195,7 @@ public:
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   HWND GetSafeHwnd() const { return m_hWnd; }
   // GetDlgItem: the handle of child `id` (the first, for repeated ids); nullptr when absent.
@@ -218,6 +226,12 @@ private:
 // ::SendMessage: `message` to the window `hwnd`, through its CWnd's message
 // map when a CWnd has subclassed it.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// ::PostMessage: queues `message` for the window `hwnd` and returns at once;
+// the user-interface thread delivers it as SendMessage would. Safe to call
+// from any thread. A message for a window that is gone by the time it would
+// be delivered is dropped. FALSE when there is no user interface running.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // CPaintDC: BeginPaint / EndPaint around a WM_PAINT handler.
 class CPaintDC {

@@ -55,9 +55,8 @@ class DialogWindow;
 
 class Window {
 public:
-  Window(QWidget* widget, int id, DWORD style, DialogWindow* parent)
-      : m_widget(widget), m_id(id), m_style(style), m_parent(parent) {}
-  virtual ~Window() = default;
+  Window(QWidget* widget, int id, DWORD style, DialogWindow* parent);
+  virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
@@ -132,6 +131,10 @@ private:
   HICON m_bigIconHandle = nullptr;
   HICON m_smallIconHandle = nullptr;
 };
+
+// Whether `window` is a Window that has been made and not yet destroyed.
+// User-interface thread only.
+bool IsLiveWindow(const Window* window);
 
 // Makes the control of `item` as a child of `dialog`, placed in pixels.
 std::unique_ptr<Window> MakeControl(const AfxDialogItem& item, DialogWindow& dialog);

@@ -1,7 +1,10 @@
 //===- platform/afx/wnd_qt.cpp - Windows, menus, painting, data exchange --===//
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPalette>
+
+#include <unordered_set>
 
 #include "platform/afx/window_p.h"
 
@@ -15,7 +18,39 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return hwnd->DefWindowProc(message, wParam, lParam);
 }
 
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (hwnd == nullptr || app == nullptr) return FALSE;
+  // The handle is only compared, never followed, until the user-interface
+  // thread has checked that the window still exists.
+  const bool queued = QMetaObject::invokeMethod(
+      app,
+      [hwnd, message, wParam, lParam] {
+        if (brisko::afx::IsLiveWindow(hwnd)) ::SendMessage(hwnd, message, wParam, lParam);
+      },
+      Qt::QueuedConnection);
+  return queued ? TRUE : FALSE;
+}
+
 namespace brisko::afx {
+namespace {
+
+// The windows made and not yet destroyed; touched on the user-interface thread only.
+std::unordered_set<const Window*>& LiveWindows() {
+  static std::unordered_set<const Window*> windows;
+  return windows;
+}
+
+} // namespace
+
+Window::Window(QWidget* widget, int id, DWORD style, DialogWindow* parent)
+    : m_widget(widget), m_id(id), m_style(style), m_parent(parent) {
+  LiveWindows().insert(this);
+}
+
+Window::~Window() { LiveWindows().erase(this); }
+
+bool IsLiveWindow(const Window* window) { return LiveWindows().count(window) != 0; }
 
 LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
   switch (message) {
@@ -61,6 +96,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::PostMessage(m_hWnd, message, wParam, lParam);
 }
 
 HWND CWnd::GetDlgItem(int id) const {

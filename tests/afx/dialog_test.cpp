@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/afx/afxwin.h"
 #include "platform/afx/window_p.h"
 #include "platform/system/code_page.h"
@@ -239,3 +242,58 @@ TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {
 }
 
 } // namespace
+
+// Counts the program's own messages and notes the thread they arrive on.
+class CPostDlg : public CDialog {
+public:
+  static constexpr UINT kPosted = WM_APP + 1;
+  CPostDlg() : CDialog(kTestDialog) {}
+  std::vector<WPARAM> m_values;
+  std::vector<std::thread::id> m_threads;
+
+  LRESULT OnPosted(WPARAM wParam, LPARAM) {
+    m_values.push_back(wParam);
+    m_threads.push_back(std::this_thread::get_id());
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPostDlg, CDialog)
+  ON_MESSAGE(CPostDlg::kPosted, &CPostDlg::OnPosted)
+END_MESSAGE_MAP()
+
+TEST(Dialog, MessagesPostedFromAnotherThreadArriveInOrderOnTheInterfaceThread) {
+  CPostDlg dlg;
+  const std::thread::id uiThread = std::this_thread::get_id();
+  RunModal(dlg, [&] {
+    HWND hwnd = dlg.m_hWnd;
+    std::thread poster([hwnd] {
+      for (WPARAM value = 1; value <= 3; ++value) EXPECT_TRUE(::PostMessage(hwnd, CPostDlg::kPosted, value, 0));
+    });
+    poster.join();
+    EXPECT_TRUE(dlg.m_values.empty()) << "posting must not deliver at once";
+    QTRY_COMPARE(dlg.m_values.size(), std::size_t{3});
+    EXPECT_EQ(dlg.m_values, (std::vector<WPARAM>{1, 2, 3}));
+    for (const std::thread::id& id : dlg.m_threads) EXPECT_EQ(id, uiThread);
+    dlg.EndDialog(IDOK);
+  });
+}
+
+TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
+  HWND gone = nullptr;
+  {
+    CPostDlg dlg;
+    RunModal(dlg, [&] {
+      gone = dlg.m_hWnd;
+      EXPECT_TRUE(dlg.PostMessage(CPostDlg::kPosted, 7, 0));
+      dlg.EndDialog(IDOK);
+    });
+    EXPECT_TRUE(dlg.m_values.empty());
+  }
+  // Delivered now, after the window was destroyed: nothing may follow the handle.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(::PostMessage(gone, CPostDlg::kPosted, 8, 0));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(::PostMessage(nullptr, CPostDlg::kPosted, 9, 0));
+}

@@ -1,0 +1,38 @@
+//===- app/lookup_config.h - Where and how a lookup asks ---------*- C++ -*-===//
+//
+// Everything a title lookup needs besides the drive: the servers to ask in
+// order and the client's settings. A plain value, so that a lookup running
+// on another thread works on a copy of its own.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cddb/cddb_server.h"
+#include "platform/system/windows_types.h"
+
+struct LookupConfig {
+  // Tried in this order; the first that supplies an entry ends the lookup.
+  std::vector<CCddbServer> servers;
+
+  DWORD timeout = 2000;
+  DWORD connectTimeout = 5000;
+  std::string clientName = "Tavrel";
+  std::string clientVersion = "1.15";
+  // The words of the hello parameter; empty: the login and host name.
+  std::string helloUser;
+  std::string helloHost;
+
+  // The HTTP proxy; an empty host means none.
+  std::string proxyHost;
+  std::int32_t proxyPort = 80;
+  std::string proxyUser;
+  std::string proxyPassword;
+};
+
+// The two host names of the public CDDB service, on port 80 under
+// /~cddb/cddb.cgi, and the client's own defaults.
+LookupConfig DefaultLookupConfig();
