@@ -147,10 +147,15 @@ def check_manual_lists_help(work):
     root = os.path.join(work, "root")
     done = run_installed(root, "--help")
     expect(done.returncode == 0, f"brisko --help exited {done.returncode}:\n{done.stderr}")
-    options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", done.stdout))
+    # The option column: "  -h, --help", "  --lookup <DRIVE>", up to the
+    # description after two spaces.
+    options = set()
+    for column in re.findall(r"^\s+(-\S.*?)(?:\s{2,}|$)", done.stdout, re.MULTILINE):
+        options.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", column))
     expect(options, f"brisko --help lists no options:\n{done.stdout}")
     page = manual_source(root)
-    undocumented = sorted(o for o in options if o not in page)
+    undocumented = sorted(o for o in options
+                          if not re.search(r"(?<![\w-])" + re.escape(o) + r"(?![\w-])", page))
     expect(not undocumented, f"the manual page lacks {undocumented}")
 
 
