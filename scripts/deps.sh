@@ -12,6 +12,15 @@ BRISKO_BUILD_PACKAGES=(
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick
   util-linux iproute2
+  # the package and its tests: the validators of what it installs
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db
+)
+
+# What scripts/package needs: the compiler and Qt, rsvg-convert for the icons
+# and CPack's helpers (dpkg-shlibdeps, file).
+BRISKO_PACKAGE_PACKAGES=(
+  cmake g++ ninja-build pkg-config qt6-base-dev
+  dpkg-dev file librsvg2-bin
 )
 
 brisko_install_deps() {
