@@ -33,7 +33,12 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && m_window != nullptr &&
+    // Keys pressed while a control's pop-up (the drop-down list) is open
+    // belong to the pop-up. Qt closes the list on Escape and Enter before
+    // it delivers the key press, and delivers that to the list's view: seen
+    // here, it would also cancel the dialog or press its default button.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && m_window != nullptr && (widget == nullptr || widget->window() == this) &&
         m_window->HandleDialogKey(static_cast<QKeyEvent*>(event)))
       return true;
     return QDialog::eventFilter(watched, event);

@@ -1,4 +1,5 @@
 //===- tests/afx/dialog_test.cpp - Dialogs, message maps and controls -----===//
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +96,74 @@ TEST(Dialog, ButtonsAndTheDropDownReachTheirHandlersAndUnmappedCommandsTheApplic
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(dlg.m_hWnd, nullptr);
   EXPECT_EQ(dlg.m_combo.m_hWnd, nullptr) << "controls are detached when the dialog goes";
+}
+
+// The drop-down with D:, E: and F:, D: selected, and the focus in its field.
+QComboBox* FillDropDown(CTestDlg& dlg) {
+  for (const char* drive : {"D:", "E:", "F:"}) dlg.m_combo.AddString(drive);
+  dlg.m_combo.SetCurSel(0);
+  QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
+  combo->setFocus();
+  return combo;
+}
+
+TEST(Dialog, KeysInTheOpenedListBelongToTheList) {
+  // Escape closes the list and nothing more; Enter picks the highlighted
+  // entry, closes the list and notifies once, and presses no button.
+  struct TestCase {
+    const char* name;
+    Qt::Key key;
+    int selected;
+    int selChanges;
+  };
+  const TestCase cases[] = {{"Escape", Qt::Key_Escape, 0, 0}, {"Enter", Qt::Key_Return, 1, 1}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+      QComboBox* combo = FillDropDown(dlg);
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+      QWidget* list = QApplication::activePopupWidget();
+      ASSERT_NE(list, nullptr) << "Alt+Down opens the list";
+      QTest::keyClick(combo->view(), Qt::Key_Down);
+      QTest::keyClick(combo->view(), c.key);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is closed";
+      EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible()) << "the dialog stays open";
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), c.selected);
+      EXPECT_EQ(dlg.m_selChanges, c.selChanges);
+      EXPECT_EQ(dlg.m_otherClicks, 0);
+      // The dialog's own keys work again once the list is closed.
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+  }
+}
+
+TEST(Dialog, TextTypedIntoTheDropDownFieldSelectsNothing) {
+  // Neither a completion nor the text matching an entry when the field loses
+  // the focus or Enter is pressed changes the selection.
+  struct TestCase {
+    const char* typed;
+    Qt::Key then;
+  };
+  const TestCase cases[] = {{"e", Qt::Key_Tab}, {"E:", Qt::Key_Tab}, {"f", Qt::Key_Return}, {"F:", Qt::Key_Return}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << " then " << c.then);
+    CTestDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+      QComboBox* combo = FillDropDown(dlg);
+      combo->lineEdit()->selectAll();
+      QTest::keyClicks(combo->lineEdit(), c.typed);
+      EXPECT_EQ(combo->lineEdit()->text(), c.typed) << "nothing completes the text";
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
+      QTest::keyClick(combo->lineEdit(), c.then);
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
+      EXPECT_EQ(dlg.m_selChanges, 0);
+      EXPECT_EQ(combo->count(), 3);
+      if (c.then == Qt::Key_Tab) dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(result, c.then == Qt::Key_Return ? IDOK : IDCANCEL) << "Enter still presses the default button";
+  }
 }
 
 TEST(Dialog, SortedComboBoxInsertsInOrderAndStartsWithoutSelection) {
