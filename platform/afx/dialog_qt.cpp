@@ -180,7 +180,11 @@ void DialogWindow::Notify(int id, WORD code, HWND control) {
 bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
-  if (key == Qt::Key_Space && modifiers == Qt::AltModifier) {
+  // Alt+Space opens the system menu where no window manager takes that key
+  // for its own window menu; Shift+F10 and the Menu key open it everywhere,
+  // in place of the focused control's own context menu.
+  if ((key == Qt::Key_Space && modifiers == Qt::AltModifier) ||
+      (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) || (key == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
     ShowSystemMenu(m_dialog->mapToGlobal(QPoint(0, 0)));
     return true;
   }

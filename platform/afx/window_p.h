@@ -114,7 +114,8 @@ public:
   int RunModal();
   void End(int result);
   void ShowSystemMenu(const QPoint& globalPos);
-  // The keyboard of a dialog (IsDialogMessage): Enter, Escape, Alt+Space.
+  // The keyboard of a dialog (IsDialogMessage): Enter, Escape, F1, and the
+  // system menu's keys Alt+Space, Shift+F10 and Menu.
   bool HandleDialogKey(QKeyEvent* event);
   // WM_COMMAND from control `id` with notification `code`, to this dialog.
   void Notify(int id, WORD code, HWND control);

@@ -1,6 +1,7 @@
 //===- tests/afx/dialog_test.cpp - Dialogs, message maps and controls -----===//
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -250,6 +251,48 @@ TEST(Dialog, SystemMenuHasMoveAndCloseAndSendsAppendedItems) {
     EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{0x20});
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+TEST(Dialog, SystemMenuOpensFromTheKeyboardInEveryControlAndFromTheBackground) {
+  // Alt+Space belongs to the window manager where one runs; Shift+F10 and
+  // the Menu key open the dialog's own menu wherever the focus is, the edit
+  // box included, whose own context menu they would otherwise open.
+  struct Way {
+    const char* name;
+    Qt::Key key; // Qt::Key_unknown: a right-click on the background
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Way ways[] = {{"Alt+Space", Qt::Key_Space, Qt::AltModifier},
+                      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+                      {"Menu", Qt::Key_Menu, Qt::NoModifier},
+                      {"right-click", Qt::Key_unknown, Qt::NoModifier}};
+  const int focused[] = {IDOK, kCombo, kEdit};
+  for (const Way& way : ways) {
+    for (int id : focused) {
+      SCOPED_TRACE(testing::Message() << way.name << " with the focus in " << id);
+      CTestDlg dlg;
+      RunModal(dlg, [&] {
+        QWidget* target = dlg.GetDlgItem(id)->Widget();
+        target->setFocus();
+        if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+        if (way.key != Qt::Key_unknown) {
+          QTest::keyClick(target, way.key, way.modifiers);
+        } else {
+          // Static text is background: the label passes the click on to the dialog.
+          QWidget* label = dlg.GetDlgItem(kLabel)->Widget();
+          const QPoint at = label->rect().center();
+          QContextMenuEvent event(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+          QApplication::sendEvent(label, &event);
+        }
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, DialogOf(dlg)->SystemMenu());
+        QTest::keyClick(popup, Qt::Key_M);
+        EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{SC_MOVE});
+        dlg.EndDialog(IDCANCEL);
+      });
+    }
+  }
 }
 
 TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {
