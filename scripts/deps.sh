@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Brisko needs to build, test and run, when any
-# is missing. apt-get as root, through sudo otherwise. Sourced by the other
-# scripts: `brisko_install_deps PACKAGE...`.
+# is missing, and the locales its tests run under. apt-get and localedef as
+# root, through sudo otherwise. Sourced by the other scripts:
+# `brisko_install_deps PACKAGE...`, `brisko_make_locales LOCALE...`.
 
 BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libdiscid-dev
-  qt6-base-dev qt6-qpa-plugins fonts-ipafont-gothic
+  qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
   python3
-  xvfb xauth xdotool xclip x11-utils imagemagick
+  xvfb xauth xdotool xclip x11-utils imagemagick openbox
   util-linux iproute2
   # the package and its tests: the validators of what it installs
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db
+  locales
 )
 
 # What scripts/package needs: the compiler and Qt, rsvg-convert for the icons
@@ -22,6 +24,45 @@ BRISKO_PACKAGE_PACKAGES=(
   cmake g++ ninja-build pkg-config qt6-base-dev
   dpkg-dev file librsvg2-bin
 )
+
+# The locales of the people the dialog is written for: the dialog and
+# end-to-end tests run under each of them as well as under C.UTF-8.
+BRISKO_TEST_LOCALES=(ja_JP.UTF-8 ja_JP.SJIS)
+
+brisko_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "Needs root or sudo: $*" >&2
+    return 1
+  fi
+}
+
+# The locale that `locale -a` lists for NAME: glibc writes the charset part in
+# lower case without dashes (ja_JP.utf8 for ja_JP.UTF-8).
+brisko_locale_listed() {
+  local lang=${1%%.*} charset=${1#*.}
+  charset=$(printf '%s' "$charset" | tr -d '-' | tr '[:upper:]' '[:lower:]')
+  locale -a 2>/dev/null | grep -qxi -e "$1" -e "$lang.$charset"
+}
+
+# Compiles each locale that is missing. ja_JP.SJIS is not in Debian's list of
+# supported locales (a Shift_JIS locale redefines ASCII's backslash and tilde
+# positions, which localedef warns about), so each is made with localedef.
+brisko_make_locales() {
+  brisko_install_deps locales || return 1
+  local name lang charset
+  for name in "$@"; do
+    brisko_locale_listed "$name" && continue
+    lang=${name%%.*}
+    charset=${name#*.}
+    [ "$charset" = SJIS ] && charset=SHIFT_JIS
+    echo "Making the locale $name"
+    brisko_as_root localedef --no-warnings=ascii -f "$charset" -i "$lang" "$name" || return 1
+  done
+}
 
 brisko_install_deps() {
   local missing=()

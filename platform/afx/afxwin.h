@@ -13,12 +13,17 @@
 //   member pointers (&CMyDlg::OnThing).
 // - Linux gives a program no access to the window manager's window menu, so
 //   each dialog has a system menu of its own (move, close and the items the
-//   program appends), opened by Alt+Space or the right mouse button on the
-//   dialog's background.
+//   program appends), opened by the right mouse button on the dialog's
+//   background, by Shift+F10 and the Menu key wherever the focus is, and by
+//   Alt+Space where no window manager takes that key for its own menu.
 // - The dialog keyboard is the original's: Enter presses the focused push
 //   button, else the default one (never in a multi-line edit box with
 //   ES_WANTRETURN, where it breaks the line); Escape and the close button
-//   send IDCANCEL; F1 sends ID_HELP, which goes on to the application.
+//   send IDCANCEL; F1 sends ID_HELP, which goes on to the application. Keys
+//   pressed while a drop-down list is open belong to the list: Escape closes
+//   it, Enter picks the highlighted entry (CBN_SELCHANGE) and closes it.
+// - The text typed into a drop-down combo box's field is neither completed
+//   nor matched against the entries: only a choice in the list selects one.
 // - GetDlgItem gives the child's handle rather than a temporary CWnd.
 // - Messages and styles outside the handled set are reported on stderr.
 //

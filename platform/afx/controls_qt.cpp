@@ -146,6 +146,12 @@ std::unique_ptr<Window> MakeComboBox(const AfxDialogItem& item, DialogWindow& di
   auto* combo = new QComboBox(parent);
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
+  // The program never reads what is typed into the field, and typing picks
+  // no entry: no completion, and no selecting of an entry that matches the
+  // text when the field loses the focus or Enter is pressed (QComboBox does
+  // that on its line edit's editingFinished).
+  combo->setCompleter(nullptr);
+  QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
   // The template's height includes the dropped-down list; the field itself
   // is as high as the font makes it, and the rest holds list entries.
   const QRect full = PixelRect(item, dialog.BaseUnits());

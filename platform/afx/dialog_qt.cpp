@@ -33,7 +33,12 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && m_window != nullptr &&
+    // Keys pressed while a control's pop-up (the drop-down list) is open
+    // belong to the pop-up. Qt closes the list on Escape and Enter before
+    // it delivers the key press, and delivers that to the list's view: seen
+    // here, it would also cancel the dialog or press its default button.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && m_window != nullptr && (widget == nullptr || widget->window() == this) &&
         m_window->HandleDialogKey(static_cast<QKeyEvent*>(event)))
       return true;
     return QDialog::eventFilter(watched, event);
@@ -175,7 +180,11 @@ void DialogWindow::Notify(int id, WORD code, HWND control) {
 bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   const int key = event->key();
-  if (key == Qt::Key_Space && modifiers == Qt::AltModifier) {
+  // Alt+Space opens the system menu where no window manager takes that key
+  // for its own window menu; Shift+F10 and the Menu key open it everywhere,
+  // in place of the focused control's own context menu.
+  if ((key == Qt::Key_Space && modifiers == Qt::AltModifier) ||
+      (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) || (key == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
     ShowSystemMenu(m_dialog->mapToGlobal(QPoint(0, 0)));
     return true;
   }

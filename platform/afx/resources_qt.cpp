@@ -21,12 +21,17 @@ QString QStringFromAnsi(const std::string& ansi) { return QString::fromStdString
 std::string AnsiFromQString(const QString& text) { return AnsiFromUtf8(text.toStdString()); }
 
 QString FontFamilyForFace(const QString& typeFace) {
-  // The Japanese system faces of the original platform; IPAPGothic has the
-  // same proportional metrics as the first and serves for both.
+  // The Japanese system faces of the original platform; IPAPGothic (regular)
+  // has the same proportional metrics as the first and serves for both.
   static const char16_t* const japaneseFaces[] = {u"ＭＳ Ｐゴシック", u"MS UI Gothic"};
   for (const char16_t* face : japaneseFaces) {
     if (typeFace != QString::fromUtf16(face)) continue;
-    if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) return QStringLiteral("IPAPGothic");
+    // Found by its own names, then named as Qt's font database lists it
+    // under this locale ("IPA Pゴシック" under ja_JP), so that Qt picks
+    // exactly that face and not a fallback.
+    const QStringList listed = QFontDatabase::families();
+    for (const QString& name : FamilyNamesOfFace(QStringLiteral("IPAPGothic"), QStringLiteral("Regular")))
+      if (listed.contains(name)) return name;
     return QStringLiteral("sans-serif");
   }
   Report("dialog font face, used as named", 0);

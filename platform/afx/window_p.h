@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -37,8 +38,12 @@ std::string AnsiFromQString(const QString& text);
 // sans-serif default with Qt's glyph fallback. Sized in pixels as the
 // original platform sizes points on a 96 dpi screen.
 QFont FontForTemplate(const char8_t* typeFace, WORD pointSize, WORD weight);
-// The family that `typeFace` maps to.
+// The family that `typeFace` maps to, as Qt's font database names it under
+// the locale in force.
 QString FontFamilyForFace(const QString& typeFace);
+// Every family name (one per language) of the installed face that has
+// `family` among its names and the style `style`; empty when none is installed.
+QStringList FamilyNamesOfFace(const QString& family, const QString& style);
 AfxBaseUnits BaseUnitsOfFont(const QFont& font);
 
 struct Icon {
@@ -108,7 +113,8 @@ public:
   int RunModal();
   void End(int result);
   void ShowSystemMenu(const QPoint& globalPos);
-  // The keyboard of a dialog (IsDialogMessage): Enter, Escape, Alt+Space.
+  // The keyboard of a dialog (IsDialogMessage): Enter, Escape, F1, and the
+  // system menu's keys Alt+Space, Shift+F10 and Menu.
   bool HandleDialogKey(QKeyEvent* event);
   // WM_COMMAND from control `id` with notification `code`, to this dialog.
   void Notify(int id, WORD code, HWND control);

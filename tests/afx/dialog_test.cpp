@@ -1,5 +1,7 @@
 //===- tests/afx/dialog_test.cpp - Dialogs, message maps and controls -----===//
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -100,6 +102,74 @@ TEST(Dialog, ButtonsAndTheDropDownReachTheirHandlersAndUnmappedCommandsTheApplic
   EXPECT_EQ(dlg.m_combo.m_hWnd, nullptr) << "controls are detached when the dialog goes";
 }
 
+// The drop-down with D:, E: and F:, D: selected, and the focus in its field.
+QComboBox* FillDropDown(CTestDlg& dlg) {
+  for (const char* drive : {"D:", "E:", "F:"}) dlg.m_combo.AddString(drive);
+  dlg.m_combo.SetCurSel(0);
+  QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
+  combo->setFocus();
+  return combo;
+}
+
+TEST(Dialog, KeysInTheOpenedListBelongToTheList) {
+  // Escape closes the list and nothing more; Enter picks the highlighted
+  // entry, closes the list and notifies once, and presses no button.
+  struct TestCase {
+    const char* name;
+    Qt::Key key;
+    int selected;
+    int selChanges;
+  };
+  const TestCase cases[] = {{"Escape", Qt::Key_Escape, 0, 0}, {"Enter", Qt::Key_Return, 1, 1}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTestDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+      QComboBox* combo = FillDropDown(dlg);
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+      QWidget* list = QApplication::activePopupWidget();
+      ASSERT_NE(list, nullptr) << "Alt+Down opens the list";
+      QTest::keyClick(combo->view(), Qt::Key_Down);
+      QTest::keyClick(combo->view(), c.key);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list is closed";
+      EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible()) << "the dialog stays open";
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), c.selected);
+      EXPECT_EQ(dlg.m_selChanges, c.selChanges);
+      EXPECT_EQ(dlg.m_otherClicks, 0);
+      // The dialog's own keys work again once the list is closed.
+      QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+  }
+}
+
+TEST(Dialog, TextTypedIntoTheDropDownFieldSelectsNothing) {
+  // Neither a completion nor the text matching an entry when the field loses
+  // the focus or Enter is pressed changes the selection.
+  struct TestCase {
+    const char* typed;
+    Qt::Key then;
+  };
+  const TestCase cases[] = {{"e", Qt::Key_Tab}, {"E:", Qt::Key_Tab}, {"f", Qt::Key_Return}, {"F:", Qt::Key_Return}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.typed << " then " << c.then);
+    CTestDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+      QComboBox* combo = FillDropDown(dlg);
+      combo->lineEdit()->selectAll();
+      QTest::keyClicks(combo->lineEdit(), c.typed);
+      EXPECT_EQ(combo->lineEdit()->text(), c.typed) << "nothing completes the text";
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
+      QTest::keyClick(combo->lineEdit(), c.then);
+      EXPECT_EQ(dlg.m_combo.GetCurSel(), 0);
+      EXPECT_EQ(dlg.m_selChanges, 0);
+      EXPECT_EQ(combo->count(), 3);
+      if (c.then == Qt::Key_Tab) dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(result, c.then == Qt::Key_Return ? IDOK : IDCANCEL) << "Enter still presses the default button";
+  }
+}
+
 TEST(Dialog, SortedComboBoxInsertsInOrderAndStartsWithoutSelection) {
   CTestDlg dlg;
   RunModal(dlg, [&] {
@@ -184,6 +254,48 @@ TEST(Dialog, SystemMenuHasMoveAndCloseAndSendsAppendedItems) {
     EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{0x20});
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+TEST(Dialog, SystemMenuOpensFromTheKeyboardInEveryControlAndFromTheBackground) {
+  // Alt+Space belongs to the window manager where one runs; Shift+F10 and
+  // the Menu key open the dialog's own menu wherever the focus is, the edit
+  // box included, whose own context menu they would otherwise open.
+  struct Way {
+    const char* name;
+    Qt::Key key; // Qt::Key_unknown: a right-click on the background
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Way ways[] = {{"Alt+Space", Qt::Key_Space, Qt::AltModifier},
+                      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+                      {"Menu", Qt::Key_Menu, Qt::NoModifier},
+                      {"right-click", Qt::Key_unknown, Qt::NoModifier}};
+  const int focused[] = {IDOK, kCombo, kEdit};
+  for (const Way& way : ways) {
+    for (int id : focused) {
+      SCOPED_TRACE(testing::Message() << way.name << " with the focus in " << id);
+      CTestDlg dlg;
+      RunModal(dlg, [&] {
+        QWidget* target = dlg.GetDlgItem(id)->Widget();
+        target->setFocus();
+        if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+        if (way.key != Qt::Key_unknown) {
+          QTest::keyClick(target, way.key, way.modifiers);
+        } else {
+          // Static text is background: the label passes the click on to the dialog.
+          QWidget* label = dlg.GetDlgItem(kLabel)->Widget();
+          const QPoint at = label->rect().center();
+          QContextMenuEvent event(QContextMenuEvent::Mouse, at, label->mapToGlobal(at));
+          QApplication::sendEvent(label, &event);
+        }
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup, DialogOf(dlg)->SystemMenu());
+        QTest::keyClick(popup, Qt::Key_M);
+        EXPECT_EQ(dlg.m_sysCommands, std::vector<UINT>{SC_MOVE});
+        dlg.EndDialog(IDCANCEL);
+      });
+    }
+  }
 }
 
 TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {

@@ -1,13 +1,15 @@
 //===- tests/afx/modal_script.h - Driving a modal dialog from a test -*- C++ -*-===//
 //
 // DoModal runs its own event loop; a test acts inside it through a script
-// queued before the call. Should the script leave the dialog open (a failed
-// expectation, say), the dialog is ended with -1 so that the test goes on.
+// queued before the call, once the dialog is the active window. Should the
+// script leave the dialog open (a failed expectation, say), the dialog is
+// ended with -1 so that the test goes on.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -17,8 +19,17 @@
 
 namespace brisko::test {
 
+// Makes `window` the active window, as it is when a user works in it: only
+// then does a focused control have the keyboard focus (QWidget::hasFocus),
+// and Qt's line edits complete and signal as they do for a user.
+inline bool Activate(QWidget* window) {
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& script) {
   QTimer::singleShot(0, [&dialog, script] {
+    if (!Activate(dialog.m_hWnd->Widget())) ADD_FAILURE() << "the dialog did not become the active window";
     script();
     if (dialog.m_hWnd != nullptr && dialog.m_hWnd->Widget()->isVisible()) {
       ADD_FAILURE() << "the script left the dialog open";
@@ -37,6 +48,7 @@ inline void OnNextModal(const std::function<void(QDialog*)>& script) {
       ADD_FAILURE() << "no modal dialog opened";
       return;
     }
+    if (!Activate(dialog)) ADD_FAILURE() << "the dialog did not become the active window";
     script(dialog);
   });
 }

@@ -6,7 +6,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,6 +141,57 @@ TEST_F(BriskoDlgTest, RefreshAndSelectionChangeReadTheDiscAgain) {
   });
 }
 
+TEST_F(BriskoDlgTest, KeysInTheOpenedDriveListPickOrCancelAndNeitherLooksUpNorCloses) {
+  // Alt+Down opens the list, Down highlights F:; Escape leaves D: selected,
+  // Enter selects F: and refreshes the label. Neither runs a lookup (the
+  // result text stays empty) nor ends the program.
+  struct TestCase {
+    const char* name;
+    Qt::Key key;
+    const char* label;
+  };
+  const TestCase cases[] = {{"Escape", Qt::Key_Escape, kSampleId}, {"Enter", Qt::Key_Return, kOneTrackId}};
+  SetDrives("D=" + Disc("d.toc", kSampleToc) + ";F=" + Disc("f.toc", kOneTrackToc));
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CBriskoDlg dlg;
+    RunModal(dlg, [&] {
+      QComboBox* drives = DriveList(dlg);
+      drives->setFocus();
+      QTest::keyClick(drives->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+      QTest::keyClick(drives->view(), Qt::Key_Down);
+      QTest::keyClick(drives->view(), c.key);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
+      EXPECT_EQ(LabelText(dlg), c.label);
+      EXPECT_EQ(dlg.m_resultText, "");
+      EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget())->toPlainText(), "");
+      dlg.EndDialog(IDCANCEL);
+    });
+  }
+}
+
+TEST_F(BriskoDlgTest, TextTypedIntoTheDriveFieldIsNeverRead) {
+  // Only the selected entry decides which drive is read: typing another
+  // drive's name, then leaving the field or refreshing, reads D: still.
+  SetDrives("D=" + Disc("d.toc", kSampleToc) + ";E=" + Disc("e.toc", kOneTrackToc));
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    QComboBox* drives = DriveList(dlg);
+    drives->setFocus();
+    drives->lineEdit()->selectAll();
+    QTest::keyClicks(drives->lineEdit(), "e");
+    QTest::keyClick(drives->lineEdit(), Qt::Key_Tab);
+    EXPECT_EQ(drives->currentText(), "e");
+    EXPECT_EQ(dlg.m_driveCombo.GetCurSel(), 0);
+    EXPECT_EQ(LabelText(dlg), kSampleId);
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    EXPECT_EQ(LabelText(dlg), kSampleId);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
 TEST_F(BriskoDlgTest, FailedRefreshShowsNoDiscButKeepsTheLastDiscId) {
   SetDrives("D=" + Disc("d.toc", kSampleToc));
   CBriskoDlg dlg;
@@ -166,9 +217,20 @@ TEST_F(BriskoDlgTest, EntriesWithoutSelectionShowNoDisc) {
 }
 
 TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
-  const UINT codePages[] = {CP_SHIFT_JIS, CP_UTF8};
-  for (UINT codePage : codePages) {
-    SCOPED_TRACE(codePage);
+  // Each of the menu's keys, in each code page: Alt+Space belongs to the
+  // window manager where one runs, Shift+F10 and Menu reach the menu there too.
+  struct TestCase {
+    UINT codePage;
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const TestCase cases[] = {{CP_SHIFT_JIS, "Alt+Space", Qt::Key_Space, Qt::AltModifier},
+                            {CP_UTF8, "Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+                            {CP_SHIFT_JIS, "Menu", Qt::Key_Menu, Qt::NoModifier}};
+  for (const TestCase& c : cases) {
+    const UINT codePage = c.codePage;
+    SCOPED_TRACE(testing::Message() << codePage << " " << c.name);
     brisko::platform::SetACPForTest(codePage);
     SetDrives("");
     CBriskoDlg dlg;
@@ -191,7 +253,8 @@ TEST_F(BriskoDlgTest, SystemMenuEndsWithTheAboutItemWhichOpensTheAboutBox) {
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_FALSE(about->isVisible());
       });
-      QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Space, Qt::AltModifier);
+      // The focus is where the dialog puts it, on 取得.
+      QTest::keyClick(dlg.m_hWnd->Widget()->focusWidget(), c.key, c.modifiers);
       auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
       ASSERT_EQ(popup, menu);
       popup->grab().save(QStringLiteral(BRISKO_TEST_ARTIFACTS "/brisko_system_menu_%1.png").arg(codePage));

@@ -1,16 +1,21 @@
 //===- tests/app/brisko_resources_test.cpp - Dialogs as their templates say ===//
 //
 // Both dialogs, made from their templates on the offscreen platform, hold
-// every control with the template's id, kind, text and place in pixels.
+// every control with the template's id, kind, text and place in pixels, in
+// the template font, with every caption shown whole. The tests run under
+// C.UTF-8, ja_JP.UTF-8 and ja_JP.SJIS, where the font goes by other names.
 // Each test also saves a picture of its dialog (brisko_*.png in the test
 // build folder) for a person to look at.
 //
 //===----------------------------------------------------------------------===//
 #include <QComboBox>
-#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -46,7 +51,20 @@ QString TextOf(const QWidget* widget) {
   return {};
 }
 
-bool HasIPAPGothic() { return QFontDatabase::families().contains(QStringLiteral("IPAPGothic")); }
+// The face that stands for both Japanese template fonts goes by one name per
+// language of its name table; Qt lists it under the one the locale picks.
+const QStringList kIPAPGothicNames = {QStringLiteral("IPAPGothic"), QString::fromUtf8(u8"IPA Pゴシック")};
+
+// The width that `widget` gives its caption.
+int RoomForCaption(const QWidget* widget) {
+  if (auto* button = qobject_cast<const QPushButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+  }
+  return widget->contentsRect().width();
+}
 
 void SavePicture(const DialogWindow& dialog, const char* picture) {
   const QString path = QStringLiteral(BRISKO_TEST_ARTIFACTS "/%1").arg(picture);
@@ -73,7 +91,14 @@ void ExpectControlsAsTemplated(const DialogWindow& dialog, const char* picture) 
     EXPECT_EQ(control.Id(), item.id);
     EXPECT_STREQ(KindOf(widget), item.windowClass);
     if (item.text != nullptr) {
-      EXPECT_EQ(TextOf(widget), QString::fromUtf8(reinterpret_cast<const char*>(item.text)));
+      const QString text = QString::fromUtf8(reinterpret_cast<const char*>(item.text));
+      EXPECT_EQ(TextOf(widget), text);
+      // Every caption shows whole, under every locale.
+      if (qobject_cast<const QPushButton*>(widget) != nullptr || qobject_cast<const QLabel*>(widget) != nullptr) {
+        const QFontMetrics metrics = widget->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(text), RoomForCaption(widget)) << text.toStdString();
+        EXPECT_LE(metrics.height(), widget->contentsRect().height()) << text.toStdString();
+      }
     }
     EXPECT_EQ(widget->focusPolicy() == Qt::StrongFocus, (item.style & WS_TABSTOP) != 0);
 
@@ -101,17 +126,24 @@ void ExpectControlsAsTemplated(const DialogWindow& dialog, const char* picture) 
   if (picture != nullptr) SavePicture(dialog, picture);
 }
 
+// The template font is IPAPGothic, whatever the locale calls it: known
+// answers for its base units at 12 pixels (9 points), which the monospaced
+// IPAGothic (6 wide) or another fallback would not give.
+void ExpectIPAPGothic(const DialogWindow& dialog) {
+  const QFontInfo font(dialog.Dialog()->font());
+  EXPECT_TRUE(kIPAPGothicNames.contains(font.family())) << font.family().toStdString();
+  EXPECT_TRUE(font.exactMatch()) << "the face itself, not a fallback for a name Qt does not list";
+  EXPECT_EQ(font.pixelSize(), 12);
+  EXPECT_EQ(dialog.BaseUnits(), (AfxBaseUnits{BRISKO_IPAPGOTHIC_9PT_X, BRISKO_IPAPGOTHIC_9PT_Y}));
+}
+
 TEST(BriskoResources, MainDialogHoldsItsTemplatedControls) {
   // The template as it is, before the program fills it in.
   CDialog plain(IDD_MAIN);
   RunModal(plain, [&] {
     const DialogWindow* dialog = DialogOf(plain);
     EXPECT_EQ(dialog->Dialog()->windowTitle(), "Brisko");
-    if (HasIPAPGothic()) {
-      // Known answer for IPAPGothic at 12 pixels (9 points).
-      EXPECT_EQ(dialog->BaseUnits(), (AfxBaseUnits{BRISKO_IPAPGOTHIC_9PT_X, BRISKO_IPAPGOTHIC_9PT_Y}));
-      EXPECT_EQ(dialog->Dialog()->font().family(), "IPAPGothic");
-    }
+    ExpectIPAPGothic(*dialog);
     ExpectControlsAsTemplated(*dialog, nullptr);
     plain.EndDialog(IDCANCEL);
   });
@@ -131,6 +163,7 @@ TEST(BriskoResources, AboutBoxHoldsItsTemplatedControls) {
   const INT_PTR result = RunModal(dlg, [&] {
     const DialogWindow* dialog = DialogOf(dlg);
     EXPECT_EQ(dialog->Dialog()->windowTitle(), QString::fromUtf8(u8"バージョン情報 Brisko"));
+    ExpectIPAPGothic(*dialog);
     ExpectControlsAsTemplated(*dialog, "brisko_about.png");
     QTest::keyClick(dialog->Dialog()->focusWidget(), Qt::Key_Return);
   });

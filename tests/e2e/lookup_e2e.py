@@ -9,6 +9,10 @@ all and copies, reads the clipboard with xclip and compares it byte for byte
 with the text expected; then it compares the request lines each local server
 received with the exact lines expected.
 
+Each case runs under the locale given with --locale (C.UTF-8 by default).
+Under a Shift_JIS locale the local servers answer in Shift_JIS, as servers
+for such clients do; the text on the clipboard is the same.
+
 Exit status: 0 passed, 1 failed, 77 skipped (no private namespaces here).
 """
 
@@ -79,29 +83,37 @@ def logged_lines(path):
         return f.read().splitlines()
 
 
-def run_case(name, brisko, artifacts):
+def server_charset(locale):
+    """The character set the servers answer in for a client under `locale`."""
+    return "shift_jis" if locale.upper().endswith((".SJIS", ".SHIFT_JIS")) else None
+
+
+def run_case(name, brisko, artifacts, locale):
     disc, first_up, second_up, text, first_requests, second_requests = CASES[name]
-    work = tempfile.mkdtemp(prefix="brisko-e2e-%s." % name)
+    run_name = name if locale == "C.UTF-8" else "%s@%s" % (name, locale)
+    work = tempfile.mkdtemp(prefix="brisko-e2e-%s." % run_name)
     first_log = os.path.join(work, "first.log")
     second_log = os.path.join(work, "second.log")
     sandbox = [sys.executable, SANDBOX, "--hostname", HOSTNAME,
                "--name", "%s=%s" % (FIRST_ADDRESS, FIRST_HOST),
                "--name", "%s=%s" % (SECOND_ADDRESS, SECOND_HOST)]
     db = os.path.join(SAMPLES, "cddb")
+    charset = server_charset(locale)
+    charset_option = " --charset %s" % charset if charset else ""
     if first_up:
-        sandbox += ["--server", "%s --db %s --log %s" % (FIRST_ADDRESS, db, first_log)]
+        sandbox += ["--server", "%s --db %s --log %s%s" % (FIRST_ADDRESS, db, first_log, charset_option)]
     if second_up:
-        sandbox += ["--server", "%s --db %s --log %s" % (SECOND_ADDRESS, db, second_log)]
+        sandbox += ["--server", "%s --db %s --log %s%s" % (SECOND_ADDRESS, db, second_log, charset_option)]
 
     xvfb, display_name = start_xvfb(work)
-    env = dict(os.environ, DISPLAY=display_name, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+    env = dict(os.environ, DISPLAY=display_name, LANG=locale, LC_ALL=locale,
                QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc))
     program = None
     try:
         program = subprocess.Popen(sandbox + ["--", brisko], env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
-        shot = os.path.join(artifacts, "lookup_e2e_%s.png" % name)
+        shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
         window = find_window(env)
         try:
             copied = fetch_and_copy(env, window)
@@ -131,7 +143,7 @@ def run_case(name, brisko, artifacts):
         print("work files kept in %s; screenshot %s" % (work, shot))
         return 1
     shutil.rmtree(work)
-    print("%s: passed (screenshot %s)" % (name, shot))
+    print("%s: passed (screenshot %s)" % (run_name, shot))
     return 0
 
 
@@ -140,12 +152,13 @@ def main():
     parser.add_argument("--brisko", required=True, help="the brisko binary")
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--artifacts", default=os.getcwd(), help="where screenshots go")
+    parser.add_argument("--locale", default="C.UTF-8", help="the locale Brisko runs under")
     args = parser.parse_args()
     allowed = subprocess.run([sys.executable, SANDBOX, "--check"], capture_output=True, text=True)
     if allowed.returncode != 0:
         print("SKIPPED: %s" % allowed.stdout.strip())
         return SKIP
-    return run_case(args.case, os.path.abspath(args.brisko), args.artifacts)
+    return run_case(args.case, os.path.abspath(args.brisko), args.artifacts, args.locale)
 
 
 if __name__ == "__main__":
