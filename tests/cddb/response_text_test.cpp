@@ -169,11 +169,20 @@ TEST(ResponseText, SplitKeyValueSplitsAtTheFirstEqualsAndUnescapes) {
       {" TTITLE0 = x ", TRUE, " TTITLE0 ", " x "}, // nothing is trimmed
       {"EXTD=one\\ntwo", TRUE, "EXTD", "one\ntwo"},
       {"EXTD=a\\tb", TRUE, "EXTD", "a\tb"},
-      {"EXTD=\\\\n", TRUE, "EXTD", "\\\n"}, // "\n" is unescaped first
+      // One pass from left to right: an escaped backslash is done with and
+      // never joins the byte behind it into a second escape.
+      {"EXTD=\\\\n", TRUE, "EXTD", "\\n"},
+      {"EXTD=\\\\t", TRUE, "EXTD", "\\t"},
+      {"EXTD=D:\\\\tapes\\\\new", TRUE, "EXTD", "D:\\tapes\\new"},
       {"EXTD=\\\\", TRUE, "EXTD", "\\"},
-      {"EXTD=\\\\\\", TRUE, "EXTD", "\\"},   // every run shrinks to one
-      {"EXTD=\\\\\\\\", TRUE, "EXTD", "\\"},
+      {"EXTD=\\\\\\", TRUE, "EXTD", "\\\\"}, // the third backslash starts no escape
+      {"EXTD=\\\\\\\\", TRUE, "EXTD", "\\\\"},
+      {"EXTD=\\\\\\n", TRUE, "EXTD", "\\\n"},
+      {"EXTD=\\n\\t\\\\", TRUE, "EXTD", "\n\t\\"},
+      // A backslash that starts no escape stays, at the end too.
       {"EXTD=\\x", TRUE, "EXTD", "\\x"},
+      {"EXTD=\\N", TRUE, "EXTD", "\\N"},
+      {"EXTD=a\\", TRUE, "EXTD", "a\\"},
       {"no equals", FALSE, "old", "old"},
       {"", FALSE, "old", "old"},
   };
@@ -205,7 +214,7 @@ TEST(ResponseText, UnescapingNeverMatchesOnAShiftJisTrailByte) {
       {CP_SHIFT_JIS, "a\\nb\x83", "a\nb\x83"},
       // Single-byte code page: 0x83 is a character of its own.
       {CP_WINDOWS_1252, "\x83\x5Cn", "\x83\n"},
-      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\"},
+      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\\\"},
       // UTF-8: the katakana "so" has no ASCII bytes at all.
       {CP_UTF8, "\xE3\x82\xBD\\n", "\xE3\x82\xBD\n"},
   };
