@@ -21,8 +21,11 @@
 
 char* CCddbClient::BodyStart(char* text) {
   if (text == nullptr) return nullptr;
-  char* headerEnd = std::strstr(text, "\r\n\r\n");
-  return headerEnd != nullptr ? headerEnd + 4 : nullptr;
+  // Some servers end their lines with LF alone. As with lines, a CR LF
+  // blank line anywhere wins over an earlier bare "\n\n".
+  if (char* headerEnd = std::strstr(text, "\r\n\r\n")) return headerEnd + 4;
+  if (char* headerEnd = std::strstr(text, "\n\n")) return headerEnd + 2;
+  return nullptr;
 }
 
 char* CCddbClient::NextLine(char* text) {

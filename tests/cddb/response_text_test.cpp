@@ -37,7 +37,14 @@ TEST(ResponseText, BodyStartFindsTheTextBehindTheFirstBlankLine) {
       {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\n210 OK\r\n", 30},
       {"HTTP/1.0 200 OK\r\n\r\n", 19}, // header ends the text: the NUL, an empty body
       {"HTTP/1.0 200 OK\r\n\r\n\r\n\r\n", 19},
-      {"HTTP/1.0 200 OK\n\n210 OK", -1}, // bare LFs are no blank line here
+      // A server that ends its lines with LF alone.
+      {"HTTP/1.0 200 OK\nServer: x\n\n210 OK\n", 27},
+      {"HTTP/1.0 200 OK\n\n", 17},
+      {"HTTP/1.0 200 OK\r\n\n210 OK", 18}, // a CR LF header line, then a bare blank line
+      // CR LF stays the first choice: a CR LF blank line anywhere wins.
+      {"HTTP/1.0 200 OK\n\nX\r\n\r\n210 OK", 22},
+      {"HTTP/1.0 200 OK\n210 OK", -1},
+      {"HTTP/1.0 200 OK\r\n\r210 OK", -1},
       {"HTTP/1.0 200 OK\r\n", -1},
       {"", -1},
   };
