@@ -56,7 +56,7 @@ void BM_ReceiveResponseInPieces(benchmark::State& state) {
     state.PauseTiming();
     auto peer = std::make_unique<ScriptedPeer>(script, &clock);
     auto socket = std::make_unique<CClientSocket>();
-    if (!socket->Create() || !socket->ConnectToHost("127.0.0.1", peer->Port()) ||
+    if (!socket->Create() || !socket->ConnectToHost("127.0.0.1", peer->Port(), 5000) ||
         !socket->Send(request, sizeof request - 1)) {
       state.SkipWithError("cannot connect to the scripted server");
       break;
