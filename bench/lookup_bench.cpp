@@ -143,16 +143,17 @@ void BM_Lookup(benchmark::State& state) {
   const auto timed = [](auto&& lookup, std::vector<double>& times) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = lookup();
-    times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
     return ok;
   };
   std::vector<double> clientMs;
   std::vector<double> blockingMs;
   bool clientFirst = true;
   for (auto _ : state) {
-    const bool ok = clientFirst ? timed(clientLookup, clientMs) && timed(blockingLookup, blockingMs)
-                                : timed(blockingLookup, blockingMs) && timed(clientLookup, clientMs);
+    const bool ok = clientFirst
+                        ? timed(clientLookup, clientMs) && timed(blockingLookup, blockingMs)
+                        : timed(blockingLookup, blockingMs) && timed(clientLookup, clientMs);
     clientFirst = !clientFirst;
     if (!ok) {
       state.SkipWithError("a lookup against the local server failed");

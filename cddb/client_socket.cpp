@@ -79,8 +79,8 @@ BOOL CClientSocket::ConnectToHost(const char* host, int port, DWORD timeoutMs) {
   dotted.sin_port = htons(static_cast<WORD>(port));
   dotted.sin_addr.s_addr = inet_addr(host);
   if (dotted.sin_addr.s_addr != INADDR_NONE) {
-    if (!tryAddress(AF_INET, reinterpret_cast<const sockaddr*>(&dotted), sizeof dotted)) return FALSE;
-    return connected();
+    const auto* address = reinterpret_cast<const sockaddr*>(&dotted);
+    return tryAddress(AF_INET, address, sizeof dotted) ? connected() : FALSE;
   }
 
   addrinfo hints{};

@@ -192,7 +192,8 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
       current = holder.Data();
       limit = grown;
     }
-    const std::string_view text{current != nullptr ? current : "", current != nullptr ? textLength : 0};
+    const std::string_view text =
+        current != nullptr ? std::string_view{current, textLength} : std::string_view{};
 
     // A query may be answered by a single line: once the first line of the
     // body is complete (or the peer has closed), a code outside 210..219

@@ -307,7 +307,8 @@ bool ParsePort(const char* text, WORD& port) {
   }
   unsigned long value = 0;
   const char* p = text;
-  for (; *p >= '0' && *p <= '9' && p - text < 6; ++p) value = value * 10 + static_cast<unsigned>(*p - '0');
+  for (; *p >= '0' && *p <= '9' && p - text < 6; ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
   if (p == text || *p != '\0' || value > 0xFFFF) return false;
   port = static_cast<WORD>(value);
   return true;

@@ -219,7 +219,9 @@ bool FromAddrInfo(const addrinfo& entry, SocketAddress& address) {
 bool Lookup(const char* name, int flags, Family family, std::vector<SocketAddress>& addresses,
             std::string& canonicalName) {
   addrinfo hints{};
-  hints.ai_family = family == Family::kIPv4 ? AF_INET : family == Family::kIPv6 ? AF_INET6 : AF_UNSPEC;
+  hints.ai_family = family == Family::kIPv4   ? AF_INET
+                    : family == Family::kIPv6 ? AF_INET6
+                                              : AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = flags;
   addrinfo* list = nullptr;
@@ -386,9 +388,9 @@ bool ResolveAddresses(const char* name, Family family, std::vector<SocketAddress
   addresses.clear();
   canonicalName = name;
   const HostTable* table = g_hostTable.load(std::memory_order_acquire);
+  const auto named = [&](const auto& row) { return row.first == name; };
   const auto known = table == nullptr ? HostTable::const_iterator{}
-                                      : std::find_if(table->begin(), table->end(),
-                                                     [&](const auto& row) { return row.first == name; });
+                                      : std::find_if(table->begin(), table->end(), named);
   if (table != nullptr && known != table->end()) {
     // The test's own addresses, in its order; numeric, so nothing is looked up.
     for (const std::string& text : known->second) {

@@ -226,8 +226,8 @@ TEST(EntryParser, SplitsTheDiscTitleAtTheFirstSpacedSlash) {
       {" / Title", "", "Title"},
       {"No Artist Here", "", "No Artist Here"},
       // A long title continued on a second DTITLE line is split once joined.
-      {"The Very Long Name of an Orchestra /\nDTITLE= Symphonies", "The Very Long Name of an Orchestra",
-       "Symphonies"},
+      {"The Very Long Name of an Orchestra /\nDTITLE= Symphonies",
+       "The Very Long Name of an Orchestra", "Symphonies"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.dtitle);
@@ -257,7 +257,8 @@ TEST(EntryParser, DecodesEscapesInOnePassFromLeftToRight) {
     const Outcome out =
         Parse(Entry(std::string{"DISCID=7a0c3f0a\nDTITLE=A / B\nTTITLE0="} + c.stored + "\n"));
     EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.entry, HeaderFields() + " artist=A title=B tt=[" + c.title + "] ed=[] et=[] po=[]");
+    EXPECT_EQ(out.entry,
+              HeaderFields() + " artist=A title=B tt=[" + c.title + "] ed=[] et=[] po=[]");
   }
 }
 

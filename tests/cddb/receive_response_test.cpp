@@ -193,8 +193,8 @@ TEST_F(ReceiveResponseTest, SingleLineResponsesOfAQuery) {
        WSAETIMEDOUT, "HTTP/1.0 200 OK\r\n202 No match\r\n", 0},
       {"a list closed before its terminator",
        PeerScript{}.Send(kHeader + "211 Found inexact matches\r\nrock a00ab60c X / Y\r\n").Close(),
-       TRUE, FALSE, "", WSAETIMEDOUT, kHeader + "211 Found inexact matches\r\nrock a00ab60c X / Y\r\n",
-       0},
+       TRUE, FALSE, "", WSAETIMEDOUT,
+       kHeader + "211 Found inexact matches\r\nrock a00ab60c X / Y\r\n", 0},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.label);

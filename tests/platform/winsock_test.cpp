@@ -369,7 +369,8 @@ TEST(WinsockSockets, ANonBlockingConnectIsFinishedThroughSelect) {
     ASSERT_NE(s, INVALID_SOCKET);
     DWORD on = 1;
     ASSERT_EQ(ioctlsocket(s, FIONBIO, &on), 0);
-    const sockaddr_in address = LoopbackAddress(c.listening ? peer.Port() : ScriptedPeer::UnusedPort());
+    const sockaddr_in address =
+        LoopbackAddress(c.listening ? peer.Port() : ScriptedPeer::UnusedPort());
     const int result = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     if (result == SOCKET_ERROR) {
       // Still being made (a refusal may also come back at once).

@@ -56,7 +56,8 @@ SaturatedListener::SaturatedListener(Loopback loopback, std::uint16_t port) {
     // A filler completes at once on loopback; the pending one is given a
     // generous moment before it counts as dropped.
     for (;;) {
-      if (m_fillers.size() > 16) throw std::runtime_error("SaturatedListener: the queue never fills");
+      if (m_fillers.size() > 16)
+        throw std::runtime_error("SaturatedListener: the queue never fills");
       const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       if (fd < 0) Throw("socket");
       m_fillers.push_back(fd);
