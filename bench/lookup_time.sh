@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Times complete title lookups (status, query, read) through the program's
-# CDDB client against the local CDDB server on loopback, and prints the
-# median time of a lookup for a server that answers at once and for servers
-# that take 100 and 400 ms per answer. A command may wait at most one of the
-# reader's 250 ms sleeps more than the server takes: "over_server_ms" shows
-# the worst command's excess.
+# Times complete title lookups (status, query, read) against the local CDDB
+# server on loopback, through the program's CDDB client and, in turn with it,
+# through a plain blocking client that sends the same three requests, for a
+# server that answers at once and for servers that take 100 and 400 ms per
+# answer. Prints the median time of a lookup of each and their ratio;
+# "over_server_ms" is the program's worst command's time beyond the server's
+# delay.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,5 +13,19 @@ build=${BRISKO_BENCH_BUILD:-build/bench}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_BENCH=ON \
   -DBRISKO_BUILD_TESTS=OFF -DBRISKO_BUILD_UI=OFF >/dev/null
 cmake --build "$build" -j2 --target lookup_bench >/dev/null
-"$build/bench/lookup_bench" --benchmark_report_aggregates_only=true "$@" |
-  grep -E 'Benchmark|---|_median|_max' || true
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+"$build/bench/lookup_bench" --benchmark_out="$results" --benchmark_out_format=json "$@" \
+  >/dev/null 2>&1
+python3 - "$results" <<'PYTHON'
+import json, sys
+
+print(f"{'server delay':>12}  {'client':>10}  {'blocking':>10}  {'ratio':>5}  {'over_server_ms':>14}")
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if "error_occurred" in run and run["error_occurred"]:
+        print(f"{run['name']}: {run.get('error_message', 'failed')}")
+        continue
+    delay = int(run["name"].split("server_delay_ms:")[1].split("/")[0])
+    print(f"{delay:>9} ms  {run['client_ms']:>7.1f} ms  {run['blocking_ms']:>7.1f} ms"
+          f"  {run['ratio']:>5.2f}  {run['over_server_ms']:>14.1f}")
+PYTHON

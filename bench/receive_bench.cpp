@@ -3,8 +3,8 @@
 // Collects one response that arrives in 1 KiB pieces from a scripted server
 // on loopback, at 64 KiB and at 960 KiB (under the reader's 1 MiB bound),
 // and reports the CPU time of the reader's thread. The pieces are sent
-// inside the reader's sleeps on the virtual clock, so every piece is one
-// read and no wall-clock sleeping happens; what is measured is the
+// inside the reader's waits on the virtual clock, so every piece is one
+// read and no wall-clock waiting happens; what is measured is the
 // reader's own work (polls, reads, searches, buffer growth) plus the
 // server's sends, which grow linearly. The reader's cost must grow about
 // linearly too: the 960 KiB case may cost at most about 20 times the
@@ -56,7 +56,7 @@ void BM_ReceiveResponseInPieces(benchmark::State& state) {
     state.PauseTiming();
     auto peer = std::make_unique<ScriptedPeer>(script, &clock);
     auto socket = std::make_unique<CClientSocket>();
-    if (!socket->Create() || !socket->ConnectToHost("127.0.0.1", peer->Port()) ||
+    if (!socket->Create() || !socket->ConnectToHost("127.0.0.1", peer->Port(), 5000) ||
         !socket->Send(request, sizeof request - 1)) {
       state.SkipWithError("cannot connect to the scripted server");
       break;

@@ -14,24 +14,27 @@ namespace {
 
 // A system name as one safe word of the hello parameter. The names come
 // from the system as they are and may hold anything; unescaped, a space
-// would end the request line, a "+" add a word to the hello and a "&" or
-// "#" start a parameter or fragment. White space becomes "_"; the URL's
-// own delimiters, control bytes and bytes from 0x80 up become %XX.
+// would end the request line, a "+" add a word to the hello, a "&" or "#"
+// start a parameter or fragment, and a Shift_JIS trail byte put a raw backslash
+// into the URL. White space becomes "_"; every other byte outside the URL's
+// unreserved set (A-Z a-z 0-9 - . _ ~) becomes %XX.
 std::string HelloWord(const std::string& name) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string word;
   word.reserve(name.size());
   for (const char c : name) {
     const unsigned char byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
+                            c == '~';
     if (byte == ' ' || (byte >= 0x09 && byte <= 0x0D)) {
       word += '_';
-    } else if (byte < 0x20 || byte >= 0x7F || c == '+' || c == '&' || c == '%' || c == '#' ||
-               c == '?') {
+    } else if (unreserved) {
+      word += c;
+    } else {
       word += '%';
       word += kHex[byte >> 4];
       word += kHex[byte & 0x0F];
-    } else {
-      word += c;
     }
   }
   return word;

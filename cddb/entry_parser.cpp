@@ -12,6 +12,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -190,10 +191,16 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
     SplitKeyValue(line, keyword, value);
     discTitle += value;
   }
-  if (const char* slash = brisko::cddb::FindText(discTitle.c_str(), "/")) {
+  // "Artist / Title": the first " / " splits, so that a slash inside the
+  // artist's name ("AC/DC / Back In Black") stays there; without one, the
+  // first "/" ("Artist/Title").
+  const char* separator = " / ";
+  const char* slash = brisko::cddb::FindText(discTitle.c_str(), separator);
+  if (slash == nullptr) slash = brisko::cddb::FindText(discTitle.c_str(), separator = "/");
+  if (slash != nullptr) {
     const std::size_t at = static_cast<std::size_t>(slash - discTitle.c_str());
     entry.m_artist = discTitle.substr(0, at);
-    entry.m_title = discTitle.substr(at + 1);
+    entry.m_title = discTitle.substr(at + std::strlen(separator));
   } else {
     entry.m_artist.clear();
     entry.m_title = discTitle;

@@ -1,10 +1,16 @@
 //===- cddb/receive_response.cpp - Collecting one response ---------------===//
 //
-// This file implements ReceiveResponse: it polls the connected socket
-// without blocking, sleeps 250 ms while nothing has arrived, grows the
-// response buffer as data comes in, and stops at the terminator, early at
-// a single-line CDDB answer when asked to, or after more than m_timeout ms
-// without data.
+// This file implements ReceiveResponse: it waits for the connected socket
+// to become readable (up to 250 ms at a time, through select, so that data
+// is read the moment it arrives), grows the response buffer as data comes
+// in, and stops at the terminator, early at a single-line CDDB answer when
+// asked to, at the peer's close, or after more than m_timeout ms without
+// data.
+//
+// Servers that end their lines with LF alone are understood too: the
+// terminator with each CR LF as a bare LF ("\n.\n") ends a response, and
+// "\n\n" ends the HTTP header. CR LF stays the first choice: where both
+// forms have arrived, the CR LF one counts.
 //
 // Every pass keeps the text searchable as a NUL-terminated string, so a
 // zero byte in the data ends the text for all searches. The searches pick
@@ -13,7 +19,9 @@
 //
 //===----------------------------------------------------------------------===//
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "cddb/cddb_client.h"
@@ -25,11 +33,14 @@
 
 namespace {
 
-// A response that grows past this without completing is refused, so a
+// A response longer than this fails, however its bytes arrive, so that a
 // broken or hostile server cannot make the client take all memory.
 constexpr std::size_t kMaxResponseBytes = 1024 * 1024;
 
-constexpr DWORD kIdleSleepMs = 250;
+// The longest single wait for data.
+constexpr DWORD kIdleWaitMs = 250;
+
+constexpr std::size_t kNone = std::string_view::npos;
 
 // Where to resume a search for a needle of `needleLength` bytes in a text
 // that has grown to `length` bytes: a match may have begun in the part
@@ -37,6 +48,46 @@ constexpr DWORD kIdleSleepMs = 250;
 std::size_t ResumeAt(std::size_t length, std::size_t needleLength) {
   return length >= needleLength ? length - (needleLength - 1) : 0;
 }
+
+// The terminator as a server that ends its lines with LF alone sends it;
+// empty when it holds no CR LF.
+std::string BareLfForm(std::string_view terminator) {
+  std::string form;
+  for (std::size_t i = 0; i < terminator.size(); ++i) {
+    if (terminator[i] == '\r' && i + 1 < terminator.size() && terminator[i + 1] == '\n') continue;
+    form += terminator[i];
+  }
+  return form.size() == terminator.size() ? std::string{} : form;
+}
+
+// The first occurrence of `needle` in a growing text, searched only in
+// what is new since the last call.
+class CGrowingSearch {
+public:
+  explicit CGrowingSearch(std::string_view needle) : m_needle{needle} {}
+
+  // The position of the first match in `text` (the text so far), or kNone.
+  std::size_t Find(std::string_view text) {
+    if (m_found == kNone && !m_needle.empty()) {
+      m_found = text.find(m_needle, m_scan);
+      m_scan = ResumeAt(text.size(), m_needle.size());
+    }
+    return m_found;
+  }
+
+  // The position behind the first match, or kNone.
+  std::size_t End(std::string_view text) {
+    const std::size_t at = Find(text);
+    return at == kNone ? kNone : at + m_needle.size();
+  }
+
+  std::size_t Length() const { return m_needle.size(); }
+
+private:
+  std::string_view m_needle;
+  std::size_t m_scan = 0;
+  std::size_t m_found = kNone;
+};
 
 } // namespace
 
@@ -48,7 +99,12 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
     WSASetLastError(WSAEINVAL);
     return FALSE;
   }
-  const std::string_view wanted{terminator};
+  const std::string bareLfTerminator = BareLfForm(terminator);
+  CGrowingSearch crLfEnd{terminator};
+  CGrowingSearch lfEnd{bareLfTerminator};
+  CGrowingSearch crLfHeaderEnd{"\r\n\r\n"};
+  CGrowingSearch lfHeaderEnd{"\n\n"};
+
   char* current = buffer;
   std::size_t limit = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
   std::size_t used = 0;
@@ -56,12 +112,9 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
   // them while none has come).
   std::size_t textLength = 0;
   bool zeroSeen = false;
-  std::size_t terminatorScan = 0;
-  std::size_t headerScan = 0;
-  std::size_t bodyOffset = 0;
-  bool headerSeen = false;
+  std::size_t bodyOffset = kNone; // where the body starts, once the header end is there
   std::size_t lineScan = 0;
-  bool lineDone = false;
+  std::size_t firstLineEnd = kNone; // behind the body's first line feed
   bool goOn = true;
   DWORD mark = GetTickCount();
 
@@ -71,13 +124,19 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
       m_lastResponse.assign(current != nullptr ? current : "", current != nullptr ? textLength : 0);
     m_lastError = 0;
   };
+  const auto tooLong = [&] {
+    keepText(false);
+    WSASetLastError(WSAENOBUFS);
+    return FALSE;
+  };
 
   for (;;) {
     if (!goOn) return TRUE; // the single-line answer, left uncut
 
     // Unsigned 32-bit difference: the tick counter's wrap does no harm.
     // Exactly m_timeout ms without data is not yet a time-out.
-    if (static_cast<DWORD>(GetTickCount() - mark) > m_timeout) {
+    const DWORD idle = static_cast<DWORD>(GetTickCount() - mark);
+    if (idle > m_timeout) {
       keepText(false);
       WSASetLastError(WSAETIMEDOUT);
       return FALSE;
@@ -89,7 +148,15 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
       return FALSE;
     }
     if (!readable) {
-      Sleep(kIdleSleepMs);
+      // Wait for data, but no longer than it takes the time-out to strike,
+      // then check the time again: data that comes later than m_timeout ms
+      // after the last byte comes too late.
+      const std::uint64_t untilTimeOut = static_cast<std::uint64_t>(m_timeout) - idle + 1;
+      const DWORD wait = static_cast<DWORD>(std::min<std::uint64_t>(kIdleWaitMs, untilTimeOut));
+      if (!socket.IsReadable(readable, wait)) {
+        keepText(false);
+        return FALSE;
+      }
       continue;
     }
 
@@ -125,52 +192,56 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
       current = holder.Data();
       limit = grown;
     }
+    const std::string_view text =
+        current != nullptr ? std::string_view{current, textLength} : std::string_view{};
 
     // A query may be answered by a single line: once the first line of the
     // body is complete (or the peer has closed), a code outside 210..219
     // (whose data would follow in lines up to the terminator) ends the read
     // after this pass. Fewer than three characters give -1 and end it too.
-    if (singleLine && current != nullptr && textLength > 0) {
-      if (!headerSeen) {
-        const char* body = BodyStart(current + headerScan);
-        if (body != nullptr) {
-          headerSeen = true;
-          bodyOffset = static_cast<std::size_t>(body - current);
-          lineScan = bodyOffset;
-        } else {
-          headerScan = ResumeAt(textLength, 4);
+    if (singleLine && !text.empty()) {
+      std::size_t body = crLfHeaderEnd.End(text);
+      if (body == kNone) body = lfHeaderEnd.End(text);
+      if (body != bodyOffset) {
+        // The header end is new (or a CR LF one has come after a bare one).
+        bodyOffset = body;
+        lineScan = body;
+        firstLineEnd = kNone;
+      }
+      if (bodyOffset != kNone && firstLineEnd == kNone) {
+        const std::size_t lf = text.find('\n', lineScan);
+        if (lf != kNone) firstLineEnd = lf + 1;
+        lineScan = text.size();
+      }
+      if (bodyOffset != kNone && (firstLineEnd != kNone || closed)) {
+        const int code = StatusCode(current + bodyOffset);
+        if (code < 210 || code > 219) {
+          goOn = false;
+          if ((firstLineEnd != kNone ? firstLineEnd : used) > kMaxResponseBytes) return tooLong();
         }
       }
-      if (headerSeen && !lineDone) {
-        lineDone = std::memchr(current + lineScan, '\n', textLength - lineScan) != nullptr;
-        lineScan = textLength;
-      }
-      if (headerSeen && (lineDone || closed)) {
-        const int code = StatusCode(current + bodyOffset);
-        if (code < 210 || code > 219) goOn = false;
-      }
     }
 
-    if (current != nullptr && !wanted.empty() &&
-        std::string_view{current, textLength}.find(wanted, terminatorScan) != std::string_view::npos) {
+    // The end of the data: the terminator as given, else its bare-LF form.
+    CGrowingSearch* found = nullptr;
+    if (crLfEnd.Find(text) != kNone) found = &crLfEnd;
+    else if (lfEnd.Find(text) != kNone) found = &lfEnd;
+    if (found != nullptr) {
+      if (found->End(text) > kMaxResponseBytes) return tooLong();
       // Written at the end of all bytes received, not at the match: this
       // removes the terminator when it came last.
-      current[used - wanted.size()] = '\0';
+      current[used - found->Length()] = '\0';
       return TRUE;
     }
-    if (current != nullptr) terminatorScan = ResumeAt(textLength, wanted.size());
 
-    if (goOn && used > kMaxResponseBytes) {
-      keepText(false);
-      WSASetLastError(WSAENOBUFS);
-      return FALSE;
-    }
+    // Whatever comes next, a response already this long is too long.
+    if (goOn && used > kMaxResponseBytes) return tooLong();
     if (goOn && closed) {
-      // Closed before the response was complete. The read still ends only
-      // by the time-out, counted from the last byte, but a closed socket
-      // stays readable: without this sleep the loop would spin a core
-      // until then.
-      Sleep(kIdleSleepMs);
+      // Closed before the response was complete: nothing more can come, so
+      // the read ends now, as the time-out would end it.
+      keepText(false);
+      WSASetLastError(WSAETIMEDOUT);
+      return FALSE;
     }
   }
 }

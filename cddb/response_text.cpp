@@ -21,8 +21,11 @@
 
 char* CCddbClient::BodyStart(char* text) {
   if (text == nullptr) return nullptr;
-  char* headerEnd = std::strstr(text, "\r\n\r\n");
-  return headerEnd != nullptr ? headerEnd + 4 : nullptr;
+  // Some servers end their lines with LF alone. As with lines, a CR LF
+  // blank line anywhere wins over an earlier bare "\n\n".
+  if (char* headerEnd = std::strstr(text, "\r\n\r\n")) return headerEnd + 4;
+  if (char* headerEnd = std::strstr(text, "\n\n")) return headerEnd + 2;
+  return nullptr;
 }
 
 char* CCddbClient::NextLine(char* text) {
@@ -150,10 +153,25 @@ BOOL CCddbClient::SplitKeyValue(const char* line, std::string& keyword, std::str
   const char* equals = std::strchr(line, '=');
   if (equals == nullptr) return FALSE;
   keyword.assign(line, equals);
-  value.assign(equals + 1);
-  ReplaceAll(value, "\\n", "\n");
-  ReplaceAll(value, "\\t", "\t");
-  ReplaceAll(value, "\\\\", "\\");
+  // The escapes are decoded in one pass from left to right, so an escaped
+  // backslash never joins the letter behind it into a second escape: the
+  // stored D:\\new is D:\new, not "D:", a backslash and a line break. A
+  // backslash that starts no escape stays as it is, and a backslash that is
+  // the trail byte of a double-byte character starts none.
+  const UINT codePage = GetACP();
+  std::string decoded;
+  for (const char* p = equals + 1; *p != '\0';) {
+    if (brisko::platform::IsLeadByteInCodePage(codePage, static_cast<BYTE>(*p)) && p[1] != '\0') {
+      decoded.append(p, 2);
+      p += 2;
+    } else if (*p == '\\' && (p[1] == '\\' || p[1] == 'n' || p[1] == 't')) {
+      decoded += p[1] == 'n' ? '\n' : p[1] == 't' ? '\t' : '\\';
+      p += 2;
+    } else {
+      decoded += *p++;
+    }
+  }
+  value.swap(decoded);
   return TRUE;
 }
 

@@ -1,10 +1,11 @@
 //===- cddb/run_command.cpp - The exchange of one command -----------------===//
 //
 // This file implements the exchange that Status, Query and Read run: one
-// connection (to the proxy when one is set), one GET request, one response
-// collected by ReceiveResponse and handed to the command. The socket and
-// the response buffer are local owners, so both are released on every way
-// out, also when an exception abandons the command.
+// connection (to the proxy when one is set, within the connect time-out),
+// one GET request, one response collected by ReceiveResponse and handed to
+// the command. The socket and the response buffer are local owners, so both
+// are released on every way out, also when an exception abandons the
+// command.
 //
 //===----------------------------------------------------------------------===//
 #include "cddb/cddb_client.h"
@@ -28,9 +29,10 @@ BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& comma
   }
   // The same test picks the request form in BuildRequest: a proxied request
   // always goes to the proxy, a direct one to the server.
-  const BOOL connected = m_proxyHost.empty()
-                             ? socket.ConnectToHost(server.m_host.c_str(), server.m_port)
-                             : socket.ConnectToHost(m_proxyHost.c_str(), m_proxyPort);
+  const BOOL connected =
+      m_proxyHost.empty()
+          ? socket.ConnectToHost(server.m_host.c_str(), server.m_port, m_connectTimeout)
+          : socket.ConnectToHost(m_proxyHost.c_str(), m_proxyPort, m_connectTimeout);
   if (!connected) {
     m_lastError = 0;
     return FALSE;

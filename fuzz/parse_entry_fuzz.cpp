@@ -34,6 +34,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& title : entry.m_trackTitles)
         Check(title.find('\0') == std::string::npos);
       Check(entry.m_extendedTrackData.empty() || entry.m_extendedTrackData[0] != "stale");
+      // The disc title splits at its first " / ": the artist holds none.
+      Check(entry.m_artist.find(" / ") == std::string::npos);
+    }
+  });
+
+  brisko::fuzz::ForEachCodePage(data, size, [](char* text) {
+    // Every line as a keyword line: decoding escapes never lengthens a
+    // value, and a value without a backslash stays as it is.
+    for (char* line = text; line != nullptr;) {
+      char* next = CCddbClient::CutLine(line);
+      std::string keyword;
+      std::string value;
+      if (CCddbClient::SplitKeyValue(line, keyword, value)) {
+        const std::string raw = std::strchr(line, '=') + 1;
+        Check(keyword.size() + 1 + raw.size() == std::strlen(line));
+        Check(value.size() <= raw.size());
+        if (raw.find('\\') == std::string::npos) Check(value == raw);
+      }
+      line = next;
     }
   });
   return 0;

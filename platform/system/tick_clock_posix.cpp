@@ -6,21 +6,29 @@
 //===----------------------------------------------------------------------===//
 #include "platform/system/tick_clock.h"
 
+#include <poll.h>
+
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstddef>
 #include <ctime>
+#include <vector>
 
 namespace brisko::platform {
+
 namespace {
+
+std::uint64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
 
 class PosixTickClock final : public TickClock {
 public:
-  std::uint64_t NowMilliseconds() override {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  }
+  std::uint64_t NowMilliseconds() override { return MonotonicMilliseconds(); }
 
   void SleepMilliseconds(std::uint32_t milliseconds) override {
     timespec left{static_cast<time_t>(milliseconds / 1000u),
@@ -29,11 +37,41 @@ public:
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
   }
+
+  int WaitForDescriptors(WaitedDescriptor* descriptors, std::size_t count,
+                         std::uint32_t milliseconds) override {
+    const int timeoutMs =
+        milliseconds == kNoTimeLimit || milliseconds > static_cast<std::uint32_t>(INT_MAX)
+            ? -1
+            : static_cast<int>(milliseconds);
+    return PollDescriptors(descriptors, count, timeoutMs);
+  }
 };
 
 std::atomic<TickClock*> g_testClock{nullptr};
 
 } // namespace
+
+int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeoutMs) {
+  std::vector<pollfd> polled(count);
+  for (std::size_t i = 0; i < count; ++i)
+    polled[i] = pollfd{descriptors[i].fd, descriptors[i].events, 0};
+  const std::uint64_t deadline =
+      MonotonicMilliseconds() + static_cast<std::uint64_t>(timeoutMs > 0 ? timeoutMs : 0);
+  for (int wait = timeoutMs;;) {
+    const int result = ::poll(polled.data(), polled.size(), wait);
+    if (result >= 0) {
+      for (std::size_t i = 0; i < count; ++i) descriptors[i].revents = polled[i].revents;
+      return result;
+    }
+    if (errno != EINTR) return result;
+    // A signal cut the wait short: wait out what is left of it.
+    if (timeoutMs > 0) {
+      const std::uint64_t now = MonotonicMilliseconds();
+      wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+    }
+  }
+}
 
 TickClock& SystemTickClock() {
   static PosixTickClock clock;

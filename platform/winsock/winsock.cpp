@@ -10,6 +10,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,10 @@ int WSAStartup(WORD versionRequested, WSADATA* data) {
 int WSACleanup() { return 0; }
 
 SOCKET socket(int af, int type, int protocol) {
-  if (af != AF_INET) return Fail(WSAEAFNOSUPPORT), INVALID_SOCKET;
+  if (af != AF_INET && af != AF_INET6) return Fail(WSAEAFNOSUPPORT), INVALID_SOCKET;
   if (type != SOCK_STREAM) return Fail(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
   if (protocol != 0 && protocol != IPPROTO_TCP) return Fail(WSAEPROTONOSUPPORT), INVALID_SOCKET;
-  const int fd = posix::OpenTcpSocket();
+  const int fd = posix::OpenTcpSocket(af == AF_INET6);
   return fd < 0 ? INVALID_SOCKET : static_cast<SOCKET>(fd);
 }
 
@@ -113,10 +114,46 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   if (name == nullptr || namelen < static_cast<int>(sizeof(sockaddr_in))) {
     return Fail(WSAEFAULT), SOCKET_ERROR;
   }
-  sockaddr_in target{};
-  std::memcpy(&target, name, sizeof target);
-  if (target.sin_family != AF_INET) return Fail(WSAEAFNOSUPPORT), SOCKET_ERROR;
-  return posix::ConnectIPv4(fd, target.sin_addr.s_addr, target.sin_port) == 0 ? 0 : SOCKET_ERROR;
+  posix::SocketAddress address;
+  if (name->sa_family == AF_INET) {
+    sockaddr_in target{};
+    std::memcpy(&target, name, sizeof target);
+    address.port = target.sin_port;
+    std::memcpy(address.bytes, &target.sin_addr, 4);
+  } else if (name->sa_family == AF_INET6) {
+    if (namelen < static_cast<int>(sizeof(sockaddr_in6))) return Fail(WSAEFAULT), SOCKET_ERROR;
+    sockaddr_in6 target{};
+    std::memcpy(&target, name, sizeof target);
+    address.ipv6 = true;
+    address.port = target.sin6_port;
+    std::memcpy(address.bytes, target.sin6_addr.s6_addr, 16);
+    address.flowInfo = target.sin6_flowinfo;
+    address.scopeId = target.sin6_scope_id;
+  } else {
+    return Fail(WSAEAFNOSUPPORT), SOCKET_ERROR;
+  }
+  return posix::Connect(fd, address) == 0 ? 0 : SOCKET_ERROR;
+}
+
+int ioctlsocket(SOCKET s, long cmd, DWORD* argp) {
+  int fd = -1;
+  if (!DescriptorOf(s, fd)) return SOCKET_ERROR;
+  if (cmd != FIONBIO) return Fail(WSAEINVAL), SOCKET_ERROR;
+  if (argp == nullptr) return Fail(WSAEFAULT), SOCKET_ERROR;
+  return posix::SetBlocking(fd, *argp == 0) == 0 ? 0 : SOCKET_ERROR;
+}
+
+int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen) {
+  int fd = -1;
+  if (!DescriptorOf(s, fd)) return SOCKET_ERROR;
+  if (level != SOL_SOCKET || optname != SO_ERROR) return Fail(WSAENOPROTOOPT), SOCKET_ERROR;
+  if (optval == nullptr || optlen == nullptr || *optlen < static_cast<int>(sizeof(int)))
+    return Fail(WSAEFAULT), SOCKET_ERROR;
+  int code = 0;
+  if (!posix::TakePendingError(fd, code)) return SOCKET_ERROR;
+  std::memcpy(optval, &code, sizeof code);
+  *optlen = sizeof code;
+  return 0;
 }
 
 int send(SOCKET s, const char* buf, int len, int flags) {
@@ -222,9 +259,15 @@ hostent* gethostbyname(const char* name) {
   // that, so it is refused like any unknown name.
   if (name == nullptr || *name == '\0') return Fail(WSAHOST_NOT_FOUND), nullptr;
   HostEntryStorage& storage = t_hostEntry;
-  std::vector<std::uint32_t> addresses;
+  std::vector<posix::SocketAddress> found;
   std::string canonical;
-  if (!posix::ResolveIPv4(name, addresses, canonical)) return nullptr;
+  if (!posix::ResolveAddresses(name, posix::Family::kIPv4, found, canonical)) return nullptr;
+  std::vector<std::uint32_t> addresses;
+  for (const posix::SocketAddress& address : found) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, address.bytes, sizeof bytes);
+    addresses.push_back(bytes);
+  }
   storage.name = canonical;
   storage.addresses = std::move(addresses);
   storage.addressList.clear();
@@ -238,6 +281,101 @@ hostent* gethostbyname(const char* name) {
   storage.entry.h_addr_list = storage.addressList.data();
   return &storage.entry;
 }
+
+namespace {
+
+// One node of getaddrinfo's list with room for either socket address.
+struct AddrInfoNode {
+  addrinfo info{};
+  sockaddr_in6 address{};
+};
+
+// Frees a list of nodes, as freeaddrinfo and a failed getaddrinfo do.
+void FreeNodes(addrinfo* list) {
+  while (list != nullptr) {
+    addrinfo* next = list->ai_next;
+    delete reinterpret_cast<AddrInfoNode*>(list);
+    list = next;
+  }
+}
+
+// A numeric service text as a port; false for anything else.
+bool ParsePort(const char* text, WORD& port) {
+  if (text == nullptr) {
+    port = 0;
+    return true;
+  }
+  unsigned long value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9' && p - text < 6; ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  if (p == text || *p != '\0' || value > 0xFFFF) return false;
+  port = static_cast<WORD>(value);
+  return true;
+}
+
+int FailAddrInfo(int code) {
+  WSASetLastError(code);
+  return code;
+}
+
+} // namespace
+
+int getaddrinfo(const char* nodename, const char* servname, const addrinfo* hints,
+                addrinfo** res) {
+  if (res == nullptr) return FailAddrInfo(WSAEINVAL);
+  *res = nullptr;
+  const int family = hints != nullptr ? hints->ai_family : AF_UNSPEC;
+  const int type = hints != nullptr ? hints->ai_socktype : 0;
+  WORD port = 0;
+  if (nodename == nullptr || (hints != nullptr && hints->ai_flags != 0) ||
+      (family != AF_UNSPEC && family != AF_INET && family != AF_INET6) ||
+      (type != 0 && type != SOCK_STREAM) || !ParsePort(servname, port))
+    return FailAddrInfo(WSAEINVAL);
+  if (*nodename == '\0') return FailAddrInfo(WSAHOST_NOT_FOUND);
+  std::vector<posix::SocketAddress> found;
+  std::string canonical;
+  const posix::Family wanted = family == AF_INET    ? posix::Family::kIPv4
+                               : family == AF_INET6 ? posix::Family::kIPv6
+                                                    : posix::Family::kAny;
+  if (!posix::ResolveAddresses(nodename, wanted, found, canonical)) return WSAGetLastError();
+  addrinfo* head = nullptr;
+  addrinfo** tail = &head;
+  try {
+    for (const posix::SocketAddress& address : found) {
+      auto* node = new AddrInfoNode;
+      *tail = &node->info;
+      tail = &node->info.ai_next;
+      node->info.ai_socktype = SOCK_STREAM;
+      node->info.ai_protocol = IPPROTO_TCP;
+      node->info.ai_addr = reinterpret_cast<sockaddr*>(&node->address);
+      if (address.ipv6) {
+        node->info.ai_family = AF_INET6;
+        node->info.ai_addrlen = sizeof(sockaddr_in6);
+        node->address.sin6_family = AF_INET6;
+        node->address.sin6_port = htons(port);
+        node->address.sin6_flowinfo = address.flowInfo;
+        std::memcpy(node->address.sin6_addr.s6_addr, address.bytes, 16);
+        node->address.sin6_scope_id = address.scopeId;
+      } else {
+        node->info.ai_family = AF_INET;
+        node->info.ai_addrlen = sizeof(sockaddr_in);
+        sockaddr_in v4{};
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        std::memcpy(&v4.sin_addr, address.bytes, 4);
+        std::memcpy(&node->address, &v4, sizeof v4);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    FreeNodes(head);
+    return FailAddrInfo(WSAENOBUFS);
+  }
+  *res = head;
+  return 0;
+}
+
+void freeaddrinfo(addrinfo* ai) { FreeNodes(ai); }
 
 WORD htons(WORD hostshort) {
   if constexpr (std::endian::native == std::endian::big) return hostshort;

@@ -1,9 +1,10 @@
 //===- platform/winsock/winsock.h - Windows Sockets 1.1 ----------*- C++ -*-===//
 //
-// Stand-in for the part of Windows Sockets 1.1 that Brisko calls: an IPv4
-// TCP client socket that connects, sends, polls and receives, plus name
-// lookup (inet_addr, gethostbyname, gethostname), htons and the start-up
-// call. It rests on POSIX sockets (winsock_posix.cpp); this header carries
+// Stand-in for the part of Windows Sockets that Brisko calls: a TCP client
+// socket (IPv4 or IPv6) that connects, within a time limit when made
+// non-blocking for the connect, sends, polls and receives, plus name lookup
+// (inet_addr, gethostbyname, getaddrinfo, gethostname), htons and the
+// start-up call. It rests on POSIX sockets (winsock_posix.cpp); this header carries
 // only Windows vocabulary, so the client code that includes it sees no host
 // header.
 //
@@ -24,6 +25,13 @@
 //   fails with a code, as on Windows.
 // - Only flags 0 are accepted by send and recv; anything else fails with
 //   WSAEOPNOTSUPP rather than being ignored.
+// - A select that waits (a time-out other than zero) waits on the tick
+//   clock (platform/system/tick_clock.h), so that under a test's virtual
+//   clock it lasts virtual time; a zero time-out is a plain poll.
+// - getaddrinfo knows only what a TCP client needs: families AF_UNSPEC,
+//   AF_INET and AF_INET6, socket type 0 or SOCK_STREAM, no flags, and a
+//   numeric service (or none). Tests can answer names from a table of their
+//   own (platform/winsock/host_table.h).
 //
 // Never include this header together with the host's socket headers; it
 // reuses their names.
@@ -31,6 +39,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 // Declares glibc's own fd_set, timeval and select first, whatever the
 // includer's order, so that the names below never meet them half-way.
@@ -45,9 +54,20 @@ using SOCKET = std::uintptr_t;
 inline constexpr SOCKET INVALID_SOCKET = ~SOCKET{0};
 inline constexpr int SOCKET_ERROR = -1;
 
+inline constexpr int AF_UNSPEC = 0;
 inline constexpr int AF_INET = 2;
+inline constexpr int AF_INET6 = 23;
 inline constexpr int SOCK_STREAM = 1;
 inline constexpr int IPPROTO_TCP = 6;
+
+// ioctlsocket: FIONBIO switches a socket between blocking (0) and
+// non-blocking (nonzero) mode.
+inline constexpr long FIONBIO = static_cast<long>(0x8004667Eu);
+
+// getsockopt: SO_ERROR at SOL_SOCKET reads and clears the socket's pending
+// error (the outcome of a non-blocking connect).
+inline constexpr int SOL_SOCKET = 0xFFFF;
+inline constexpr int SO_ERROR = 0x1007;
 
 inline constexpr DWORD INADDR_ANY = 0x00000000u;
 inline constexpr DWORD INADDR_NONE = 0xFFFFFFFFu;
@@ -69,6 +89,32 @@ struct sockaddr_in {
   char sin_zero[8];
 };
 static_assert(sizeof(sockaddr_in) == 16, "the IPv4 socket address is 16 bytes");
+
+struct in6_addr {
+  BYTE s6_addr[16];
+};
+
+// The 28-byte IPv6 socket address.
+struct sockaddr_in6 {
+  short sin6_family;
+  WORD sin6_port; // network byte order
+  DWORD sin6_flowinfo;
+  in6_addr sin6_addr;
+  DWORD sin6_scope_id;
+};
+static_assert(sizeof(sockaddr_in6) == 28, "the IPv6 socket address is 28 bytes");
+
+// One address of getaddrinfo's list.
+struct addrinfo {
+  int ai_flags;
+  int ai_family;
+  int ai_socktype;
+  int ai_protocol;
+  std::size_t ai_addrlen;
+  char* ai_canonname;
+  sockaddr* ai_addr;
+  addrinfo* ai_next;
+};
 
 // Host entry of gethostbyname. h_addr_list holds 4-byte IPv4 addresses in
 // network byte order and ends with a null pointer.
@@ -186,13 +232,26 @@ int WSAStartup(WORD versionRequested, WSADATA* data);
 // WSACleanup: nothing to release; returns 0.
 int WSACleanup();
 
-// socket: a new IPv4 TCP socket (AF_INET, SOCK_STREAM, protocol 0 or
-// IPPROTO_TCP) in blocking mode; INVALID_SOCKET on failure.
+// socket: a new TCP socket (AF_INET or AF_INET6, SOCK_STREAM, protocol 0
+// or IPPROTO_TCP) in blocking mode; INVALID_SOCKET on failure.
 SOCKET socket(int af, int type, int protocol);
 
-// connect: connects to the IPv4 address in `name` (at least 16 bytes,
-// family AF_INET). Blocks until the connection is made or refused.
+// connect: connects to the address in `name`: an IPv4 address (at least 16
+// bytes, family AF_INET) or an IPv6 one (at least 28 bytes, AF_INET6). A
+// blocking socket waits until the connection is made or refused; a
+// non-blocking one fails at once with WSAEWOULDBLOCK while the connection
+// is being made (select then reports it writable, or "except" when it
+// failed, and SO_ERROR gives the outcome).
 int connect(SOCKET s, const sockaddr* name, int namelen);
+
+// ioctlsocket: only FIONBIO (blocking mode off when *argp is nonzero);
+// anything else fails with WSAEINVAL.
+int ioctlsocket(SOCKET s, long cmd, DWORD* argp);
+
+// getsockopt: only SO_ERROR at SOL_SOCKET, an int: the pending error as a
+// Windows Sockets code (0 for none), which it clears. Other options fail
+// with WSAENOPROTOOPT; a buffer of fewer than 4 bytes with WSAEFAULT.
+int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen);
 
 // send: writes up to `len` bytes; returns the count taken (possibly fewer
 // than `len`) or SOCKET_ERROR.
@@ -217,6 +276,20 @@ DWORD inet_addr(const char* cp);
 // Null pointer and WSAHOST_NOT_FOUND / WSATRY_AGAIN / WSANO_RECOVERY /
 // WSANO_DATA on failure.
 hostent* gethostbyname(const char* name);
+
+// getaddrinfo: the addresses of `nodename` through the system resolver (or
+// a test's host table), in the order the resolver gives them, each with
+// the port of the numeric `servname` (0 without one). `hints` may be null
+// (any family, any type); see the header comment for what it may ask for.
+// Returns 0 and the list in `*res`, to be freed with freeaddrinfo, or the
+// failure's code (WSAHOST_NOT_FOUND, WSANO_DATA, WSATRY_AGAIN,
+// WSANO_RECOVERY, WSAEINVAL for arguments it does not know, WSAENOBUFS),
+// which is also left as the last error.
+int getaddrinfo(const char* nodename, const char* servname, const addrinfo* hints,
+                addrinfo** res);
+
+// freeaddrinfo: frees a list that getaddrinfo gave; a null list is ignored.
+void freeaddrinfo(addrinfo* ai);
 
 // htons: a 16-bit value in network byte order.
 WORD htons(WORD hostshort);

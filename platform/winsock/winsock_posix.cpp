@@ -1,13 +1,15 @@
 //===- platform/winsock/winsock_posix.cpp - Sockets over POSIX ------------===//
 //
 // This file implements the host side of the socket stand-in with POSIX
-// sockets, poll and getaddrinfo, and the errno table. It includes no
-// Windows vocabulary (winsock.h); winsock.cpp translates.
+// sockets, poll (through the tick clock) and getaddrinfo, the errno table
+// and the test's host table. It includes no Windows vocabulary (winsock.h);
+// winsock.cpp translates.
 //
 //===----------------------------------------------------------------------===//
 #include "platform/winsock/winsock_posix_p.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -22,6 +26,8 @@
 #include <memory>
 
 #include "platform/system/last_error.h"
+#include "platform/system/tick_clock.h"
+#include "platform/winsock/host_table.h"
 #include "platform/winsock/winsock_errno.h"
 
 namespace brisko::platform {
@@ -136,7 +142,16 @@ constexpr ErrnoMapping kErrnoTable[] = {
 
 void FailWithErrno(int error) { SetLastError(static_cast<DWORD>(WsaErrorFromErrno(error))); }
 
+// The table of the ScopedHostTable that lives now, if any.
+std::atomic<const HostTable*> g_hostTable{nullptr};
+
 } // namespace
+
+ScopedHostTable::ScopedHostTable(HostTable table) : m_table{std::move(table)} {
+  g_hostTable.store(&m_table, std::memory_order_release);
+}
+
+ScopedHostTable::~ScopedHostTable() { g_hostTable.store(nullptr, std::memory_order_release); }
 
 int WsaErrorFromErrno(int error) {
   for (const ErrnoMapping& mapping : kErrnoTable) {
@@ -171,18 +186,92 @@ int WsaErrorFromAddrInfo(int result, int error) {
 
 namespace posix {
 
-int OpenTcpSocket() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+namespace {
+
+bool IsFamily(const SocketAddress& address, Family family) {
+  return family == Family::kAny || (family == Family::kIPv6) == address.ipv6;
+}
+
+// One entry of getaddrinfo's list as a SocketAddress; false for one of
+// another kind.
+bool FromAddrInfo(const addrinfo& entry, SocketAddress& address) {
+  if (entry.ai_family == AF_INET && entry.ai_addrlen >= sizeof(sockaddr_in)) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(entry.ai_addr);
+    address = SocketAddress{};
+    address.port = in->sin_port;
+    std::memcpy(address.bytes, &in->sin_addr, 4);
+    return true;
+  }
+  if (entry.ai_family == AF_INET6 && entry.ai_addrlen >= sizeof(sockaddr_in6)) {
+    const auto* in6 = reinterpret_cast<const sockaddr_in6*>(entry.ai_addr);
+    address = SocketAddress{};
+    address.ipv6 = true;
+    address.port = in6->sin6_port;
+    std::memcpy(address.bytes, &in6->sin6_addr, 16);
+    address.flowInfo = in6->sin6_flowinfo;
+    address.scopeId = in6->sin6_scope_id;
+    return true;
+  }
+  return false;
+}
+
+// getaddrinfo for TCP; the addresses of `family` in the resolver's order.
+bool Lookup(const char* name, int flags, Family family, std::vector<SocketAddress>& addresses,
+            std::string& canonicalName) {
+  addrinfo hints{};
+  hints.ai_family = family == Family::kIPv4   ? AF_INET
+                    : family == Family::kIPv6 ? AF_INET6
+                                              : AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = flags;
+  addrinfo* list = nullptr;
+  const int result = ::getaddrinfo(name, nullptr, &hints, &list);
+  if (result != 0) {
+    SetLastError(static_cast<DWORD>(WsaErrorFromAddrInfo(result, errno)));
+    return false;
+  }
+  // Freed however the copy ends, a failed allocation included.
+  const std::unique_ptr<addrinfo, void (*)(addrinfo*)> found{list, ::freeaddrinfo};
+  if (found->ai_canonname != nullptr) canonicalName = found->ai_canonname;
+  for (const addrinfo* entry = found.get(); entry != nullptr; entry = entry->ai_next) {
+    SocketAddress address;
+    if (FromAddrInfo(*entry, address) && IsFamily(address, family)) addresses.push_back(address);
+  }
+  return true;
+}
+
+} // namespace
+
+int OpenTcpSocket(bool ipv6) {
+  const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) FailWithErrno(errno);
   return fd;
 }
 
-int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port) {
+int Connect(int fd, const SocketAddress& address) {
   sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = port;
-  target.sin_addr.s_addr = address;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) return 0;
+  sockaddr_in6 target6{};
+  const sockaddr* name = reinterpret_cast<const sockaddr*>(&target);
+  socklen_t size = sizeof target;
+  if (address.ipv6) {
+    target6.sin6_family = AF_INET6;
+    target6.sin6_port = address.port;
+    target6.sin6_flowinfo = address.flowInfo;
+    std::memcpy(&target6.sin6_addr, address.bytes, 16);
+    target6.sin6_scope_id = address.scopeId;
+    name = reinterpret_cast<const sockaddr*>(&target6);
+    size = sizeof target6;
+  } else {
+    target.sin_family = AF_INET;
+    target.sin_port = address.port;
+    std::memcpy(&target.sin_addr, address.bytes, 4);
+  }
+  if (::connect(fd, name, size) == 0) return 0;
+  if (errno == EINPROGRESS) {
+    // Only a non-blocking socket says so; Windows calls it "would block".
+    SetLastError(kWsaEwouldblock);
+    return -1;
+  }
   if (errno != EINTR) {
     FailWithErrno(errno);
     return -1;
@@ -197,13 +286,33 @@ int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port) {
     }
   }
   int error = 0;
-  socklen_t size = sizeof error;
-  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  socklen_t errorSize = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0) error = errno;
   if (error != 0) {
     FailWithErrno(error);
     return -1;
   }
   return 0;
+}
+
+int SetBlocking(int fd, bool blocking) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0) {
+    FailWithErrno(errno);
+    return -1;
+  }
+  return 0;
+}
+
+bool TakePendingError(int fd, int& code) {
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  code = error == 0 ? 0 : WsaErrorFromErrno(error);
+  return true;
 }
 
 long SendSome(int fd, const void* bytes, std::size_t length) {
@@ -237,21 +346,25 @@ int CloseSocket(int fd) {
 }
 
 int Poll(std::vector<PollEntry>& entries, int timeoutMs) {
-  std::vector<pollfd> polled;
+  std::vector<WaitedDescriptor> polled;
   polled.reserve(entries.size());
   for (const PollEntry& entry : entries) {
     short events = 0;
     if (entry.wantRead) events |= POLLIN;
     if (entry.wantWrite) events |= POLLOUT;
     if (entry.wantExcept) events |= POLLPRI;
-    polled.push_back(pollfd{entry.fd, events, 0});
+    polled.push_back(WaitedDescriptor{entry.fd, events, 0});
   }
-  int result = 0;
-  while ((result = ::poll(polled.data(), polled.size(), timeoutMs)) < 0) {
-    if (errno != EINTR) {
-      FailWithErrno(errno);
-      return -1;
-    }
+  // A poll without a wait is no wait: it goes straight to the host.
+  const int result =
+      timeoutMs == 0
+          ? PollDescriptors(polled.data(), polled.size(), 0)
+          : CurrentTickClock().WaitForDescriptors(
+                polled.data(), polled.size(),
+                timeoutMs < 0 ? TickClock::kNoTimeLimit : static_cast<std::uint32_t>(timeoutMs));
+  if (result < 0) {
+    FailWithErrno(errno);
+    return -1;
   }
   int ready = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -270,26 +383,25 @@ int Poll(std::vector<PollEntry>& entries, int timeoutMs) {
   return ready;
 }
 
-bool ResolveIPv4(const char* name, std::vector<std::uint32_t>& addresses,
-                 std::string& canonicalName) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_CANONNAME;
-  addrinfo* list = nullptr;
-  const int result = ::getaddrinfo(name, nullptr, &hints, &list);
-  if (result != 0) {
-    SetLastError(static_cast<DWORD>(WsaErrorFromAddrInfo(result, errno)));
-    return false;
-  }
-  // Freed however the copy ends, a failed allocation included.
-  const std::unique_ptr<addrinfo, void (*)(addrinfo*)> found{list, ::freeaddrinfo};
+bool ResolveAddresses(const char* name, Family family, std::vector<SocketAddress>& addresses,
+                      std::string& canonicalName) {
   addresses.clear();
-  canonicalName = found->ai_canonname != nullptr ? found->ai_canonname : name;
-  for (const addrinfo* entry = found.get(); entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET || entry->ai_addrlen < sizeof(sockaddr_in)) continue;
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-    addresses.push_back(address->sin_addr.s_addr);
+  canonicalName = name;
+  const HostTable* table = g_hostTable.load(std::memory_order_acquire);
+  const auto named = [&](const auto& row) { return row.first == name; };
+  const auto known = table == nullptr ? HostTable::const_iterator{}
+                                      : std::find_if(table->begin(), table->end(), named);
+  if (table != nullptr && known != table->end()) {
+    // The test's own addresses, in its order; numeric, so nothing is looked up.
+    for (const std::string& text : known->second) {
+      std::vector<SocketAddress> parsed;
+      std::string ignored;
+      if (!Lookup(text.c_str(), AI_NUMERICHOST, Family::kAny, parsed, ignored)) return false;
+      for (const SocketAddress& address : parsed)
+        if (IsFamily(address, family)) addresses.push_back(address);
+    }
+  } else if (!Lookup(name, AI_CANONNAME, family, addresses, canonicalName)) {
+    return false;
   }
   if (addresses.empty()) {
     SetLastError(kWsaNoData);

@@ -15,11 +15,29 @@
 
 namespace brisko::platform::posix {
 
-// A new blocking IPv4 TCP socket (close-on-exec); its descriptor or -1.
-int OpenTcpSocket();
+// An IPv4 or IPv6 socket address in plain types: `port` and the address
+// bytes in network byte order (an IPv4 address in the first four bytes).
+struct SocketAddress {
+  bool ipv6 = false;
+  std::uint16_t port = 0;
+  std::uint8_t bytes[16] = {};
+  std::uint32_t flowInfo = 0;
+  std::uint32_t scopeId = 0;
+};
 
-// Connects `fd` to an IPv4 address and port, both in network byte order.
-int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port);
+// A new blocking TCP socket (close-on-exec) of the family; its descriptor or -1.
+int OpenTcpSocket(bool ipv6);
+
+// Connects `fd` to `address`. On a non-blocking socket a connection still
+// being made fails with WSAEWOULDBLOCK, as Windows reports it.
+int Connect(int fd, const SocketAddress& address);
+
+// Switches `fd` between blocking and non-blocking mode; 0 or -1.
+int SetBlocking(int fd, bool blocking);
+
+// Reads and clears the socket's pending error (SO_ERROR) as a Windows
+// Sockets code, 0 for none; false with the code left when it cannot be read.
+bool TakePendingError(int fd, int& code);
 
 // One send without SIGPIPE; the count or -1.
 long SendSome(int fd, const void* bytes, std::size_t length);
@@ -36,13 +54,18 @@ struct PollEntry {
   bool canRead, canWrite, hasExcept;
 };
 
-// Waits for the entries (timeoutMs < 0: no limit); the count of entries
-// with any readiness, or -1 (WSAENOTSOCK for a descriptor that is not open).
+// Waits for the entries on the tick clock (timeoutMs < 0: no limit; 0 is
+// a plain poll that does not wait); the count of entries with any
+// readiness, or -1 (WSAENOTSOCK for a descriptor that is not open).
 int Poll(std::vector<PollEntry>& entries, int timeoutMs);
 
-// The IPv4 addresses (network byte order) and canonical name of `name`.
-bool ResolveIPv4(const char* name, std::vector<std::uint32_t>& addresses,
-                 std::string& canonicalName);
+enum class Family { kAny, kIPv4, kIPv6 };
+
+// The addresses of `name` of `family`, in the resolver's order (port 0),
+// and its canonical name; a name in the test's host table is answered
+// from there. False with the code left when there is none.
+bool ResolveAddresses(const char* name, Family family, std::vector<SocketAddress>& addresses,
+                      std::string& canonicalName);
 
 // The host name; false with the code left when it cannot be read.
 bool HostName(std::string& name);

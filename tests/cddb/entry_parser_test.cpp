@@ -205,6 +205,63 @@ TEST(EntryParser, ReadsExtendedDataAndPlayOrder) {
                            "et=[Take one (continued)||Solo\tpiano] po=[2,0,1]");
 }
 
+TEST(EntryParser, SplitsTheDiscTitleAtTheFirstSpacedSlash) {
+  struct TestCase {
+    const char* dtitle; // the DTITLE lines, "\n" between continued lines
+    const char* artist;
+    const char* title;
+  };
+  const TestCase cases[] = {
+      {"AC/DC / Back In Black", "AC/DC", "Back In Black"},
+      {"Simon & Garfunkel / Bridge Over Troubled Water", "Simon & Garfunkel",
+       "Bridge Over Troubled Water"},
+      {"Various / Hits 1/2", "Various", "Hits 1/2"},
+      {"Emerson, Lake & Palmer / Works / Volume 1", "Emerson, Lake & Palmer", "Works / Volume 1"},
+      // Without " / ", the first "/" still splits.
+      {"Artist/Title", "Artist", "Title"},
+      {"AC/DC/Live", "AC", "DC/Live"},
+      {"Artist /Title", "Artist", "Title"},
+      {"Artist/ Title", "Artist", "Title"},
+      {"Artist /", "Artist", ""},
+      {" / Title", "", "Title"},
+      {"No Artist Here", "", "No Artist Here"},
+      // A long title continued on a second DTITLE line is split once joined.
+      {"The Very Long Name of an Orchestra /\nDTITLE= Symphonies",
+       "The Very Long Name of an Orchestra", "Symphonies"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.dtitle);
+    const Outcome out = Parse(Entry(std::string{"DISCID=7a0c3f0a\nDTITLE="} + c.dtitle + "\n"));
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.entry, HeaderFields() + " artist=" + c.artist + " title=" + c.title +
+                             " tt=[] ed=[] et=[] po=[]");
+  }
+}
+
+TEST(EntryParser, DecodesEscapesInOnePassFromLeftToRight) {
+  struct TestCase {
+    const char* stored; // the value as the entry holds it
+    const char* title;  // the track title read from it
+  };
+  const TestCase cases[] = {
+      {"D:\\\\tapes\\\\new", "D:\\tapes\\new"},
+      {"Part one\\nPart two", "Part one\nPart two"},
+      {"Left\\tRight", "Left\tRight"},
+      {"Back\\\\slash at the end\\\\", "Back\\slash at the end\\"},
+      {"\\\\\\n", "\\\n"}, // an escaped backslash, then a line feed
+      {"50\\% off", "50\\% off"}, // no escape: the backslash stays
+      {"C:\\", "C:\\"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const Outcome out =
+        Parse(Entry(std::string{"DISCID=7a0c3f0a\nDTITLE=A / B\nTTITLE0="} + c.stored + "\n"));
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.entry,
+              HeaderFields() + " artist=A title=B tt=[" + c.title + "] ed=[] et=[] po=[]");
+  }
+}
+
 TEST(EntryParser, ReadsNinetyNineTracks) {
   std::string header = "# xmcd\n#\n# Track frame offsets:\n";
   std::string lines = "DISCID=a3126d63\nDTITLE=Various / Ninety-Nine\n";
@@ -264,7 +321,7 @@ TEST(EntryParser, FollowsEachRuleOfTheWalk) {
       {"title without a slash", Entry("DISCID=7a0c3f0a\nDTITLE=  Just a Title \n"), TRUE,
        HeaderFields() + " artist= title=Just a Title tt=[] ed=[] et=[] po=[]"},
       {"title with two slashes", Entry("DISCID=7a0c3f0a\nDTITLE=AC/DC / Back / Black\n"), TRUE,
-       HeaderFields() + " artist=AC title=DC / Back / Black tt=[] ed=[] et=[] po=[]"},
+       HeaderFields() + " artist=AC/DC title=Back / Black tt=[] ed=[] et=[] po=[]"},
       // Blocks.
       {"same track keyword twice is one title", Entry(titles + "TTITLE0=x\nTTITLE0=y\nTTITLE1=z\n"),
        TRUE, fields + " tt=[xy|z] ed=[] et=[] po=[]"},

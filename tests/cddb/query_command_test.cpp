@@ -162,33 +162,33 @@ TEST(QueryCommand, EachAnswerLeavesItsResultAndState) {
     std::int32_t clientError;
     DWORD lastError;
     std::string lastResponse;
-    std::uint64_t maxMs; // virtual time the command may take
+    std::uint64_t ms; // virtual time the command takes
   };
   const TestCase cases[] = {
       // Single-line answers end the read without a terminator, while the
       // server keeps the connection open.
       {"one exact match", PeerScript{}.Send(HttpResponse("200 rock 7a0c3f0a Artist / Album\r\n")),
-       TRUE, "[rock 7a0c3f0a Artist|Album]", 77, 0, "", 1000},
+       TRUE, "[rock 7a0c3f0a Artist|Album]", 77, 0, "", 0},
       {"header and body in two pieces",
        PeerScript{}.Send(HttpResponse("")).Pause(500).Send("200 rock 7a0c3f0a Art").Pause(500)
            .Send("ist / Album\r\n"),
-       TRUE, "[rock 7a0c3f0a Artist|Album]", 77, 0, "", 2000},
+       TRUE, "[rock 7a0c3f0a Artist|Album]", 77, 0, "", 1000},
       {"no match", PeerScript{}.Send(HttpResponse("202 No match found\r\n")), FALSE, "", 77, 0,
-       "202 No match found\r\n", 1000},
+       "202 No match found\r\n", 0},
       {"server error", PeerScript{}.Send(HttpResponse("403 Database entry is corrupt\r\n")), FALSE, "",
-       0, kProtocolError, "403 Database entry is corrupt\r\n", 1000},
+       0, kProtocolError, "403 Database entry is corrupt\r\n", 0},
       // A list goes on to the terminator, whatever arrives in between.
       {"matches in pieces",
        PeerScript{}.Send(HttpResponse("211 Found inexact matches\r\n")).Pause(1500)
            .Send("rock 7a0c3f0a A / B\r\n").Pause(1500).Send("misc 7a0c3f0b C / D\r\n.\r\n"),
-       TRUE, "[rock 7a0c3f0a A|B][misc 7a0c3f0b C|D]", 77, 0, "", 4000},
+       TRUE, "[rock 7a0c3f0a A|B][misc 7a0c3f0b C|D]", 77, 0, "", 3000},
       {"a list that is never finished",
        PeerScript{}.Send(HttpResponse("210 Found exact matches\r\nrock 7a0c3f0a A / B\r\n")), FALSE,
        "[stale 00000000 |]", 0, kProtocolError,
-       HttpResponse("210 Found exact matches\r\nrock 7a0c3f0a A / B\r\n"), 3000},
+       HttpResponse("210 Found exact matches\r\nrock 7a0c3f0a A / B\r\n"), 2001},
       {"no blank line behind the header",
        PeerScript{}.Send("HTTP/1.0 200 OK\r\n200 rock 7a0c3f0a A / B\r\n.\r\n").Close(), FALSE, "", 0,
-       kProtocolError, "", 1000},
+       kProtocolError, "", 0},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +198,7 @@ TEST(QueryCommand, EachAnswerLeavesItsResultAndState) {
     EXPECT_EQ(run.out.clientError, c.clientError);
     EXPECT_EQ(run.out.lastError, c.lastError);
     EXPECT_EQ(run.out.lastResponse, c.lastResponse);
-    EXPECT_LE(run.out.virtualMs, c.maxMs);
+    EXPECT_EQ(run.out.virtualMs, c.ms);
   }
 }
 

@@ -105,7 +105,7 @@ TEST(ReadCommand, EachAnswerLeavesItsResultAndState) {
       {"an entry in pieces",
        PeerScript{}.Send(HttpResponse(kEntryBody.substr(0, 100))).Pause(1800)
            .Send(kEntryBody.substr(100) + "\r\n.").Pause(1800).Send("\r\n"),
-       TRUE, 77, 0, "", 0x7a0c3f0a, "Album", 3600, 5000},
+       TRUE, 77, 0, "", 0x7a0c3f0a, "Album", 3600, 3600},
       {"a code outside 210 to 219",
        PeerScript{}.Send(HttpResponse("401 rock 7a0c3f0a No such CD entry in database\r\n.\r\n")), FALSE,
        77, 0, "401 rock 7a0c3f0a No such CD entry in database", 0x7a0c3f0a, "stale", 0, 1000},
@@ -115,13 +115,18 @@ TEST(ReadCommand, EachAnswerLeavesItsResultAndState) {
       {"no blank line behind the header",
        PeerScript{}.Send("HTTP/1.0 200 OK\r\n" + kEntryBody + "\r\n.\r\n"), FALSE, 77, 0, "", 0x7a0c3f0a,
        "stale", 0, 1000},
-      // A single-line error carries no terminator: only the time-out ends
-      // the read, and the entry is not touched.
+      // A single-line error carries no terminator: on a connection that
+      // stays open only the time-out ends the read, and the entry is not
+      // touched ...
       {"a single-line error that never ends",
        PeerScript{}.Send(HttpResponse("401 No such CD entry in database\r\n")), FALSE, 0, kProtocolError,
-       HttpResponse("401 No such CD entry in database\r\n"), 0x55, "stale", 2001, 3000},
+       HttpResponse("401 No such CD entry in database\r\n"), 0x55, "stale", 2001, 2001},
+      // ... but the server's close ends it at once, in the same state.
+      {"a single-line error and the close",
+       PeerScript{}.Send(HttpResponse("401 No such CD entry in database\r\n")).Close(), FALSE, 0,
+       kProtocolError, HttpResponse("401 No such CD entry in database\r\n"), 0x55, "stale", 0, 0},
       {"closed before the terminator", PeerScript{}.Send(HttpResponse(kEntryBody)).Close(), FALSE, 0,
-       kProtocolError, HttpResponse(kEntryBody), 0x55, "stale", 0, 2500},
+       kProtocolError, HttpResponse(kEntryBody), 0x55, "stale", 0, 0},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -67,12 +67,12 @@ TEST(HelloParameters, CarriesNamesClientAndProtocolLevel) {
   TestClient client;
   EXPECT_EQ(client.HelloParameters(), "hello=alice+pc1+Tavrel+1.15&proto=4");
 
-  // The client name and version go in as they are set.
-  client.m_clientName = "Other";
+  // The client name and version go in as they are set, unescaped.
+  client.m_clientName = "Other;x";
   client.m_clientVersion = "2.0b";
   client.m_protocolLevel = 6;
   client.m_hostName = "";
-  EXPECT_EQ(client.HelloParameters(), "hello=alice++Other+2.0b&proto=6");
+  EXPECT_EQ(client.HelloParameters(), "hello=alice++Other;x+2.0b&proto=6");
 }
 
 TEST(HelloParameters, MakesEachSystemNameOneSafeWord) {
@@ -81,13 +81,22 @@ TEST(HelloParameters, MakesEachSystemNameOneSafeWord) {
     const char* word;
   };
   const TestCase cases[] = {
-      {"plain-name_1.x", "plain-name_1.x"},
+      // The unreserved set passes as it is.
+      {"plain-name_1.x~", "plain-name_1.x~"},
+      {"AZaz09", "AZaz09"},
+      // White space becomes "_".
       {"John Smith", "John_Smith"},
-      {"tab\there\r\nnew", "tab_here__new"},
+      {"tab\there\r\nnew\v\f", "tab_here__new__"},
+      // Everything else is escaped: the URL's delimiters ...
       {"a+b&c%d#e?f", "a%2Bb%26c%25d%23e%3Ff"},
+      {"a;b=c/d:e@f", "a%3Bb%3Dc%2Fd%3Ae%40f"},
+      // ... and the rest of printable ASCII that is not unreserved ...
+      {"!\"$'()*,<>[\\]^`{|}", "%21%22%24%27%28%29%2A%2C%3C%3E%5B%5C%5D%5E%60%7B%7C%7D"},
+      // ... control bytes ...
       {"bell\x07" "del\x7F", "bell%07del%7F"},
-      // Bytes from 0x80 up (here Shift_JIS and UTF-8 text) are escaped whole.
-      {"\x83\x5C\x83\x8B", "%83\\%83%8B"},
+      // ... and bytes from 0x80 up, lead and trail bytes alike: the
+      // Shift_JIS "\x83\x5C" sends no raw backslash.
+      {"\x83\x5C\x83\x8B", "%83%5C%83%8B"},
       {"\xE5\xA4\xAA", "%E5%A4%AA"},
   };
   for (const TestCase& c : cases) {

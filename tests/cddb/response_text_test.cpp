@@ -37,7 +37,14 @@ TEST(ResponseText, BodyStartFindsTheTextBehindTheFirstBlankLine) {
       {"HTTP/1.0 200 OK\r\nServer: x\r\n\r\n210 OK\r\n", 30},
       {"HTTP/1.0 200 OK\r\n\r\n", 19}, // header ends the text: the NUL, an empty body
       {"HTTP/1.0 200 OK\r\n\r\n\r\n\r\n", 19},
-      {"HTTP/1.0 200 OK\n\n210 OK", -1}, // bare LFs are no blank line here
+      // A server that ends its lines with LF alone.
+      {"HTTP/1.0 200 OK\nServer: x\n\n210 OK\n", 27},
+      {"HTTP/1.0 200 OK\n\n", 17},
+      {"HTTP/1.0 200 OK\r\n\n210 OK", 18}, // a CR LF header line, then a bare blank line
+      // CR LF stays the first choice: a CR LF blank line anywhere wins.
+      {"HTTP/1.0 200 OK\n\nX\r\n\r\n210 OK", 22},
+      {"HTTP/1.0 200 OK\n210 OK", -1},
+      {"HTTP/1.0 200 OK\r\n\r210 OK", -1},
       {"HTTP/1.0 200 OK\r\n", -1},
       {"", -1},
   };
@@ -169,11 +176,20 @@ TEST(ResponseText, SplitKeyValueSplitsAtTheFirstEqualsAndUnescapes) {
       {" TTITLE0 = x ", TRUE, " TTITLE0 ", " x "}, // nothing is trimmed
       {"EXTD=one\\ntwo", TRUE, "EXTD", "one\ntwo"},
       {"EXTD=a\\tb", TRUE, "EXTD", "a\tb"},
-      {"EXTD=\\\\n", TRUE, "EXTD", "\\\n"}, // "\n" is unescaped first
+      // One pass from left to right: an escaped backslash is done with and
+      // never joins the byte behind it into a second escape.
+      {"EXTD=\\\\n", TRUE, "EXTD", "\\n"},
+      {"EXTD=\\\\t", TRUE, "EXTD", "\\t"},
+      {"EXTD=D:\\\\tapes\\\\new", TRUE, "EXTD", "D:\\tapes\\new"},
       {"EXTD=\\\\", TRUE, "EXTD", "\\"},
-      {"EXTD=\\\\\\", TRUE, "EXTD", "\\"},   // every run shrinks to one
-      {"EXTD=\\\\\\\\", TRUE, "EXTD", "\\"},
+      {"EXTD=\\\\\\", TRUE, "EXTD", "\\\\"}, // the third backslash starts no escape
+      {"EXTD=\\\\\\\\", TRUE, "EXTD", "\\\\"},
+      {"EXTD=\\\\\\n", TRUE, "EXTD", "\\\n"},
+      {"EXTD=\\n\\t\\\\", TRUE, "EXTD", "\n\t\\"},
+      // A backslash that starts no escape stays, at the end too.
       {"EXTD=\\x", TRUE, "EXTD", "\\x"},
+      {"EXTD=\\N", TRUE, "EXTD", "\\N"},
+      {"EXTD=a\\", TRUE, "EXTD", "a\\"},
       {"no equals", FALSE, "old", "old"},
       {"", FALSE, "old", "old"},
   };
@@ -205,7 +221,7 @@ TEST(ResponseText, UnescapingNeverMatchesOnAShiftJisTrailByte) {
       {CP_SHIFT_JIS, "a\\nb\x83", "a\nb\x83"},
       // Single-byte code page: 0x83 is a character of its own.
       {CP_WINDOWS_1252, "\x83\x5Cn", "\x83\n"},
-      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\"},
+      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\\\"},
       // UTF-8: the katakana "so" has no ASCII bytes at all.
       {CP_UTF8, "\xE3\x82\xBD\\n", "\xE3\x82\xBD\n"},
   };

@@ -13,6 +13,7 @@
 #include "platform/winsock/winsock.h"
 #include "tests/cddb/test_client.h"
 #include "tests/support/descriptors.h"
+#include "tests/support/saturated_listener.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
@@ -21,6 +22,7 @@ using brisko::platform::ScopedTickClock;
 using brisko::platform::VirtualTickClock;
 using brisko::test::OpenDescriptorCount;
 using brisko::test::PeerScript;
+using brisko::test::SaturatedListener;
 using brisko::test::ScriptedPeer;
 using brisko::test::TestClient;
 
@@ -116,6 +118,22 @@ TEST_F(RunCommandTest, FailuresOfTheExchangeLeaveTheirCodes) {
     // Only a connection that was made carries a request.
     const bool connected = c.lastError == WSAEPROTONOSUPPORT;
     EXPECT_EQ(peer.AcceptedCount(), connected ? 1u : 0u);
+  }
+}
+
+TEST_F(RunCommandTest, AConnectionNotMadeWithinTheClientsConnectTimeOutFails) {
+  for (const DWORD timeout : {DWORD{5000}, DWORD{1234}}) {
+    SCOPED_TRACE(timeout);
+    SaturatedListener dropping; // its SYNs are dropped, as behind a firewall
+    TestClient client;
+    client.m_lastError = 77;
+    if (timeout != 5000) client.m_connectTimeout = timeout;
+    const std::uint64_t start = m_clock.NowMilliseconds();
+    EXPECT_EQ(RunStat(client, Server(dropping.Port())), FALSE);
+    EXPECT_EQ(m_clock.NowMilliseconds() - start, timeout);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAETIMEDOUT));
+    EXPECT_EQ(client.m_lastError, 0);
+    EXPECT_EQ(m_calls, 0);
   }
 }
 

@@ -231,18 +231,27 @@ TEST(StatusCommand, EachAnswerLeavesItsResultAndState) {
       {"status in pieces",
        PeerScript{}.Send("HTTP/1.0 200 OK\r\n").Pause(100).Send("\r\n210 OK\r\nServer status:\r\nmax ")
            .Pause(1500).Send("proto: 5\r\n.").Pause(1000).Send("\r\n"),
-       TRUE, 77, 0, "", "9 5 9999 9 9 9 9 cat[] pend[]", 2600, 4000},
+       TRUE, 77, 0, "", "9 5 9999 9 9 9 9 cat[] pend[]", 2600, 2600},
       {"a code outside 210 to 219", PeerScript{}.Send(HttpResponse("200 OK\r\n.\r\n")).Close(), FALSE,
        77, 0, "200 OK", stale, 0, 1000},
       {"no blank line behind the header",
        PeerScript{}.Send("HTTP/1.0 200 OK\r\n" + kStatusBody + "\r\n.\r\n").Close(), FALSE, 77, 0, "",
        stale, 0, 1000},
+      // A single-line error carries no terminator: on a connection that
+      // stays open only the time-out ends the read ...
       {"a single-line error that never ends",
        PeerScript{}.Send(HttpResponse("401 Permission denied\r\n")), FALSE, 0, kProtocolError,
-       HttpResponse("401 Permission denied\r\n"), stale, 2001, 3000},
+       HttpResponse("401 Permission denied\r\n"), stale, 2001, 2001},
+      // ... but the server's close ends it at once, in the same state.
+      {"a single-line error and the close",
+       PeerScript{}.Send(HttpResponse("500 Unknown developer email\r\n")).Close(), FALSE, 0,
+       kProtocolError, HttpResponse("500 Unknown developer email\r\n"), stale, 0, 0},
+      {"a single-line error, the close a second later",
+       PeerScript{}.Send(HttpResponse("401 Permission denied\r\n")).Pause(1000).Close(), FALSE, 0,
+       kProtocolError, HttpResponse("401 Permission denied\r\n"), stale, 1000, 1000},
       {"closed before the terminator",
        PeerScript{}.Send(HttpResponse(kStatusBody)).Close(), FALSE, 0, kProtocolError,
-       HttpResponse(kStatusBody), stale, 0, 2500},
+       HttpResponse(kStatusBody), stale, 0, 0},
       {"reset before the terminator", PeerScript{}.Send(HttpResponse("210 OK\r\n")).Pause(0).Reset(),
        FALSE, 0, kProtocolError, HttpResponse("210 OK\r\n"), stale, 0, 1000},
   };
@@ -255,7 +264,8 @@ TEST(StatusCommand, EachAnswerLeavesItsResultAndState) {
     EXPECT_EQ(run.out.lastResponse, c.lastResponse);
     EXPECT_EQ(run.status, c.status);
     // Only the answer that never ends waits for the time-out, which strikes
-    // after more than m_timeout ms without data.
+    // after more than m_timeout ms without data; a close ends the read at
+    // once.
     EXPECT_GE(run.out.virtualMs, c.minMs);
     EXPECT_LE(run.out.virtualMs, c.maxMs);
   }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "platform/system/virtual_tick_clock.h"
@@ -13,6 +16,25 @@ using brisko::platform::CurrentTickClock;
 using brisko::platform::ScopedTickClock;
 using brisko::platform::SystemTickClock;
 using brisko::platform::VirtualTickClock;
+using brisko::platform::WaitedDescriptor;
+
+// A pipe whose read end a wait watches; closed with the object.
+class Pipe {
+public:
+  Pipe() { EXPECT_EQ(::pipe(m_fds), 0); }
+  ~Pipe() {
+    ::close(m_fds[0]);
+    ::close(m_fds[1]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  void Write() { EXPECT_EQ(::write(m_fds[1], "x", 1), 1); }
+  WaitedDescriptor Readable() const { return WaitedDescriptor{m_fds[0], POLLIN, 0}; }
+
+private:
+  int m_fds[2] = {-1, -1};
+};
 
 TEST(TickClock, GetTickCountIsTheLow32BitsOfTheClock) {
   struct TestCase {
@@ -69,6 +91,75 @@ TEST(TickClock, ScopedClockRestoresTheSystemClock) {
     EXPECT_EQ(&CurrentTickClock(), &clock);
   }
   EXPECT_EQ(&CurrentTickClock(), &SystemTickClock());
+}
+
+TEST(TickClock, AVirtualWaitThatNothingEndsLastsItsTimeAndLetsTheHookActEachMillisecond) {
+  VirtualTickClock clock{1000};
+  std::vector<std::uint64_t> moments;
+  clock.SetOnSleep([&](std::uint64_t now) { moments.push_back(now); });
+  Pipe pipe;
+  WaitedDescriptor watched = pipe.Readable();
+  EXPECT_EQ(clock.WaitForDescriptors(&watched, 1, 3), 0);
+  EXPECT_EQ(clock.NowMilliseconds(), 1003u);
+  // First at the moment the wait begins, then after every millisecond.
+  EXPECT_EQ(moments, (std::vector<std::uint64_t>{1000, 1001, 1002, 1003}));
+  EXPECT_EQ(clock.WaitCount(), 1u);
+  EXPECT_EQ(clock.WaitedTotal(), 3u);
+  EXPECT_EQ(clock.SleepCount(), 0u);
+}
+
+TEST(TickClock, AVirtualWaitEndsAtTheMomentTheDescriptorBecomesReady) {
+  struct TestCase {
+    std::uint64_t writeAt; // virtual moment the hook makes the pipe readable
+    std::uint64_t endsAt;
+    int result;
+  };
+  const TestCase cases[] = {
+      {1000, 1000, 1}, // at once: no time passes
+      {1001, 1001, 1},
+      {1137, 1137, 1},
+      {1250, 1250, 1}, // the last moment of the wait still counts
+      {1251, 1250, 0},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.writeAt);
+    VirtualTickClock clock{1000};
+    Pipe pipe;
+    clock.SetOnSleep([&](std::uint64_t now) {
+      if (now == c.writeAt) pipe.Write();
+    });
+    WaitedDescriptor watched = pipe.Readable();
+    EXPECT_EQ(clock.WaitForDescriptors(&watched, 1, 250), c.result);
+    EXPECT_EQ(clock.NowMilliseconds(), c.endsAt);
+    EXPECT_EQ(watched.revents & POLLIN, c.result == 1 ? POLLIN : 0);
+  }
+}
+
+TEST(TickClock, AVirtualWaitOnAReadyDescriptorNeitherWaitsNorRunsTheHook) {
+  VirtualTickClock clock{1000};
+  int hooks = 0;
+  clock.SetOnSleep([&](std::uint64_t) { ++hooks; });
+  Pipe pipe;
+  pipe.Write();
+  WaitedDescriptor watched = pipe.Readable();
+  EXPECT_EQ(clock.WaitForDescriptors(&watched, 1, 250), 1);
+  EXPECT_EQ(clock.NowMilliseconds(), 1000u);
+  EXPECT_EQ(hooks, 0);
+}
+
+TEST(TickClock, TheSystemClockWaitsWithPoll) {
+  Pipe pipe;
+  WaitedDescriptor watched = pipe.Readable();
+  EXPECT_EQ(SystemTickClock().WaitForDescriptors(&watched, 1, 0), 0);
+  EXPECT_EQ(brisko::platform::PollDescriptors(&watched, 1, 0), 0);
+  pipe.Write();
+  // Ready: no wait however long the limit.
+  EXPECT_EQ(SystemTickClock().WaitForDescriptors(&watched, 1,
+                                                 brisko::platform::TickClock::kNoTimeLimit),
+            1);
+  EXPECT_EQ(watched.revents & POLLIN, POLLIN);
+  WaitedDescriptor closed{-1, POLLIN, 0}; // poll ignores a negative descriptor
+  EXPECT_EQ(brisko::platform::PollDescriptors(&closed, 1, 0), 0);
 }
 
 TEST(TickClock, SystemClockNeverGoesBackwards) {

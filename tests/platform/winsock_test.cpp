@@ -16,11 +16,16 @@
 #include <vector>
 
 #include "platform/system/last_error.h"
+#include "platform/system/virtual_tick_clock.h"
+#include "platform/winsock/host_table.h"
 #include "platform/winsock/winsock_errno.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
 
+using brisko::platform::ScopedHostTable;
+using brisko::platform::ScopedTickClock;
+using brisko::platform::VirtualTickClock;
 using brisko::test::PeerScript;
 using brisko::test::ScriptedPeer;
 
@@ -49,6 +54,23 @@ SOCKET ConnectedSocket(std::uint16_t port) {
   const sockaddr_in address = LoopbackAddress(port);
   EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   return s;
+}
+
+// An address of getaddrinfo's list as "a.b.c.d:port" or "[v6]:port".
+std::string Describe(const addrinfo& entry) {
+  if (entry.ai_family == AF_INET) {
+    EXPECT_EQ(entry.ai_addrlen, sizeof(sockaddr_in));
+    sockaddr_in address{};
+    std::memcpy(&address, entry.ai_addr, sizeof address);
+    return AddressBytes(address.sin_addr.s_addr) + ":" + std::to_string(htons(address.sin_port));
+  }
+  EXPECT_EQ(entry.ai_family, AF_INET6);
+  EXPECT_EQ(entry.ai_addrlen, sizeof(sockaddr_in6));
+  sockaddr_in6 address{};
+  std::memcpy(&address, entry.ai_addr, sizeof address);
+  static const in6_addr kLoopback{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}};
+  const bool loopback = std::memcmp(&address.sin6_addr, &kLoopback, 16) == 0;
+  return std::string{loopback ? "[::1]" : "[?]"} + ":" + std::to_string(htons(address.sin6_port));
 }
 
 // Waits (really) until `s` is readable; the count select gives.
@@ -177,6 +199,90 @@ TEST(WinsockNames, GethostbynameKeepsOneEntryPerThread) {
   }
 }
 
+TEST(WinsockNames, GetaddrinfoGivesBothFamiliesInTheResolversOrder) {
+  struct TestCase {
+    const char* name;
+    int family; // of the hints
+    std::vector<std::string> expected;
+  };
+  const ScopedHostTable hosts{{{"mixed.test", {"::1", "127.0.0.1", "127.0.0.2"}},
+                               {"v6only.test", {"::1"}}}};
+  const TestCase cases[] = {
+      {"mixed.test", AF_UNSPEC, {"[::1]:8880", "127.0.0.1:8880", "127.0.0.2:8880"}},
+      {"mixed.test", AF_INET, {"127.0.0.1:8880", "127.0.0.2:8880"}},
+      {"mixed.test", AF_INET6, {"[::1]:8880"}},
+      {"v6only.test", AF_UNSPEC, {"[::1]:8880"}},
+      {"127.0.0.1", AF_UNSPEC, {"127.0.0.1:8880"}},
+      {"::1", AF_UNSPEC, {"[::1]:8880"}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " " << c.family);
+    addrinfo hints{};
+    hints.ai_family = c.family;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    ASSERT_EQ(getaddrinfo(c.name, "8880", &hints, &found), 0);
+    std::vector<std::string> addresses;
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+      EXPECT_EQ(a->ai_socktype, SOCK_STREAM);
+      addresses.push_back(Describe(*a));
+    }
+    freeaddrinfo(found);
+    EXPECT_EQ(addresses, c.expected);
+  }
+}
+
+TEST(WinsockNames, GetaddrinfoWithoutHintsOrServiceGivesPortZero) {
+  const ScopedHostTable hosts{{{"one.test", {"127.0.0.9"}}}};
+  addrinfo* found = nullptr;
+  ASSERT_EQ(getaddrinfo("one.test", nullptr, nullptr, &found), 0);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(Describe(*found), "127.0.0.9:0");
+  EXPECT_EQ(found->ai_next, nullptr);
+  freeaddrinfo(found);
+  freeaddrinfo(nullptr);
+  // The table answers gethostbyname too, with its IPv4 addresses.
+  const hostent* entry = gethostbyname("one.test");
+  ASSERT_NE(entry, nullptr);
+  DWORD first = 0;
+  std::memcpy(&first, entry->h_addr_list[0], 4);
+  EXPECT_EQ(AddressBytes(first), "127.0.0.9");
+}
+
+TEST(WinsockNames, GetaddrinfoRefusesWhatItDoesNotKnow) {
+  struct TestCase {
+    const char* label;
+    const char* name;
+    const char* service;
+    int flags, family, type;
+    int expected;
+  };
+  const ScopedHostTable hosts{{{"v6only.test", {"::1"}}}};
+  const TestCase cases[] = {
+      {"an unknown name", kUnresolvableName.c_str(), nullptr, 0, AF_UNSPEC, 0, WSAHOST_NOT_FOUND},
+      {"an empty name", "", nullptr, 0, AF_UNSPEC, 0, WSAHOST_NOT_FOUND},
+      {"no name", nullptr, "80", 0, AF_UNSPEC, 0, WSAEINVAL},
+      {"a service by name", "127.0.0.1", "http", 0, AF_UNSPEC, 0, WSAEINVAL},
+      {"a port too large", "127.0.0.1", "65536", 0, AF_UNSPEC, 0, WSAEINVAL},
+      {"flags", "127.0.0.1", nullptr, 1, AF_UNSPEC, 0, WSAEINVAL},
+      {"another family", "127.0.0.1", nullptr, 0, 1, 0, WSAEINVAL},
+      {"datagrams", "127.0.0.1", nullptr, 0, AF_UNSPEC, 2, WSAEINVAL},
+      {"no address of the family", "v6only.test", nullptr, 0, AF_INET, 0, WSANO_DATA},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    addrinfo hints{};
+    hints.ai_flags = c.flags;
+    hints.ai_family = c.family;
+    hints.ai_socktype = c.type;
+    addrinfo* found = reinterpret_cast<addrinfo*>(1);
+    SetLastError(0);
+    EXPECT_EQ(getaddrinfo(c.name, c.service, &hints, &found), c.expected);
+    EXPECT_EQ(WSAGetLastError(), c.expected);
+    EXPECT_EQ(found, nullptr);
+  }
+}
+
 TEST(WinsockNames, GethostbynameFailsForUnknownNames) {
   struct TestCase {
     const char* name;
@@ -210,7 +316,7 @@ TEST(WinsockSockets, SocketRefusesWhatItDoesNotProvide) {
     int expected;
   };
   const TestCase cases[] = {
-      {23, SOCK_STREAM, 0, WSAEAFNOSUPPORT}, // AF_INET6 there
+      {1, SOCK_STREAM, 0, WSAEAFNOSUPPORT},  // AF_UNIX there
       {AF_INET, 2, 0, WSAESOCKTNOSUPPORT},   // SOCK_DGRAM
       {AF_INET, SOCK_STREAM, 17, WSAEPROTONOSUPPORT},
   };
@@ -219,9 +325,11 @@ TEST(WinsockSockets, SocketRefusesWhatItDoesNotProvide) {
     EXPECT_EQ(socket(c.af, c.type, c.protocol), INVALID_SOCKET);
     EXPECT_EQ(WSAGetLastError(), c.expected);
   }
-  const SOCKET tcp = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  EXPECT_NE(tcp, INVALID_SOCKET);
-  EXPECT_EQ(closesocket(tcp), 0);
+  for (const int af : {AF_INET, AF_INET6}) {
+    const SOCKET tcp = socket(af, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_NE(tcp, INVALID_SOCKET);
+    EXPECT_EQ(closesocket(tcp), 0);
+  }
 }
 
 TEST(WinsockSockets, ConnectToAPortWithoutListenerIsRefused) {
@@ -239,10 +347,95 @@ TEST(WinsockSockets, ConnectChecksTheAddress) {
   sockaddr_in address = LoopbackAddress(80);
   EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&address), 15), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
-  address.sin_family = 23;
+  address.sin_family = 1;
   EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAEAFNOSUPPORT);
+  // An IPv6 address takes 28 bytes.
+  address.sin_family = AF_INET6;
+  EXPECT_EQ(connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
   EXPECT_EQ(closesocket(s), 0);
+}
+
+TEST(WinsockSockets, ANonBlockingConnectIsFinishedThroughSelect) {
+  struct TestCase {
+    bool listening;
+    int pendingError; // SO_ERROR once select has reported the outcome
+  };
+  for (const TestCase& c : {TestCase{true, 0}, TestCase{false, WSAECONNREFUSED}}) {
+    SCOPED_TRACE(c.listening);
+    ScriptedPeer peer{PeerScript{}.SkipRequest()};
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_NE(s, INVALID_SOCKET);
+    DWORD on = 1;
+    ASSERT_EQ(ioctlsocket(s, FIONBIO, &on), 0);
+    const sockaddr_in address =
+        LoopbackAddress(c.listening ? peer.Port() : ScriptedPeer::UnusedPort());
+    const int result = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    if (result == SOCKET_ERROR) {
+      // Still being made (a refusal may also come back at once).
+      ASSERT_TRUE(WSAGetLastError() == WSAEWOULDBLOCK || WSAGetLastError() == c.pendingError);
+    }
+    winsock::fd_set writable{1, {s}};
+    winsock::fd_set failed{1, {s}};
+    const winsock::timeval limit{10, 0};
+    if (result == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+      ASSERT_GT(select(0, nullptr, &writable, &failed, &limit), 0);
+      int error = -1;
+      int size = sizeof error;
+      ASSERT_EQ(getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size), 0);
+      EXPECT_EQ(error, c.pendingError);
+      EXPECT_EQ(size, static_cast<int>(sizeof error));
+    }
+    DWORD off = 0;
+    ASSERT_EQ(ioctlsocket(s, FIONBIO, &off), 0);
+    EXPECT_EQ(closesocket(s), 0);
+  }
+}
+
+TEST(WinsockSockets, IoctlAndGetsockoptKnowOnlyWhatTheClientNeeds) {
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NE(s, INVALID_SOCKET);
+  DWORD value = 1;
+  EXPECT_EQ(ioctlsocket(s, 0x4004667F, &value), SOCKET_ERROR); // FIONREAD there
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  EXPECT_EQ(ioctlsocket(s, FIONBIO, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+  int error = -1;
+  int size = sizeof error;
+  EXPECT_EQ(getsockopt(s, SOL_SOCKET, 0x1001, reinterpret_cast<char*>(&error), &size),
+            SOCKET_ERROR); // SO_SNDBUF there
+  EXPECT_EQ(WSAGetLastError(), WSAENOPROTOOPT);
+  size = 2;
+  EXPECT_EQ(getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size),
+            SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+  size = sizeof error;
+  EXPECT_EQ(getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size), 0);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(closesocket(s), 0);
+  EXPECT_EQ(ioctlsocket(s, FIONBIO, &value), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+}
+
+TEST(WinsockSockets, ATimedSelectWaitsOnTheTickClock) {
+  // A peer that sends 300 virtual ms after the request: the select ends at
+  // that moment; one that says nothing lets the select last its time.
+  VirtualTickClock clock{0};
+  ScopedTickClock useClock{clock};
+  ScriptedPeer peer{{PeerScript{}.Pause(300).Send("x"), PeerScript{}}, &clock};
+  for (const std::uint64_t expected : {300u, 1500u}) {
+    SCOPED_TRACE(expected);
+    const SOCKET s = ConnectedSocket(peer.Port());
+    const char request[] = "GET / HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(send(s, request, sizeof request - 1, 0), static_cast<int>(sizeof request - 1));
+    winsock::fd_set readable{1, {s}};
+    const winsock::timeval limit{1, 500000};
+    const std::uint64_t start = clock.NowMilliseconds();
+    EXPECT_EQ(select(0, &readable, nullptr, nullptr, &limit), expected < 1500 ? 1 : 0);
+    EXPECT_EQ(clock.NowMilliseconds() - start, expected);
+    EXPECT_EQ(closesocket(s), 0);
+  }
 }
 
 TEST(WinsockSockets, ExchangeWithALoopbackPeer) {

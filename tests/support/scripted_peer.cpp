@@ -1,11 +1,11 @@
 //===- tests/support/scripted_peer.cpp - Scripted server on loopback ------===//
 //
 // Everything the peer does is non-blocking and driven from Advance, which
-// either the virtual clock's hook (on the reader's thread, inside its
-// sleep) or the peer's own thread calls. Loopback TCP delivers a sent
+// either the virtual clock's hook (on the reader's thread, inside its sleep
+// or wait) or the peer's own thread calls. Loopback TCP delivers a sent
 // segment into the reader's receive queue before send returns, and
 // TCP_NODELAY keeps small chunks from waiting for an acknowledgement, so
-// data sent inside a hook is readable as soon as the reader's sleep ends.
+// data sent inside a hook is readable as soon as the hook returns.
 //
 //===----------------------------------------------------------------------===//
 #include "tests/support/scripted_peer.h"
@@ -61,25 +61,29 @@ namespace {
   throw std::runtime_error(std::string{"ScriptedPeer: "} + what + ": " + std::strerror(errno));
 }
 
-int ListenOnLoopback(std::uint16_t& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+int ListenOnLoopback(std::uint16_t& port, Loopback loopback = Loopback::kIPv4) {
+  const bool ipv6 = loopback == Loopback::kIPv6;
+  const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) Throw("socket");
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t size = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(fd, SOMAXCONN) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+  sockaddr_in6 address6{};
+  address6.sin6_family = AF_INET6;
+  address6.sin6_addr = in6addr_loopback;
+  sockaddr* const name = ipv6 ? reinterpret_cast<sockaddr*>(&address6)
+                              : reinterpret_cast<sockaddr*>(&address);
+  socklen_t size = ipv6 ? sizeof address6 : sizeof address;
+  if (::bind(fd, name, size) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
+      ::getsockname(fd, name, &size) != 0) {
     const int error = errno;
     ::close(fd);
     errno = error;
     Throw("listen");
   }
-  port = ntohs(address.sin_port);
+  port = ntohs(ipv6 ? address6.sin6_port : address.sin_port);
   return fd;
 }
 
@@ -93,9 +97,9 @@ std::uint64_t RealNowMs() {
 
 class ScriptedPeer::Impl {
 public:
-  Impl(std::vector<PeerScript> scripts, platform::VirtualTickClock* clock)
+  Impl(std::vector<PeerScript> scripts, platform::VirtualTickClock* clock, Loopback loopback)
       : m_scripts{std::move(scripts)}, m_clock{clock} {
-    m_listenFd = ListenOnLoopback(m_port);
+    m_listenFd = ListenOnLoopback(m_port, loopback);
     if (m_clock == nullptr) {
       // The destructor does not run when the constructor throws.
       try {
@@ -288,13 +292,15 @@ private:
   std::thread m_thread;
 };
 
-ScriptedPeer::ScriptedPeer(std::vector<PeerScript> scripts, platform::VirtualTickClock* clock)
-    : m_impl{std::make_unique<Impl>(std::move(scripts), clock)}, m_clock{clock} {
+ScriptedPeer::ScriptedPeer(std::vector<PeerScript> scripts, platform::VirtualTickClock* clock,
+                           Loopback loopback)
+    : m_impl{std::make_unique<Impl>(std::move(scripts), clock, loopback)}, m_clock{clock} {
   if (clock != nullptr) clock->SetOnSleep([this](std::uint64_t now) { Tick(now); });
 }
 
-ScriptedPeer::ScriptedPeer(PeerScript script, platform::VirtualTickClock* clock)
-    : ScriptedPeer{std::vector<PeerScript>{std::move(script)}, clock} {}
+ScriptedPeer::ScriptedPeer(PeerScript script, platform::VirtualTickClock* clock,
+                           Loopback loopback)
+    : ScriptedPeer{std::vector<PeerScript>{std::move(script)}, clock, loopback} {}
 
 ScriptedPeer::~ScriptedPeer() {
   // The clock outlives the peer; make sure its hook no longer reaches us.

@@ -1,18 +1,18 @@
 //===- tests/support/scripted_peer.h - Scripted server on loopback -*- C++ -*-===//
 //
-// A TCP server on 127.0.0.1 for tests of the CDDB client. For each
+// A TCP server on 127.0.0.1 (or ::1) for tests of the CDDB client. For each
 // connection it accepts, in order, it plays one script: it reads the
 // request (up to the empty line that ends an HTTP header) and records its
 // exact bytes, then sends chunks, pauses, and closes or resets the
 // connection as the script says.
 //
 // Two ways to run:
-// - With a VirtualTickClock, the peer acts only inside the clock's sleeps
-//   (its on-sleep hook): each time the reader sleeps, the peer does all it
-//   can at that virtual moment without blocking, then the sleep returns.
-//   Pauses are virtual milliseconds, so "data 2000 ms after the last byte"
-//   lands on the exact millisecond, and a reader only ever sees data after
-//   it has slept at least once.
+// - With a VirtualTickClock, the peer acts only inside the clock's hook,
+//   which runs in every sleep and at every virtual millisecond of a timed
+//   wait (a select with a time-out): each time, the peer does all it can at
+//   that virtual moment without blocking. Pauses are virtual milliseconds,
+//   so "data 2000 ms after the last byte" lands on the exact millisecond,
+//   and a reader waiting for data sees it at the moment it is sent.
 // - Without a clock, a thread of its own plays the scripts in real time.
 //
 // Connections beyond the last script are accepted and held open untouched.
@@ -40,8 +40,8 @@ public:
   // Sends `bytes` (all of them, however long it takes the reader to drain).
   PeerScript& Send(std::string bytes);
   // Waits `milliseconds` after the previous step. With a virtual clock the
-  // pause also always lasts until the reader's next sleep, so Pause(0)
-  // means "in a separate piece, after the reader has slept".
+  // pause also always lasts until the clock's hook runs again, so Pause(0)
+  // means "in a separate piece, once the reader waits for more".
   PeerScript& Pause(std::uint32_t milliseconds);
   // Orderly close (FIN). Steps after it are ignored.
   PeerScript& Close();
@@ -64,21 +64,26 @@ private:
   bool m_readsRequest = true;
 };
 
+// The loopback address a peer listens on.
+enum class Loopback { kIPv4, kIPv6 };
+
 class ScriptedPeer {
 public:
   // Starts listening at once; serves one connection per script, in order.
   // With `clock` the peer installs itself as the clock's on-sleep hook (and
   // removes it when destroyed); the clock must outlive the peer.
   explicit ScriptedPeer(std::vector<PeerScript> scripts,
-                        platform::VirtualTickClock* clock = nullptr);
-  explicit ScriptedPeer(PeerScript script, platform::VirtualTickClock* clock = nullptr);
+                        platform::VirtualTickClock* clock = nullptr,
+                        Loopback loopback = Loopback::kIPv4);
+  explicit ScriptedPeer(PeerScript script, platform::VirtualTickClock* clock = nullptr,
+                        Loopback loopback = Loopback::kIPv4);
   // Closes every connection and the listening socket.
   ~ScriptedPeer();
 
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-  // The port it listens on, on 127.0.0.1.
+  // The port it listens on, on 127.0.0.1 (or ::1).
   std::uint16_t Port() const;
 
   // The exact request bytes of each accepted connection so far, in order
