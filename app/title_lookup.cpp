@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/lookup_client.h"
+#include "app/proxy_environment.h"
 #include "platform/afx/ansi_text.h"
 
 LookupConfig DefaultLookupConfig() {
@@ -28,6 +29,8 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
     server.m_host = target.m_host;
     server.m_port = target.m_port;
     server.m_scriptPath = target.m_scriptPath;
+    // The proxy is decided for each server: no_proxy may exempt some.
+    client.m_proxyHost = ProxyExempts(config.noProxy, target.m_host) ? "" : config.proxyHost;
 
     if (!client.Status(server, status)) continue;
     if (drive == nullptr) continue;

@@ -17,7 +17,8 @@
 
 // Asks the servers of `config` in order about the disc in `drive` (nullptr:
 // no drive is selected, so every attempt ends after its status command),
-// through a client of its own set up from `config`. Nonzero when a server
+// through a client of its own set up from `config`; the proxy of `config`
+// is used for every server that its no_proxy entries do not exempt. Nonzero when a server
 // supplied the entry, which is then in `entry`.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry);
 
