@@ -24,7 +24,8 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,
-// in the ANSI code page in force.
+// in the ANSI code page in force. A line break inside a title shows as a
+// space; under UTF-8, a title that is not UTF-8 shows as Windows-1252.
 std::string ResultText(const CDiscEntry& entry);
 
 // The text shown when no server supplied an entry.

@@ -4,7 +4,8 @@
 // HTTP proxy that the environment names: scripted peers on loopback stand in
 // for the proxy and for a server that no_proxy exempts, and the exact bytes
 // each receives are compared. The client runs on the virtual clock, the
-// peers act inside its sleeps.
+// peers act inside its sleeps. Then ResultText's display of titles: text
+// that is not UTF-8 under a UTF-8 locale, and line breaks inside a title.
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 #include "app/settings_file.h"
 #include "app/title_lookup.h"
+#include "platform/afx/ansi_text.h"
+#include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/support/scripted_peer.h"
@@ -142,6 +145,57 @@ TEST_F(TitleLookupTest, NoProxyExemptsAServerForItsOwnAttempt) {
                                               "Host: cddb.example.org\r\n")
                                          .front()});
   EXPECT_EQ(direct.Requests(), Requests("/~cddb/cddb.cgi", ""));
+}
+
+TEST(ResultTextTest, TitlesAreShownReadably) {
+  struct TestCase {
+    const char* name;
+    UINT codePage;
+    std::string title;
+    std::string artist;
+    std::vector<std::string> tracks;
+    std::string shown; // the lines behind the labels: title, artist, tracks
+  };
+  const TestCase cases[] = {
+      {"Latin-1 under UTF-8", CP_UTF8, "Homogenic", "Bj\xF6rk", {"J\xF3ga"},
+       "Homogenic|Björk|01 Jóga"},
+      {"UTF-8 stays", CP_UTF8, "Homogenic", "Björk", {"Jóga"}, "Homogenic|Björk|01 Jóga"},
+      {"decided per title", CP_UTF8, "Ace of Spades", "Mot\xF6rhead",
+       {"Jóga", "L\xE9on", "夕立"}, "Ace of Spades|Motörhead|01 Jóga|02 Léon|03 夕立"},
+      {"Windows-1252 beyond Latin-1", CP_UTF8, "\x93Quoted\x94 \x80", "A", {},
+       "“Quoted” €|A"},
+      {"a lone continuation byte", CP_UTF8, "a\x80" "b\xC3\xA9", "A", {}, "a€bÃ©|A"},
+      {"line breaks become spaces", CP_UTF8, "One\nTwo", "A\r\nB", {"x\ry", "p\n\nq"},
+       "One Two|A B|01 x y|02 p  q"},
+      {"Shift_JIS bytes unchanged", CP_SHIFT_JIS, "\x89\xC4", "Bj\xF6rk", {"a\nb"},
+       "\x89\xC4|Bj\xF6rk|01 a b"},
+      {"Windows-1252 locale unchanged", CP_WINDOWS_1252, "Bj\xF6rk", "\xC3\xA9", {},
+       "Bj\xF6rk|\xC3\xA9"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    brisko::platform::SetACPForTest(c.codePage);
+    CDiscEntry entry;
+    entry.m_title = c.title;
+    entry.m_artist = c.artist;
+    entry.m_discLength = 60;
+    entry.m_trackTitles = c.tracks;
+    // The text behind the title and artist labels and each track line, joined by "|".
+    const std::string labels[] = {AnsiText(u8"アルバムタイトル："), AnsiText(u8"アーチスト名　　：")};
+    std::istringstream lines(ResultText(entry));
+    std::string shown, line;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      ASSERT_TRUE(line.ends_with('\r'));
+      line.pop_back();
+      if (i < 2) {
+        ASSERT_TRUE(line.starts_with(labels[i]));
+        shown += (i == 0 ? "" : "|") + line.substr(labels[i].size());
+      }
+      if (i >= 4) shown += "|" + line;
+    }
+    EXPECT_EQ(shown, c.shown);
+  }
+  brisko::platform::SetACPForTest(0);
 }
 
 } // namespace
