@@ -1,36 +1,48 @@
 #!/usr/bin/env python3
 """lookup_e2e.py - The title lookup as a user sees it, with the real brisko binary.
 
-Brisko runs in a private network (tools/offline_sandbox.py) where the two
-CDDB host names lead to local servers on loopback addresses, with a virtual
-drive holding a sample disc, on an Xvfb display. The driver presses Enter
+Brisko runs with a virtual drive holding a sample disc, on an Xvfb display,
+and asks local CDDB servers (tools/cddb_server.py) on loopback ports, named
+to it through BRISKO_SERVERS as a user names servers; a settings file in a
+temporary XDG_CONFIG_HOME fixes the hello words, so the requests have the
+same bytes on any machine. One case goes through an HTTP proxy that
+http_proxy names (tools/http_proxy.py), with credentials, and checks what
+the proxy received too. The driver presses Enter
 (the default button runs the lookup), clicks into the result box, selects
 all and copies, reads the clipboard with xclip and compares it byte for byte
 with the text expected; then it compares the request lines each local server
 received with the exact lines expected.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no private namespaces here).
+Exit status: 0 passed, 1 failed.
 """
 
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SANDBOX = os.path.join(SOURCE_DIR, "tools", "offline_sandbox.py")
+CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
-SKIP = 77
 
-FIRST_HOST, FIRST_ADDRESS = "www.gnudb.org", "127.0.0.2"
-SECOND_HOST, SECOND_ADDRESS = "gnudb.gnudb.org", "127.0.0.3"
 HOSTNAME = "brisko-e2e"
-HELLO = "hello=root+%s+Tavrel+1.15&proto=4" % HOSTNAME
+HELLO = "hello=e2e+%s+Tavrel+1.15&proto=4" % HOSTNAME
+SETTINGS = "[hello]\nuser=e2e\nhost=%s\n" % HOSTNAME
+# Through the proxy the servers are named by loopback addresses where
+# nothing listens on port 80 (the proxy routes them to the local servers),
+# so that a request that missed the proxy still stays on this machine.
+PROXY_SERVERS = ("127.0.0.2", "127.0.0.3")
+# http_proxy with credentials "e2e" and "pa$$ w", percent-encoded.
+PROXY_USERINFO = "e2e:pa%24%24%20w"
+PROXY_AUTHORIZATION = "Proxy-Authorization: Basic ZTJlOnBhJCQgdw=="
 FAILURE = "情報を取得できませんでした"
 
 
@@ -64,7 +76,33 @@ CASES = {
                   request("cddb+read+misc+2603aa04")], []),
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
     "both_down": ("sample.toc", False, False, FAILURE, [], []),
+    "proxy": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
 }
+
+
+def proxied(line, host):
+    """The request line as the client sends it to the proxy: an absolute URL."""
+    return line.replace("GET /", "GET http://%s/" % host, 1)
+
+
+def unused_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_listener(script, work, name, options):
+    """A local server (script) on a free loopback port; (process, port)."""
+    port_file = os.path.join(work, name + ".port")
+    process = subprocess.Popen([sys.executable, script, "--port", "0", "--port-file", port_file]
+                               + options, stdout=subprocess.DEVNULL)
+    for _ in range(400):
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                return process, int(f.read())
+        time.sleep(0.025)
+    process.kill()
+    raise RuntimeError("%s did not start" % name)
 
 
 def clipboard_form(text):
@@ -84,21 +122,41 @@ def run_case(name, brisko, artifacts):
     work = tempfile.mkdtemp(prefix="brisko-e2e-%s." % name)
     first_log = os.path.join(work, "first.log")
     second_log = os.path.join(work, "second.log")
-    sandbox = [sys.executable, SANDBOX, "--hostname", HOSTNAME,
-               "--name", "%s=%s" % (FIRST_ADDRESS, FIRST_HOST),
-               "--name", "%s=%s" % (SECOND_ADDRESS, SECOND_HOST)]
+    proxy_log = os.path.join(work, "proxy.log")
+    config = os.path.join(work, "config")
+    os.makedirs(os.path.join(config, "brisko"))
+    with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
+        f.write(SETTINGS)
     db = os.path.join(SAMPLES, "cddb")
-    if first_up:
-        sandbox += ["--server", "%s --db %s --log %s" % (FIRST_ADDRESS, db, first_log)]
-    if second_up:
-        sandbox += ["--server", "%s --db %s --log %s" % (SECOND_ADDRESS, db, second_log)]
-
+    listeners = []
+    ports = []
+    for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
+        if up:
+            process, port = start_listener(CDDB_SERVER, work, label, ["--db", db, "--log", log])
+            listeners.append(process)
+            ports.append(port)
+        else:
+            ports.append(unused_port())
+    servers = ", ".join("127.0.0.1:%d" % port for port in ports)
+    variables = {}
+    if name == "proxy":
+        routes = []
+        for host, port in zip(PROXY_SERVERS, ports):
+            routes += ["--route", "%s=127.0.0.1:%d" % (host, port)]
+        process, proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
+        listeners.append(process)
+        servers = ", ".join(PROXY_SERVERS)
+        variables["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
     xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-               QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc))
+               QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc),
+               XDG_CONFIG_HOME=config, BRISKO_SERVERS=servers)
+    for variable in ["http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"]:
+        env.pop(variable, None)
+    env.update(variables)
     program = None
     try:
-        program = subprocess.Popen(sandbox + ["--", brisko], env=env,
+        program = subprocess.Popen([brisko], env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
         shot = os.path.join(artifacts, "lookup_e2e_%s.png" % name)
@@ -115,6 +173,9 @@ def run_case(name, brisko, artifacts):
             program.wait(20)
         xvfb.terminate()
         xvfb.wait(10)
+        for process in listeners:
+            process.terminate()
+            process.wait(10)
 
     failures = []
     expected = clipboard_form(text)
@@ -126,6 +187,15 @@ def run_case(name, brisko, artifacts):
         if got != wanted:
             failures.append("%s server received:\n  %s\nexpected:\n  %s"
                             % (label, "\n  ".join(got), "\n  ".join(wanted)))
+    if name == "proxy":
+        # Each request through the proxy: its absolute URL, then the credentials.
+        wanted = []
+        for line in first_requests:
+            wanted += [proxied(line, PROXY_SERVERS[0]), PROXY_AUTHORIZATION]
+        got = logged_lines(proxy_log)
+        if got != wanted:
+            failures.append("proxy received:\n  %s\nexpected:\n  %s"
+                            % ("\n  ".join(got), "\n  ".join(wanted)))
     if failures:
         print("\n".join(failures))
         print("work files kept in %s; screenshot %s" % (work, shot))
@@ -141,10 +211,6 @@ def main():
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--artifacts", default=os.getcwd(), help="where screenshots go")
     args = parser.parse_args()
-    allowed = subprocess.run([sys.executable, SANDBOX, "--check"], capture_output=True, text=True)
-    if allowed.returncode != 0:
-        print("SKIPPED: %s" % allowed.stdout.strip())
-        return SKIP
     return run_case(args.case, os.path.abspath(args.brisko), args.artifacts)
 
 
