@@ -128,7 +128,7 @@ protected:
     // The expected texts below are UTF-8: the program's literals must come out so.
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
-    m_environment.emplace(m_dir / "config");
+    m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
     m_clock.SetOnSleep([this](std::uint64_t) {
       for (int i = 0; i < 10000 && AwaitingServer(m_ports); ++i) usleep(1000);
     });

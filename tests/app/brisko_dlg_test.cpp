@@ -52,7 +52,7 @@ protected:
     fs::create_directories(m_dir);
     theApp.m_pMainWnd = nullptr;
     // A lookup started here must stay on this machine: nothing listens on port 1.
-    m_environment.emplace(m_dir / "config");
+    m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
     m_environment->Set("BRISKO_SERVERS", "127.0.0.1:1, 127.0.0.1:1");
   }
   void TearDown() override {

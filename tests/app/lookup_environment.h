@@ -9,6 +9,8 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -35,6 +37,14 @@ public:
       else
         unsetenv(name.c_str());
     }
+  }
+
+  // A configuration directory that does not exist, so no settings file.
+  // Short on purpose: fontconfig, which the dialogs start, reads its user
+  // configuration below XDG_CONFIG_HOME and leaks a buffer on long paths.
+  static std::filesystem::path EmptyConfigHome() {
+    return std::filesystem::temp_directory_path() /
+           ("brisko-no-config." + std::to_string(::getpid()));
   }
 
   ScopedLookupEnvironment(const ScopedLookupEnvironment&) = delete;

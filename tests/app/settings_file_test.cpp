@@ -81,7 +81,7 @@ protected:
 
   fs::path m_dir;
   // Starts clean; SetUp points XDG_CONFIG_HOME at m_dir.
-  ScopedLookupEnvironment m_environment{fs::temp_directory_path() / "no-such-brisko-config"};
+  ScopedLookupEnvironment m_environment{ScopedLookupEnvironment::EmptyConfigHome()};
 };
 
 TEST_F(SettingsFileTest, TheFileLivesInTheConfigurationDirectory) {

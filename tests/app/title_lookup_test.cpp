@@ -96,7 +96,7 @@ protected:
   }
 
   fs::path m_dir;
-  ScopedLookupEnvironment m_environment{fs::temp_directory_path() / "no-such-brisko-config"};
+  ScopedLookupEnvironment m_environment{ScopedLookupEnvironment::EmptyConfigHome()};
   brisko::platform::VirtualTickClock m_clock{1000};
   brisko::platform::ScopedTickClock m_useClock{m_clock};
 };
