@@ -63,6 +63,9 @@ class LocalServer:
             if os.path.exists(port_file):
                 break
             time.sleep(0.025)
+        else:
+            self.process.kill()
+            raise RuntimeError("the local CDDB server did not start")
         with open(port_file) as f:
             self.port = int(f.read())
 

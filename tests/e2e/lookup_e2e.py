@@ -91,18 +91,28 @@ def unused_port():
         return s.getsockname()[1]
 
 
+# The local servers and the proxy of a run, stopped however the run ends.
+LISTENERS = []
+
+
 def start_listener(script, work, name, options):
-    """A local server (script) on a free loopback port; (process, port)."""
+    """A local server (script) on a free loopback port; its port."""
     port_file = os.path.join(work, name + ".port")
-    process = subprocess.Popen([sys.executable, script, "--port", "0", "--port-file", port_file]
-                               + options, stdout=subprocess.DEVNULL)
+    LISTENERS.append(subprocess.Popen(
+        [sys.executable, script, "--port", "0", "--port-file", port_file] + options,
+        stdout=subprocess.DEVNULL))
     for _ in range(400):
         if os.path.exists(port_file):
             with open(port_file) as f:
-                return process, int(f.read())
+                return int(f.read())
         time.sleep(0.025)
-    process.kill()
     raise RuntimeError("%s did not start" % name)
+
+
+def stop_listeners():
+    for process in LISTENERS:
+        process.terminate()
+        process.wait(10)
 
 
 def clipboard_form(text):
@@ -128,13 +138,10 @@ def run_case(name, brisko, artifacts):
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write(SETTINGS)
     db = os.path.join(SAMPLES, "cddb")
-    listeners = []
     ports = []
     for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
         if up:
-            process, port = start_listener(CDDB_SERVER, work, label, ["--db", db, "--log", log])
-            listeners.append(process)
-            ports.append(port)
+            ports.append(start_listener(CDDB_SERVER, work, label, ["--db", db, "--log", log]))
         else:
             ports.append(unused_port())
     servers = ", ".join("127.0.0.1:%d" % port for port in ports)
@@ -143,8 +150,7 @@ def run_case(name, brisko, artifacts):
         routes = []
         for host, port in zip(PROXY_SERVERS, ports):
             routes += ["--route", "%s=127.0.0.1:%d" % (host, port)]
-        process, proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
-        listeners.append(process)
+        proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
         servers = ", ".join(PROXY_SERVERS)
         variables["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
     xvfb, display_name = start_xvfb(work)
@@ -173,9 +179,6 @@ def run_case(name, brisko, artifacts):
             program.wait(20)
         xvfb.terminate()
         xvfb.wait(10)
-        for process in listeners:
-            process.terminate()
-            process.wait(10)
 
     failures = []
     expected = clipboard_form(text)
@@ -211,7 +214,10 @@ def main():
     parser.add_argument("--case", required=True, choices=sorted(CASES))
     parser.add_argument("--artifacts", default=os.getcwd(), help="where screenshots go")
     args = parser.parse_args()
-    return run_case(args.case, os.path.abspath(args.brisko), args.artifacts)
+    try:
+        return run_case(args.case, os.path.abspath(args.brisko), args.artifacts)
+    finally:
+        stop_listeners()
 
 
 if __name__ == "__main__":
