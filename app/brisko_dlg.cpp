@@ -7,8 +7,10 @@
 #include "app/brisko_dlg.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "app/about_dlg.h"
+#include "app/settings_file.h"
 
 CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
@@ -46,6 +48,8 @@ BOOL CBriskoDlg::OnInitDialog() {
 
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
+
+  m_lookupConfig = LoadLookupConfig(std::cerr);
 
   m_client.ListCdDrives(m_drives);
   for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lookup_config.h"
 #include "app/resource.h"
 #include "cddb/cddb_client.h"
 #include "platform/afx/afxwin.h"
@@ -22,6 +23,9 @@ public:
   CComboBox m_driveCombo;
   CStatic m_discIdLabel;
   std::string m_resultText;
+  // Where and how lookups ask: the settings read once when the dialog
+  // opens; every lookup gets a copy.
+  LookupConfig m_lookupConfig;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;

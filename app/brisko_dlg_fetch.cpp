@@ -6,35 +6,9 @@
 //
 //===----------------------------------------------------------------------===//
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/brisko_dlg.h"
-#include "app/fetch_servers.h"
 #include "app/title_lookup.h"
-
-namespace {
-
-std::vector<FetchServerForTest>& ServersForTest() {
-  static std::vector<FetchServerForTest> servers;
-  return servers;
-}
-
-LookupConfig FetchConfig() {
-  LookupConfig config = DefaultLookupConfig();
-  const std::vector<FetchServerForTest>& redirected = ServersForTest();
-  for (std::size_t i = 0; i < config.servers.size() && i < redirected.size(); ++i) {
-    config.servers[i].m_host = redirected[i].host;
-    config.servers[i].m_port = redirected[i].port;
-  }
-  return config;
-}
-
-} // namespace
-
-void SetFetchServersForTest(std::vector<FetchServerForTest> servers) {
-  ServersForTest() = std::move(servers);
-}
 
 void CBriskoDlg::OnFetch() {
   UpdateData(TRUE);
@@ -47,7 +21,7 @@ void CBriskoDlg::OnFetch() {
                           : nullptr;
 
   CDiscEntry entry;
-  if (LookUpTitle(FetchConfig(), drive, entry)) m_resultText = ResultText(entry);
+  if (LookUpTitle(m_lookupConfig, drive, entry)) m_resultText = ResultText(entry);
 
   UpdateData(FALSE);
 }

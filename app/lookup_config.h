@@ -31,6 +31,9 @@ struct LookupConfig {
   std::int32_t proxyPort = 80;
   std::string proxyUser;
   std::string proxyPassword;
+  // Servers that go direct even with a proxy set: no_proxy entries, matched
+  // per server by ProxyExempts (app/proxy_environment.h).
+  std::vector<std::string> noProxy;
 };
 
 // The two host names of the public CDDB service, on port 80 under

@@ -17,13 +17,15 @@
 
 // Asks the servers of `config` in order about the disc in `drive` (nullptr:
 // no drive is selected, so every attempt ends after its status command),
-// through a client of its own set up from `config`. Nonzero when a server
+// through a client of its own set up from `config`; the proxy of `config`
+// is used for every server that its no_proxy entries do not exempt. Nonzero when a server
 // supplied the entry, which is then in `entry`.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry);
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,
-// in the ANSI code page in force.
+// in the ANSI code page in force. A line break inside a title shows as a
+// space; under UTF-8, a title that is not UTF-8 shows as Windows-1252.
 std::string ResultText(const CDiscEntry& entry);
 
 // The text shown when no server supplied an entry.

@@ -73,6 +73,10 @@ public:
 
   BOOL Query(const CCddbServer& server, DWORD discId, const Toc& toc,
              std::vector<CDiscMatch>& matches);
+  // The words of a query after "cddb query": the disc ID as eight hex digits,
+  // the track count, each track's offset in frames and the disc's length in
+  // seconds. `toc` holds at least one track and the lead-out.
+  static std::vector<std::string> QueryWords(DWORD discId, const Toc& toc);
   BOOL ParseQueryResponse(char* body, std::vector<CDiscMatch>& matches);
 
   BOOL Read(const CCddbServer& server, DWORD discId, const std::string& category,

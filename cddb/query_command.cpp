@@ -20,26 +20,19 @@ std::int64_t SecondsOf(const CMsfPosition& position) {
   return std::int64_t{position.minutes} * 60 + position.seconds;
 }
 
-// "<discid>+<tracks>+<offset>+...+<offset>+<seconds>" for a Toc of n tracks
-// and the lead-out. Computed in 64 bits so that no Toc can overflow it.
-std::string QueryArguments(DWORD discId, const Toc& toc) {
+} // namespace
+
+// Offsets and seconds are computed in 64 bits so that no Toc can overflow them.
+std::vector<std::string> CCddbClient::QueryWords(DWORD discId, const Toc& toc) {
   char id[9];
   std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(discId));
   const std::size_t tracks = toc.size() - 1;
-  // Appended piece by piece (GCC 12 warns falsely about "+" + std::string).
-  std::string text = id;
-  text += '+';
-  text += std::to_string(tracks);
-  for (std::size_t i = 0; i < tracks; ++i) {
-    text += '+';
-    text += std::to_string(SecondsOf(toc[i]) * 75 + toc[i].frames);
-  }
-  text += '+';
-  text += std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front()));
-  return text;
+  std::vector<std::string> words{id, std::to_string(tracks)};
+  for (std::size_t i = 0; i < tracks; ++i)
+    words.push_back(std::to_string(SecondsOf(toc[i]) * 75 + toc[i].frames));
+  words.push_back(std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front())));
+  return words;
 }
-
-} // namespace
 
 BOOL CCddbClient::Query(const CCddbServer& server, DWORD discId, const Toc& toc,
                         std::vector<CDiscMatch>& matches) {
@@ -50,7 +43,13 @@ BOOL CCddbClient::Query(const CCddbServer& server, DWORD discId, const Toc& toc,
     WSASetLastError(WSAEINVAL);
     return FALSE;
   }
-  const std::string command = "cddb+query+" + QueryArguments(discId, toc);
+  // "cddb+query+<discid>+<tracks>+<offset>+...+<offset>+<seconds>", appended
+  // piece by piece (GCC 12 warns falsely about "+" + std::string).
+  std::string command = "cddb+query";
+  for (const std::string& word : QueryWords(discId, toc)) {
+    command += '+';
+    command += word;
+  }
   return RunCommand(server, command, TRUE, [&](char* response) {
     return ParseQueryResponse(BodyStart(response), matches);
   });

@@ -72,6 +72,10 @@ struct AfxResourceModule {
 // script is linked into its executable on the original platform.
 const AfxResourceModule& AfxGetResourceModule();
 
+// The product version of the module's version record as text ("1.0.2.1"),
+// as VerQueryValue gives its numbers; empty when the module has no record.
+std::string AfxProductVersionText();
+
 // FindResource for a dialog template; nullptr when the module has none with `id`.
 const AfxDialogTemplate* AfxFindDialogTemplate(UINT id);
 

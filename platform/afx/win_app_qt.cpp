@@ -38,13 +38,7 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brisko"));
   QApplication::setDesktopFileName(QStringLiteral("brisko"));
-  if (const AfxVersionInfo* version = AfxGetResourceModule().version) {
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4")
-                                            .arg(version->productVersion[0])
-                                            .arg(version->productVersion[1])
-                                            .arg(version->productVersion[2])
-                                            .arg(version->productVersion[3]));
-  }
+  QApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
   const BOOL run = app.InitInstance();
   // The main window was a local of InitInstance in a dialog-based program;
   // it is gone now, so the pointer must not outlive it.

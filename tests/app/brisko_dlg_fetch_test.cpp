@@ -1,8 +1,8 @@
 //===- tests/app/brisko_dlg_fetch_test.cpp - The title lookup in the dialog ===//
 //
 // The real dialog on Qt's offscreen platform, a virtual drive holding the
-// sample disc, and local CDDB servers on loopback ports standing in for the
-// two public hosts (SetFetchServersForTest). The button "取得" is clicked as
+// sample disc, and local CDDB servers on loopback ports named to the dialog
+// through BRISKO_SERVERS, as a user names them. The button "取得" is clicked as
 // a user clicks it; the result text is compared byte for byte, and the
 // request lines each server received line for line.
 //
@@ -34,11 +34,11 @@
 
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
-#include "app/fetch_servers.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/local_cddb_server.h"
+#include "tests/app/lookup_environment.h"
 #include "tests/app/scripted_first_server.h"
 
 namespace {
@@ -128,12 +128,13 @@ protected:
     // The expected texts below are UTF-8: the program's literals must come out so.
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
+    m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
     m_clock.SetOnSleep([this](std::uint64_t) {
       for (int i = 0; i < 10000 && AwaitingServer(m_ports); ++i) usleep(1000);
     });
   }
   void TearDown() override {
-    SetFetchServersForTest({});
+    m_environment.reset();
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
     fs::remove_all(m_dir);
@@ -152,7 +153,8 @@ protected:
   // The first and the second attempt go to these loopback ports.
   void PointAt(int firstPort, int secondPort) {
     m_ports = {firstPort, secondPort};
-    SetFetchServersForTest({{"127.0.0.1", firstPort}, {"127.0.0.1", secondPort}});
+    m_environment->Set("BRISKO_SERVERS", "127.0.0.1:" + std::to_string(firstPort) +
+                                             ", 127.0.0.1:" + std::to_string(secondPort));
   }
 
   fs::path PutDisc(const std::string& toc) {
@@ -184,6 +186,7 @@ protected:
   }
 
   fs::path m_dir;
+  std::optional<brisko::test::ScopedLookupEnvironment> m_environment;
   std::vector<int> m_ports;
   brisko::platform::VirtualTickClock m_clock;
   brisko::platform::ScopedTickClock m_useClock{m_clock};

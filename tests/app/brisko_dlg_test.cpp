@@ -19,13 +19,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
-#include "app/fetch_servers.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
+#include "tests/app/lookup_environment.h"
 
 namespace {
 
@@ -51,10 +52,11 @@ protected:
     fs::create_directories(m_dir);
     theApp.m_pMainWnd = nullptr;
     // A lookup started here must stay on this machine: nothing listens on port 1.
-    SetFetchServersForTest({{"127.0.0.1", 1}, {"127.0.0.1", 1}});
+    m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
+    m_environment->Set("BRISKO_SERVERS", "127.0.0.1:1, 127.0.0.1:1");
   }
   void TearDown() override {
-    SetFetchServersForTest({});
+    m_environment.reset();
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
     fs::remove_all(m_dir);
@@ -78,6 +80,7 @@ protected:
   }
 
   fs::path m_dir;
+  std::optional<brisko::test::ScopedLookupEnvironment> m_environment;
 };
 
 TEST_F(BriskoDlgTest, DriveListHoldsTheDrivesInOrderWithTheFirstSelectedAndItsDiscId) {

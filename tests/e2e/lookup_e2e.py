@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """lookup_e2e.py - The title lookup as a user sees it, with the real brisko binary.
 
-Brisko runs in a private network (tools/offline_sandbox.py) where the two
-CDDB host names lead to local servers on loopback addresses, with a virtual
-drive holding a sample disc, on an Xvfb display. The driver presses Enter
+Brisko runs with a virtual drive holding a sample disc, on an Xvfb display,
+and asks local CDDB servers (tools/cddb_server.py) on loopback ports, named
+to it through BRISKO_SERVERS as a user names servers; a settings file in a
+temporary XDG_CONFIG_HOME fixes the hello words, so the requests have the
+same bytes on any machine. One case goes through an HTTP proxy that
+http_proxy names (tools/http_proxy.py), with credentials, and checks what
+the proxy received too. The driver presses Enter
 (the default button runs the lookup), clicks into the result box, selects
 all and copies, reads the clipboard with xclip and compares it byte for byte
 with the text expected; then it compares the request lines each local server
@@ -13,28 +17,36 @@ Each case runs under the locale given with --locale (C.UTF-8 by default).
 Under a Shift_JIS locale the local servers answer in Shift_JIS, as servers
 for such clients do; the text on the clipboard is the same.
 
-Exit status: 0 passed, 1 failed, 77 skipped (no private namespaces here).
+Exit status: 0 passed, 1 failed.
 """
 
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SANDBOX = os.path.join(SOURCE_DIR, "tools", "offline_sandbox.py")
+CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
-SKIP = 77
 
-FIRST_HOST, FIRST_ADDRESS = "www.gnudb.org", "127.0.0.2"
-SECOND_HOST, SECOND_ADDRESS = "gnudb.gnudb.org", "127.0.0.3"
 HOSTNAME = "brisko-e2e"
-HELLO = "hello=root+%s+Tavrel+1.15&proto=4" % HOSTNAME
+HELLO = "hello=e2e+%s+Tavrel+1.15&proto=4" % HOSTNAME
+SETTINGS = "[hello]\nuser=e2e\nhost=%s\n" % HOSTNAME
+# Through the proxy the servers are named by loopback addresses where
+# nothing listens on port 80 (the proxy routes them to the local servers),
+# so that a request that missed the proxy still stays on this machine.
+PROXY_SERVERS = ("127.0.0.2", "127.0.0.3")
+# http_proxy with credentials "e2e" and "pa$$ w", percent-encoded.
+PROXY_USERINFO = "e2e:pa%24%24%20w"
+PROXY_AUTHORIZATION = "Proxy-Authorization: Basic ZTJlOnBhJCQgdw=="
 FAILURE = "情報を取得できませんでした"
 
 
@@ -68,7 +80,43 @@ CASES = {
                   request("cddb+read+misc+2603aa04")], []),
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
     "both_down": ("sample.toc", False, False, FAILURE, [], []),
+    "proxy": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
 }
+
+
+def proxied(line, host):
+    """The request line as the client sends it to the proxy: an absolute URL."""
+    return line.replace("GET /", "GET http://%s/" % host, 1)
+
+
+def unused_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+# The local servers and the proxy of a run, stopped however the run ends.
+LISTENERS = []
+
+
+def start_listener(script, work, name, options):
+    """A local server (script) on a free loopback port; its port."""
+    port_file = os.path.join(work, name + ".port")
+    LISTENERS.append(subprocess.Popen(
+        [sys.executable, script, "--port", "0", "--port-file", port_file] + options,
+        stdout=subprocess.DEVNULL))
+    for _ in range(400):
+        if os.path.exists(port_file):
+            with open(port_file) as f:
+                return int(f.read())
+        time.sleep(0.025)
+    raise RuntimeError("%s did not start" % name)
+
+
+def stop_listeners():
+    for process in LISTENERS:
+        process.terminate()
+        process.wait(10)
 
 
 def clipboard_form(text):
@@ -94,23 +142,39 @@ def run_case(name, brisko, artifacts, locale):
     work = tempfile.mkdtemp(prefix="brisko-e2e-%s." % run_name)
     first_log = os.path.join(work, "first.log")
     second_log = os.path.join(work, "second.log")
-    sandbox = [sys.executable, SANDBOX, "--hostname", HOSTNAME,
-               "--name", "%s=%s" % (FIRST_ADDRESS, FIRST_HOST),
-               "--name", "%s=%s" % (SECOND_ADDRESS, SECOND_HOST)]
+    proxy_log = os.path.join(work, "proxy.log")
+    config = os.path.join(work, "config")
+    os.makedirs(os.path.join(config, "brisko"))
+    with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
+        f.write(SETTINGS)
     db = os.path.join(SAMPLES, "cddb")
     charset = server_charset(locale)
-    charset_option = " --charset %s" % charset if charset else ""
-    if first_up:
-        sandbox += ["--server", "%s --db %s --log %s%s" % (FIRST_ADDRESS, db, first_log, charset_option)]
-    if second_up:
-        sandbox += ["--server", "%s --db %s --log %s%s" % (SECOND_ADDRESS, db, second_log, charset_option)]
-
+    charset_options = ["--charset", charset] if charset else []
+    ports = []
+    for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
+        if up:
+            ports.append(start_listener(CDDB_SERVER, work, label, ["--db", db, "--log", log] + charset_options))
+        else:
+            ports.append(unused_port())
+    servers = ", ".join("127.0.0.1:%d" % port for port in ports)
+    variables = {}
+    if name == "proxy":
+        routes = []
+        for host, port in zip(PROXY_SERVERS, ports):
+            routes += ["--route", "%s=127.0.0.1:%d" % (host, port)]
+        proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
+        servers = ", ".join(PROXY_SERVERS)
+        variables["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
     xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG=locale, LC_ALL=locale,
-               QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc))
+               QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc),
+               XDG_CONFIG_HOME=config, BRISKO_SERVERS=servers)
+    for variable in ["http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"]:
+        env.pop(variable, None)
+    env.update(variables)
     program = None
     try:
-        program = subprocess.Popen(sandbox + ["--", brisko], env=env,
+        program = subprocess.Popen([brisko], env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
         shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
@@ -138,6 +202,15 @@ def run_case(name, brisko, artifacts, locale):
         if got != wanted:
             failures.append("%s server received:\n  %s\nexpected:\n  %s"
                             % (label, "\n  ".join(got), "\n  ".join(wanted)))
+    if name == "proxy":
+        # Each request through the proxy: its absolute URL, then the credentials.
+        wanted = []
+        for line in first_requests:
+            wanted += [proxied(line, PROXY_SERVERS[0]), PROXY_AUTHORIZATION]
+        got = logged_lines(proxy_log)
+        if got != wanted:
+            failures.append("proxy received:\n  %s\nexpected:\n  %s"
+                            % ("\n  ".join(got), "\n  ".join(wanted)))
     if failures:
         print("\n".join(failures))
         print("work files kept in %s; screenshot %s" % (work, shot))
@@ -154,11 +227,10 @@ def main():
     parser.add_argument("--artifacts", default=os.getcwd(), help="where screenshots go")
     parser.add_argument("--locale", default="C.UTF-8", help="the locale Brisko runs under")
     args = parser.parse_args()
-    allowed = subprocess.run([sys.executable, SANDBOX, "--check"], capture_output=True, text=True)
-    if allowed.returncode != 0:
-        print("SKIPPED: %s" % allowed.stdout.strip())
-        return SKIP
-    return run_case(args.case, os.path.abspath(args.brisko), args.artifacts, args.locale)
+    try:
+        return run_case(args.case, os.path.abspath(args.brisko), args.artifacts, args.locale)
+    finally:
+        stop_listeners()
 
 
 if __name__ == "__main__":

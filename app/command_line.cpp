@@ -1,0 +1,163 @@
+//===- app/command_line.cpp - Brisko for scripts -------------------------===//
+//
+// This file implements the command line over the same operations as the
+// dialog: the drive list and table of contents of the client, the query's
+// own words (CCddbClient::QueryWords), and LookUpTitle with the settings
+// the dialog reads. Results go to standard output in the locale's encoding
+// with LF line ends; every failure is one line on standard error.
+//
+//===----------------------------------------------------------------------===//
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "app/title_lookup.h"
+#include "cddb/cddb_client.h"
+#include "platform/afx/afxsock.h"
+#include "platform/afx/resources.h"
+
+namespace {
+
+constexpr int kFound = 0;
+constexpr int kNotFound = 1;
+constexpr int kUsage = 2;
+
+void Print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+int Fail(const std::string& message) {
+  Print(stderr, "brisko: " + message + "\n");
+  return kUsage;
+}
+
+// "D:", "D" or "d:" as the drive list names it ("D:"); nothing for any
+// other text.
+std::optional<std::string> DriveName(const std::string& text) {
+  if (text.empty() || text.size() > 2 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
+      (text.size() == 2 && text[1] != ':'))
+    return std::nullopt;
+  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))) +
+         ":";
+}
+
+// The drive named on the command line, or the first one; one line on
+// standard error and nothing when there is no such drive.
+std::optional<std::string> ChooseDrive(CCddbClient& client, const QStringList& arguments) {
+  std::vector<std::string> drives;
+  client.ListCdDrives(drives);
+  if (arguments.isEmpty()) {
+    if (drives.empty()) {
+      Fail("no CD-ROM drive");
+      return std::nullopt;
+    }
+    return drives.front();
+  }
+  const std::string named = arguments.front().toStdString();
+  const std::optional<std::string> drive = DriveName(named);
+  if (!drive) {
+    Fail("\"" + named + "\" is not a drive; expected a letter such as D:");
+    return std::nullopt;
+  }
+  for (const std::string& known : drives)
+    if (known == *drive) return drive;
+  Fail("no drive " + *drive);
+  return std::nullopt;
+}
+
+int PrintDiscId(CCddbClient& client, const std::string& drive) {
+  Toc toc;
+  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  std::string line;
+  for (const std::string& word : CCddbClient::QueryWords(CCddbClient::ComputeDiscId(toc), toc))
+    line += (line.empty() ? "" : " ") + word;
+  Print(stdout, line + "\n");
+  return kFound;
+}
+
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+int Lookup(CCddbClient& client, const std::string& drive) {
+  // Refused before any server is asked, as a usage error would be.
+  Toc toc;
+  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  const LookupConfig config = LoadLookupConfig(std::cerr);
+  if (!AfxSocketInit()) {
+    Print(stderr, LookupFailureText() + "\n");
+    return kNotFound;
+  }
+  CDiscEntry entry;
+  if (!LookUpTitle(config, drive.c_str(), entry)) {
+    Print(stderr, LookupFailureText() + "\n");
+    return kNotFound;
+  }
+  Print(stdout, WithLineFeeds(ResultText(entry)));
+  return kFound;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("brisko"));
+  QCoreApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
+      "Without options, opens the window."));
+  // Not addHelpOption: its --help-all lists the options of a GUI platform
+  // that the command line never loads.
+  const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Display this help."));
+  parser.addOption(helpOption);
+  const QCommandLineOption versionOption = parser.addVersionOption();
+  const QCommandLineOption discIdOption(
+      QStringLiteral("disc-id"),
+      QStringLiteral("Print the disc ID, the track count, the track offsets and the "
+                     "disc's length in seconds, as the query sends them."));
+  const QCommandLineOption lookupOption(
+      QStringLiteral("lookup"),
+      QStringLiteral("Look the disc up on the CDDB servers and print the titles."));
+  parser.addOption(discIdOption);
+  parser.addOption(lookupOption);
+  parser.addPositionalArgument(QStringLiteral("DRIVE"),
+                               QStringLiteral("The drive, e.g. D: (default: the first drive)."),
+                               QStringLiteral("[DRIVE]"));
+
+  if (!parser.parse(QCoreApplication::arguments()))
+    return Fail(parser.errorText().toStdString() + " (see brisko --help)");
+  if (parser.isSet(helpOption)) {
+    Print(stdout, parser.helpText().toStdString());
+    return kFound;
+  }
+  if (parser.isSet(versionOption)) {
+    Print(stdout, "brisko " + AfxProductVersionText() + "\n");
+    return kFound;
+  }
+  const bool discId = parser.isSet(discIdOption);
+  const bool lookup = parser.isSet(lookupOption);
+  const QStringList arguments = parser.positionalArguments();
+  if (discId == lookup) return Fail("give one of --disc-id and --lookup (see brisko --help)");
+  if (arguments.size() > 1) return Fail("more than one drive named (see brisko --help)");
+
+  CCddbClient client;
+  const std::optional<std::string> drive = ChooseDrive(client, arguments);
+  if (!drive) return kUsage;
+  return discId ? PrintDiscId(client, *drive) : Lookup(client, *drive);
+}

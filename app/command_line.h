@@ -1,0 +1,16 @@
+//===- app/command_line.h - Brisko for scripts ---------------------*- C++ -*-===//
+//
+// The options that run without a window:
+//   brisko --help | --version
+//   brisko --disc-id [DRIVE]   disc ID and the words the query sends
+//   brisko --lookup [DRIVE]    the result text of a lookup
+// DRIVE is a letter as the drive list shows it ("D:"; "D" and "d:" too);
+// without one, the first drive. Exit status: 0 done (an entry found); 1 no
+// server supplied an entry; 2 a usage error, an unknown drive or no disc.
+// Runs on QCoreApplication: no display and no GUI platform needed.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+// Runs the command line (any arguments at all) and returns the exit status.
+int RunCommandLine(int argc, char* argv[]);

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""command_line_e2e.py - brisko's command line, run as a script runs it.
+
+The real binary, with no display and no Qt platform named, virtual drives
+holding the sample discs (BRISKO_DRIVES), a settings file of its own in a
+temporary XDG_CONFIG_HOME (fixed hello words), and the local CDDB server
+(tools/cddb_server.py) on a loopback port named through BRISKO_SERVERS, or
+nothing at all on an unused port. Every case checks the exit status and
+standard output and error byte for byte; the lookups also the request lines
+the server received.
+
+Usage: command_line_e2e.py --brisko PATH [unittest options]
+"""
+
+import argparse
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get(
+    "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+SAMPLES = os.path.join(SOURCE_DIR, "samples")
+SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+BRISKO = None  # set by main
+
+FAILURE = "情報を取得できませんでした\n".encode("utf-8")
+HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
+SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
+JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
+
+
+def request(command):
+    return "GET /~cddb/cddb.cgi?cmd=%s&%s HTTP/1.0" % (command, HELLO)
+
+
+def result_text(title, artist, minutes, seconds, tracks):
+    lines = ["アルバムタイトル：" + title, "アーチスト名　　：" + artist,
+             "トータル時間　　：%d分%d秒" % (minutes, seconds), ""]
+    lines += ["%02d %s" % (i + 1, t) for i, t in enumerate(tracks)]
+    return "".join(line + "\n" for line in lines).encode("utf-8")
+
+
+def unused_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class LocalServer:
+    """tools/cddb_server.py on a free loopback port, logging request lines."""
+
+    def __init__(self, work, db):
+        self.log = os.path.join(work, "requests.log")
+        port_file = os.path.join(work, "port")
+        self.process = subprocess.Popen([sys.executable, SERVER, "--db", db, "--port", "0",
+                                         "--port-file", port_file, "--log", self.log])
+        for _ in range(400):
+            if os.path.exists(port_file):
+                break
+            time.sleep(0.025)
+        else:
+            self.process.kill()
+            raise RuntimeError("the local CDDB server did not start")
+        with open(port_file) as f:
+            self.port = int(f.read())
+
+    def requests(self):
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log, encoding="latin-1") as f:
+            return f.read().splitlines()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+class CommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="brisko-cli.")
+        config = os.path.join(self.work, "config")
+        os.makedirs(os.path.join(config, "brisko"))
+        with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
+            f.write("[hello]\nuser=cli\nhost=box\n")
+        discs = os.path.join(SAMPLES, "discs")
+        # A clean environment: no display, no Qt platform, no proxy.
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                    "HOME": self.work, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                    "XDG_CONFIG_HOME": config,
+                    "BRISKO_DRIVES": "D=%s;E=%s;F=%s" % (
+                        os.path.join(discs, "sample.toc"), os.path.join(discs, "japanese.toc"),
+                        os.path.join(self.work, "no-disc.toc")),
+                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port()}
+        # The sanitizer build's settings pass through.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        self.server = None
+
+    def tearDown(self):
+        if self.server is not None:
+            self.server.stop()
+        shutil.rmtree(self.work)
+
+    def serve(self, db=os.path.join(SAMPLES, "cddb")):
+        self.server = LocalServer(self.work, db)
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % self.server.port
+
+    def brisko(self, *args):
+        done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
+                              timeout=60)
+        return done.returncode, done.stdout, done.stderr
+
+    def check(self, args, status, stdout, stderr):
+        with self.subTest(args=args):
+            self.assertEqual(self.brisko(*args), (status, stdout, stderr))
+
+    def test_version_and_help(self):
+        self.check(["--version"], 0, b"brisko 1.0.2.1\n", b"")
+        status, out, err = self.brisko("--help")
+        self.assertEqual((status, err), (0, b""))
+        self.assertTrue(out.startswith(b"Usage: "), out)
+        for word in (b"--disc-id", b"--lookup", b"--version", b"[DRIVE]"):
+            self.assertIn(word, out)
+
+    def test_disc_id(self):
+        self.check(["--disc-id"], 0, SAMPLE_WORDS, b"")
+        for drive in ["E:", "E", "e:", "e"]:
+            self.check(["--disc-id", drive], 0, JAPANESE_WORDS, b"")
+
+    def test_usage_errors_unknown_drives_and_no_disc(self):
+        cases = [
+            (["--disc-id", "F:"], b"brisko: no audio disc in drive F:\n"),
+            (["--lookup", "F"], b"brisko: no audio disc in drive F:\n"),
+            (["--disc-id", "Z:"], b"brisko: no drive Z:\n"),
+            (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
+            (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
+            (["--disc-id", "--lookup"],
+             b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
+            (["D:"], b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
+            (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
+        ]
+        for args, stderr in cases:
+            self.check(args, 2, b"", stderr)
+        self.env["BRISKO_DRIVES"] = ""
+        self.check(["--disc-id"], 2, b"", b"brisko: no CD-ROM drive\n")
+        self.check(["--lookup"], 2, b"", b"brisko: no CD-ROM drive\n")
+
+    def test_lookup_finds_the_entry(self):
+        self.serve()
+        self.check(["--lookup"], 0,
+                   result_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
+                               ["Morning Tide", "Salt and Rope", "Lantern Walk"]), b"")
+        self.check(["--lookup", "E:"], 0,
+                   result_text("夏の記憶", "青空楽団", 15, 40,
+                               ["夕立", "海辺の駅", "風鈴", "花火のあとで"]), b"")
+        self.assertEqual(self.server.requests(), [
+            request("stat"), request("cddb+query+1a033903+3+150+19157+40795+825"),
+            request("cddb+read+folk+1a033903"),
+            request("stat"), request("cddb+query+2603aa04+4+150+17250+33980+52111+938"),
+            request("cddb+read+misc+2603aa04")])
+
+    def test_lookup_without_an_entry(self):
+        # Nothing listens: no server answered.
+        self.check(["--lookup", "D:"], 1, b"", FAILURE)
+        # A server that knows no such disc.
+        empty = os.path.join(self.work, "empty-db")
+        os.makedirs(os.path.join(empty, "misc"))
+        self.serve(empty)
+        self.check(["--lookup", "D:"], 1, b"", FAILURE)
+        self.assertEqual(self.server.requests(), [
+            request("stat"), request("cddb+query+1a033903+3+150+19157+40795+825")])
+
+
+def main():
+    global BRISKO
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--brisko", required=True, help="the brisko binary")
+    args, rest = parser.parse_known_args()
+    BRISKO = os.path.abspath(args.brisko)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

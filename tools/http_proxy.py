@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""http_proxy.py - A small HTTP proxy for tests: forwards GET, logs what it got.
+
+Accepts HTTP/1.0 and 1.1 GET requests whose target is an absolute URL
+("GET http://HOST[:PORT]/PATH HTTP/1.0"), as a client sends them to a proxy,
+asks the origin server for PATH over HTTP/1.0 with a Host line and passes the
+answer back unchanged until the origin closes. Any other request gets 400
+(405 for another method).
+
+It only ever connects to loopback: --route HOST=ADDRESS:PORT sends the
+requests for HOST (as the URL names it, with any port) to a loopback
+address and port, so that a client can ask for the real server names while
+a local CDDB server (tools/cddb_server.py) answers them; a URL whose host is
+itself a loopback address goes there; every other host gets 502.
+
+Options for tests: --port 0 picks a free port and --port-file names a file
+that receives it once the proxy listens; --log names a file that receives,
+for every request, its request line and then its Proxy-Authorization header
+line when it has one, exactly as they arrived, one per line.
+
+Standard library only.
+"""
+
+import argparse
+import ipaddress
+import os
+import socket
+import socketserver
+import sys
+import threading
+import urllib.parse
+
+MAX_LINE = 8192
+MAX_HEADER_LINES = 100
+
+
+def is_loopback(host):
+    if host == "localhost":
+        return True
+    try:
+        return ipaddress.ip_address(host).is_loopback
+    except ValueError:
+        return False
+
+
+def parse_route(text):
+    host, sep, target = text.partition("=")
+    address, colon, port = target.rpartition(":")
+    address = address.strip("[]")
+    if not sep or not host or not colon or not port.isdigit() or not is_loopback(address):
+        raise argparse.ArgumentTypeError("expected HOST=ADDRESS:PORT with a loopback ADDRESS")
+    return host.lower(), (address, int(port))
+
+
+class Handler(socketserver.StreamRequestHandler):
+    timeout = 10
+
+    def handle(self):
+        try:
+            request_line = self.rfile.readline(MAX_LINE + 1)
+            if not request_line:
+                return
+            headers = []
+            for _ in range(MAX_HEADER_LINES):
+                line = self.rfile.readline(MAX_LINE + 1)
+                if line in (b"\r\n", b"\n", b""):
+                    break
+                headers.append(line)
+        except OSError:
+            return
+        authorization = [h for h in headers
+                         if h.split(b":", 1)[0].strip().lower() == b"proxy-authorization"]
+        self.server.log(request_line, authorization[:1])
+        self.forward(request_line)
+
+    def answer(self, status, reason):
+        body = b"%d %s\r\n" % (status, reason)
+        try:
+            self.wfile.write(b"HTTP/1.0 %d %s\r\nContent-Type: text/plain\r\n"
+                             b"Content-Length: %d\r\n\r\n%s" % (status, reason, len(body), body))
+        except OSError:
+            pass
+
+    def forward(self, request_line):
+        parts = request_line.decode("latin-1").rstrip("\r\n").split(" ")
+        if len(parts) != 3 or not parts[2].startswith("HTTP/"):
+            return self.answer(400, b"Bad Request")
+        if parts[0] != "GET":
+            return self.answer(405, b"Method Not Allowed")
+        url = urllib.parse.urlsplit(parts[1])
+        if url.scheme != "http" or not url.hostname:
+            return self.answer(400, b"Bad Request")
+        host = url.hostname.lower()
+        origin = self.server.routes.get(host)
+        if origin is None and is_loopback(host):
+            origin = (host, url.port or 80)
+        if origin is None:
+            return self.answer(502, b"Bad Gateway (only loopback origins)")
+        path = url.path or "/"
+        if url.query:
+            path += "?" + url.query
+        netloc = url.netloc.rpartition("@")[2]
+        try:
+            with socket.create_connection(origin, timeout=10) as upstream:
+                upstream.sendall(b"GET %s HTTP/1.0\r\nHost: %s\r\n\r\n"
+                                 % (path.encode("latin-1"), netloc.encode("latin-1")))
+                while True:
+                    chunk = upstream.recv(65536)
+                    if not chunk:
+                        break
+                    self.wfile.write(chunk)
+        except OSError:
+            self.answer(502, b"Bad Gateway")
+
+
+class Proxy(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+    def __init__(self, address, routes, log_path=None):
+        family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
+        self.address_family = family
+        super().__init__(address, Handler)
+        self.routes = routes
+        self.log_lock = threading.Lock()
+        self.log_file = open(log_path, "ab") if log_path else None
+
+    def log(self, request_line, headers):
+        if self.log_file is None:
+            return
+        with self.log_lock:
+            for line in [request_line] + headers:
+                self.log_file.write(line.rstrip(b"\r\n") + b"\n")
+            self.log_file.flush()
+
+    def server_close(self):
+        super().server_close()
+        if self.log_file is not None:
+            self.log_file.close()
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="HTTP proxy for tests: forwards GET to loopback.")
+    parser.add_argument("--host", default="127.0.0.1", help="address to bind (default 127.0.0.1)")
+    parser.add_argument("--port", type=int, default=0, help="port to bind (0: a free one)")
+    parser.add_argument("--port-file", help="write the bound port to this file")
+    parser.add_argument("--log", help="append every request line (and Proxy-Authorization) here")
+    parser.add_argument("--route", action="append", type=parse_route, default=[],
+                        metavar="HOST=ADDRESS:PORT",
+                        help="send requests for HOST to this loopback address and port")
+    args = parser.parse_args(argv)
+    if not is_loopback(args.host):
+        parser.error("--host must be a loopback address")
+
+    proxy = Proxy((args.host, args.port), dict(args.route), args.log)
+    port = proxy.server_address[1]
+    if args.port_file:
+        # Written whole under another name first, so a reader never sees half a number.
+        partial = args.port_file + ".partial"
+        with open(partial, "w") as f:
+            f.write("%d\n" % port)
+        os.replace(partial, args.port_file)
+    else:
+        print(port, flush=True)
+    try:
+        proxy.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    finally:
+        proxy.server_close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
