@@ -8,6 +8,7 @@
 #include "platform/winsock/winsock_posix_p.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -182,13 +183,28 @@ int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port) {
   target.sin_family = AF_INET;
   target.sin_port = port;
   target.sin_addr.s_addr = address;
-  if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) return 0;
-  if (errno != EINTR) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) {
     FailWithErrno(errno);
     return -1;
   }
-  // A signal cut the wait short, but the connection goes on being made;
-  // Windows has no such interruption, so wait for its outcome here.
+  const bool blocking = (flags & O_NONBLOCK) == 0;
+  // A blocking connect on a socket that was shut down before it began waits
+  // the system's whole retry time; poll on it reports the shutdown at once.
+  if (blocking && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    FailWithErrno(errno);
+    return -1;
+  }
+  const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+  const int connectError = errno;
+  if (blocking) ::fcntl(fd, F_SETFL, flags);
+  if (result == 0) return 0;
+  // A socket the caller made non-blocking keeps the original's answer.
+  if (!blocking || (connectError != EINPROGRESS && connectError != EINTR)) {
+    FailWithErrno(connectError);
+    return -1;
+  }
+  // The connection is being made; Windows blocks until its outcome.
   pollfd entry{fd, POLLOUT, 0};
   while (::poll(&entry, 1, -1) < 0) {
     if (errno != EINTR) {
@@ -199,6 +215,8 @@ int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port) {
   int error = 0;
   socklen_t size = sizeof error;
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  // Shut down while connecting: the attempt was abandoned, with no error of its own.
+  if (error == 0 && (entry.revents & POLLHUP) != 0) error = ECONNABORTED;
   if (error != 0) {
     FailWithErrno(error);
     return -1;
@@ -235,6 +253,8 @@ int CloseSocket(int fd) {
   FailWithErrno(errno);
   return -1;
 }
+
+void ShutDownSocket(int fd) { ::shutdown(fd, SHUT_RDWR); }
 
 int Poll(std::vector<PollEntry>& entries, int timeoutMs) {
   std::vector<pollfd> polled;

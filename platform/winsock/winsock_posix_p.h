@@ -19,6 +19,9 @@ namespace brisko::platform::posix {
 int OpenTcpSocket();
 
 // Connects `fd` to an IPv4 address and port, both in network byte order.
+// A blocking socket waits for the outcome in poll, not in connect, so that
+// a shutdown from another thread ends the wait also when it came before
+// the attempt began.
 int ConnectIPv4(int fd, std::uint32_t address, std::uint16_t port);
 
 // One send without SIGPIPE; the count or -1.
@@ -29,6 +32,10 @@ long ReceiveSome(int fd, void* bytes, std::size_t length);
 
 // Closes a descriptor; 0 or -1.
 int CloseSocket(int fd);
+
+// Shuts both directions of a socket down, waking any call blocked on it;
+// the outcome is not reported (an unconnected socket refuses, harmlessly).
+void ShutDownSocket(int fd);
 
 struct PollEntry {
   int fd;
