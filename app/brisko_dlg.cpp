@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_BN_CLICKED(IDOK, &CBriskoDlg::OnFetch)
   ON_BN_CLICKED(IDC_REFRESH, &CBriskoDlg::OnRefresh)
   ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
+  ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
 END_MESSAGE_MAP()
 
 BOOL CBriskoDlg::OnInitDialog() {

@@ -1,9 +1,12 @@
 //===- app/brisko_dlg.h - The main dialog --------------------------*- C++ -*-===//
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/lookup_worker.h"
 #include "app/resource.h"
 #include "cddb/cddb_client.h"
 #include "platform/afx/afxwin.h"
@@ -23,6 +26,12 @@ public:
   CStatic m_discIdLabel;
   std::string m_resultText;
 
+  // Posted by the lookup's thread when it has ended.
+  static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
+
+  // Whether a lookup is running (its controls disabled, its progress shown).
+  BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -34,6 +43,21 @@ protected:
   HCURSOR OnQueryDragIcon();
   void OnFetch();
   void OnRefresh();
+  LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
+  void OnCancel() override;
+
+private:
+  void DisableForLookup();
+  void RestoreAfterLookup();
+
+  // The running lookup; destroying it cancels it and waits for its thread.
+  std::unique_ptr<CLookupWorker> m_lookup;
+  // The controls a lookup disabled, each with whether it was disabled
+  // before; the control that had the focus, and the one that holds it
+  // meanwhile when that was one of them.
+  std::vector<std::pair<int, BOOL>> m_disabledForLookup;
+  HWND m_focusBeforeLookup = nullptr;
+  HWND m_focusParked = nullptr;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,9 +2,12 @@
 //
 // OnFetch, run by the button "取得" and the Enter key: asks the CDDB servers
 // in turn about the disc in the selected drive and shows the first entry
-// found as text, or a short failure text.
+// found as text, or a short failure text. The servers are asked on a thread
+// of the lookup's own; meanwhile the window shows a progress text, keeps
+// responding and can be closed, which abandons the lookup.
 //
 //===----------------------------------------------------------------------===//
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,17 +40,67 @@ void SetFetchServersForTest(std::vector<FetchServerForTest> servers) {
 }
 
 void CBriskoDlg::OnFetch() {
+  // One lookup at a time, however IDOK arrives while one runs.
+  if (m_lookup) return;
   UpdateData(TRUE);
   m_resultText = LookupFailureText();
 
   // With no valid selection every attempt ends after its status command.
   const LRESULT index = m_driveCombo.SendMessage(CB_GETCURSEL, 0, 0);
-  const char* drive = index >= 0 && static_cast<std::size_t>(index) < m_drives.size()
-                          ? m_drives[static_cast<std::size_t>(index)].c_str()
-                          : nullptr;
+  std::optional<std::string> drive;
+  if (index >= 0 && static_cast<std::size_t>(index) < m_drives.size())
+    drive = m_drives[static_cast<std::size_t>(index)];
 
-  CDiscEntry entry;
-  if (LookUpTitle(FetchConfig(), drive, entry)) m_resultText = ResultText(entry);
+  // The servers are asked on a thread of the lookup's own, which works on
+  // copies of the config and the drive path; OnLookupDone, run from the
+  // message it posts at its end, takes the outcome.
+  m_lookup = std::make_unique<CLookupWorker>(FetchConfig(), std::move(drive), m_hWnd, WM_LOOKUP_DONE);
+  DisableForLookup();
+  SetDlgItemText(IDC_RESULT, LookupProgressText());
+}
 
+LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
+  if (!m_lookup) return 0;
+  if (m_lookup->Found()) m_resultText = ResultText(m_lookup->Entry());
+  m_lookup.reset(); // its thread has posted this as its last act: the wait is short
+  RestoreAfterLookup();
   UpdateData(FALSE);
+  return 0;
+}
+
+void CBriskoDlg::OnCancel() {
+  // Closing abandons a running lookup: its socket calls are woken, and its
+  // thread is waited for before the window goes.
+  m_lookup.reset();
+  m_disabledForLookup.clear();
+  m_focusBeforeLookup = nullptr;
+  m_focusParked = nullptr;
+  CDialog::OnCancel();
+}
+
+void CBriskoDlg::DisableForLookup() {
+  // A disabled control cannot keep the focus. Left to itself it would pass
+  // to the next button, 閉じる, where a second Enter would close the window;
+  // the result box takes it instead: Enter there only breaks a line, and
+  // Escape still closes.
+  const int ids[] = {IDOK, IDC_REFRESH, IDC_DRIVES};
+  m_focusBeforeLookup = ::GetFocus();
+  bool focusInDisabled = m_focusBeforeLookup == nullptr;
+  for (const int id : ids) focusInDisabled = focusInDisabled || m_focusBeforeLookup == GetDlgItem(id);
+  m_focusParked = focusInDisabled ? GetDlgItem(IDC_RESULT) : nullptr;
+  if (m_focusParked != nullptr) ::SetFocus(m_focusParked);
+
+  m_disabledForLookup.clear();
+  for (const int id : ids) m_disabledForLookup.emplace_back(id, ::EnableWindow(GetDlgItem(id), FALSE));
+}
+
+void CBriskoDlg::RestoreAfterLookup() {
+  for (const auto& [id, wasDisabled] : m_disabledForLookup) ::EnableWindow(GetDlgItem(id), !wasDisabled);
+  m_disabledForLookup.clear();
+  // The focus goes back where it was, unless the user has moved it meanwhile.
+  const HWND focus = ::GetFocus();
+  if (m_focusParked != nullptr && m_focusBeforeLookup != nullptr && (focus == nullptr || focus == m_focusParked))
+    ::SetFocus(m_focusBeforeLookup);
+  m_focusBeforeLookup = nullptr;
+  m_focusParked = nullptr;
 }

@@ -26,11 +26,13 @@
 #include "app/fetch_servers.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
+#include "tests/app/wait_for_lookup.h"
 
 namespace {
 
 using brisko::test::DialogOf;
 using brisko::test::OnNextModal;
+using brisko::test::WaitForLookup;
 using brisko::test::RunModal;
 namespace fs = std::filesystem;
 
@@ -221,6 +223,8 @@ TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheL
     QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
     // OnFetch ran (no server answers here): the typed text gave way to the
     // failure text, and the dialog stays open.
+    EXPECT_TRUE(dlg.IsLookingUp());
+    WaitForLookup(dlg);
     EXPECT_EQ(dlg.m_resultText, "情報を取得できませんでした");
     EXPECT_EQ(edit->toPlainText().toStdString(), "情報を取得できませんでした");
     EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
