@@ -65,6 +65,11 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
   RestoreAfterLookup();
   UpdateData(FALSE);
+  // A disc change that came meanwhile refreshes the label now.
+  if (m_discChangePending) {
+    m_discChangePending = FALSE;
+    RefreshDiscId();
+  }
   return 0;
 }
 
@@ -72,6 +77,9 @@ void CBriskoDlg::OnCancel() {
   // Closing abandons a running lookup: its socket calls are woken, and its
   // thread is waited for before the window goes.
   m_lookup.reset();
+  m_discWatch.reset();
+  m_watchedDrive.clear();
+  m_discChangePending = FALSE;
   m_disabledForLookup.clear();
   m_focusBeforeLookup = nullptr;
   m_focusParked = nullptr;

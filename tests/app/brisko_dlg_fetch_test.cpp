@@ -44,6 +44,7 @@
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
 #include "app/fetch_servers.h"
+#include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
@@ -171,11 +172,14 @@ protected:
     // The expected texts below are UTF-8: the program's literals must come out so.
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
+    // The drive's watch looks only where a test asks it to.
+    brisko::platform::SetDiscWatchIntervalForTest(24 * 60 * 60 * 1000);
     m_clock.SetOnSleep([this](std::uint64_t) {
       for (int i = 0; i < 10000 && AwaitingServer(m_ports); ++i) usleep(1000);
     });
   }
   void TearDown() override {
+    brisko::platform::SetDiscWatchIntervalForTest(0);
     SetFetchServersForTest({});
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
@@ -529,6 +533,36 @@ TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoDescriptor) 
     EXPECT_EQ(OpenDescriptorCount(), before);
     EXPECT_EQ(second.TakeRequests(), std::vector<std::string>{});
   }
+}
+
+TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
+  // The drive's watch sees the new disc while the first server holds its
+  // answer; the label keeps the old ID until the lookup has ended.
+  brisko::platform::SetDiscWatchIntervalForTest(5);
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  Gate gate;
+  ScriptedFirstServer first([&] { gate.Wait(); });
+  ASSERT_NE(first.port(), 0);
+  PointAt(first.port(), UnusedPort());
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget());
+    EXPECT_EQ(label->text().toStdString(), "1a033903");
+    QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()), Qt::LeftButton);
+    HandleEventsUntil([&] { return gate.Reached(); });
+    PutDisc(kOtherToc);
+    HandleEventsUntil([&] { return dlg.IsDiscChangePending() != FALSE; });
+    EXPECT_EQ(label->text().toStdString(), "1a033903");
+    EXPECT_EQ(dlg.m_discId, 0x1a033903u);
+
+    gate.Open();
+    WaitForLookup(dlg);
+    EXPECT_EQ(dlg.m_resultText, kFailure);
+    EXPECT_EQ(label->text().toStdString(), "04018e02");
+    EXPECT_EQ(dlg.m_discId, 0x04018e02u);
+    EXPECT_FALSE(dlg.IsDiscChangePending());
+    dlg.EndDialog(IDCANCEL);
+  });
 }
 
 } // namespace
