@@ -18,12 +18,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SANDBOX = os.path.join(SOURCE_DIR, "tools", "offline_sandbox.py")
+FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
+from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb  # noqa: E402
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
 SKIP = 77
 
@@ -64,7 +66,17 @@ CASES = {
                   request("cddb+read+misc+2603aa04")], []),
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
     "both_down": ("sample.toc", False, False, FAILURE, [], []),
+    # The first server's address drops every packet: the client gives up on
+    # it by its connect time-out and asks the second.
+    "first_silent": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
+    # The same, but the window is closed (Escape) while that connect waits.
+    "close_while_connecting": ("sample.toc", False, True, None, [], []),
 }
+# Cases whose first address drops every packet (tools/full_backlog.py listens there).
+SILENT_FIRST = ("first_silent", "close_while_connecting")
+# The client's connect time-out: a program that ends later than this after
+# Escape may have been let go by the time-out instead of the close.
+CONNECT_TIMEOUT_S = 5.0
 
 
 def clipboard_form(text):
@@ -93,16 +105,26 @@ def run_case(name, brisko, artifacts):
     if second_up:
         sandbox += ["--server", "%s --db %s --log %s" % (SECOND_ADDRESS, db, second_log)]
 
+    command = [brisko]
+    pending = os.path.join(work, "connect_pending")
+    ended = os.path.join(work, "brisko_ended")
+    if name in SILENT_FIRST:
+        command = [sys.executable, FULL_BACKLOG, "--listen", FIRST_ADDRESS + ":80",
+                   "--pending-file", pending, "--ended-file", ended, "--"] + command
+
     xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG="C.UTF-8", LC_ALL="C.UTF-8",
                QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc))
     program = None
     try:
-        program = subprocess.Popen(sandbox + ["--", brisko], env=env,
+        program = subprocess.Popen(sandbox + ["--"] + command, env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
         shot = os.path.join(artifacts, "lookup_e2e_%s.png" % name)
         window = find_window(env)
+        if text is None:
+            return close_while_connecting(env, window, program, pending, ended, shot, work,
+                                          second_log)
         try:
             copied = fetch_and_copy(env, window)
         finally:
@@ -132,6 +154,39 @@ def run_case(name, brisko, artifacts):
         return 1
     shutil.rmtree(work)
     print("%s: passed (screenshot %s)" % (name, shot))
+    return 0
+
+
+def close_while_connecting(env, window, program, pending, ended, shot, work, second_log):
+    """Starts the lookup, presses Escape once the first connect waits, and
+    checks that the program ends by it: long before the connect time-out
+    could have let it go, with the second server never asked."""
+    start_lookup(env, window)
+    while not os.path.exists(pending):
+        time.sleep(0.01)
+    run(["import", "-window", "root", shot], env=env)
+    escaped = time.monotonic()
+    run(["xdotool", "key", "Escape"], env=env)
+    program.wait()
+    # The wrapper noted the moment brisko ended on the same monotonic clock.
+    with open(ended) as f:
+        status, at = f.read().split()
+    seconds = float(at) - escaped
+    failures = []
+    if int(status) != 0:
+        failures.append("brisko ended with status %s" % status)
+    if seconds >= CONNECT_TIMEOUT_S:
+        failures.append("brisko ended %.2f s after Escape: not by the close" % seconds)
+    got = logged_lines(second_log)
+    if got:
+        failures.append("the second server was asked:\n  " + "\n  ".join(got))
+    if failures:
+        print("\n".join(failures))
+        print("work files kept in %s; screenshot %s" % (work, shot))
+        return 1
+    shutil.rmtree(work)
+    print("close_while_connecting: passed; brisko ended %.3f s after Escape (screenshot %s)"
+          % (seconds, shot))
     return 0
 
 
