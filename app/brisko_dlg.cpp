@@ -104,6 +104,19 @@ LRESULT CBriskoDlg::OnDiscChanged(WPARAM, LPARAM) {
   return 0;
 }
 
+void CBriskoDlg::OnCancel() {
+  // Closing abandons a running lookup: its socket calls are woken, and its
+  // thread is waited for before the window goes; the drive's watch ends too.
+  m_lookup.reset();
+  m_discWatch.reset();
+  m_watchedDrive.clear();
+  m_discChangePending = FALSE;
+  m_disabledForLookup.clear();
+  m_focusBeforeLookup = nullptr;
+  m_focusParked = nullptr;
+  CDialog::OnCancel();
+}
+
 void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg dlgAbout;

@@ -73,19 +73,6 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   return 0;
 }
 
-void CBriskoDlg::OnCancel() {
-  // Closing abandons a running lookup: its socket calls are woken, and its
-  // thread is waited for before the window goes.
-  m_lookup.reset();
-  m_discWatch.reset();
-  m_watchedDrive.clear();
-  m_discChangePending = FALSE;
-  m_disabledForLookup.clear();
-  m_focusBeforeLookup = nullptr;
-  m_focusParked = nullptr;
-  CDialog::OnCancel();
-}
-
 void CBriskoDlg::DisableForLookup() {
   // A disabled control cannot keep the focus. Left to itself it would pass
   // to the next button, 閉じる, where a second Enter would close the window;

@@ -38,8 +38,8 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   QWidget* widget = hwnd->Widget();
   const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
   // Qt would hand the focus to the next control (pressing Enter there could
-  // close the dialog); the original leaves it with no control.
-  // The window's focus widget, also while the window is not the active one.
+  // close the dialog); the original leaves it with no control. The window's
+  // focus widget is asked, as it is set also while the window is inactive.
   QWidget* focus = widget->window()->focusWidget();
   if (!enable && focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) focus->clearFocus();
   widget->setEnabled(enable != FALSE);
