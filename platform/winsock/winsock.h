@@ -24,6 +24,8 @@
 //   fails with a code, as on Windows.
 // - Only flags 0 are accepted by send and recv; anything else fails with
 //   WSAEOPNOTSUPP rather than being ignored.
+// - A thread's blocking calls are cancelled from another thread through
+//   blocking_cancel.h, not WSACancelBlockingCall (see there).
 //
 // Never include this header together with the host's socket headers; it
 // reuses their names.
