@@ -60,7 +60,7 @@ namespace fs = std::filesystem;
 using brisko::test::FullBacklogListener;
 using brisko::test::LocalCddbServer;
 using brisko::test::OnNextModal;
-using brisko::test::OpenDescriptorCount;
+using brisko::test::OpenSocketCount;
 using brisko::test::RunModal;
 using brisko::test::ScriptedFirstServer;
 using brisko::test::WaitForLookup;
@@ -482,7 +482,7 @@ TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {
                                       Request("cddb+read+misc+1a033903", dlg)}));
 }
 
-TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoDescriptor) {
+TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoSocket) {
   // The first server drops its packets (the connect waits), or holds its
   // answer to the query (the read waits). Each way of closing ends the
   // dialog at once; the second server is never asked.
@@ -507,13 +507,13 @@ TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoDescriptor) 
        [](CBriskoDlg& dlg) { QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Escape); }},
   };
   {
-    // Whatever the dialog opens once for good (fonts, say) is open before counting.
+    // Whatever the dialog opens once for good is open before counting.
     CBriskoDlg warmUp;
     RunModal(warmUp, [&] { warmUp.EndDialog(IDCANCEL); });
   }
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::size_t before = OpenDescriptorCount();
+    const std::size_t before = OpenSocketCount();
     {
       Gate gate;
       std::optional<ScriptedFirstServer> holding;
@@ -530,7 +530,7 @@ TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoDescriptor) 
       EXPECT_FALSE(dlg.IsLookingUp());
       gate.Open();
     }
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenSocketCount(), before);
     EXPECT_EQ(second.TakeRequests(), std::vector<std::string>{});
   }
 }
