@@ -113,7 +113,6 @@ void CBriskoDlg::OnCancel() {
   m_discChangePending = FALSE;
   m_disabledForLookup.clear();
   m_focusBeforeLookup = nullptr;
-  m_focusParked = nullptr;
   CDialog::OnCancel();
 }
 

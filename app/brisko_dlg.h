@@ -60,11 +60,9 @@ private:
   // The running lookup; destroying it cancels it and waits for its thread.
   std::unique_ptr<CLookupWorker> m_lookup;
   // The controls a lookup disabled, each with whether it was disabled
-  // before; the control that had the focus, and the one that holds it
-  // meanwhile when that was one of them.
+  // before, and the control that had the focus.
   std::vector<std::pair<int, BOOL>> m_disabledForLookup;
   HWND m_focusBeforeLookup = nullptr;
-  HWND m_focusParked = nullptr;
 
   // The watch of the selected drive's disc, the drive it watches, and
   // whether a change came while a lookup ran (the label follows after it).

@@ -76,14 +76,13 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
 void CBriskoDlg::DisableForLookup() {
   // A disabled control cannot keep the focus. Left to itself it would pass
   // to the next button, 閉じる, where a second Enter would close the window;
-  // the result box takes it instead: Enter there only breaks a line, and
-  // Escape still closes.
+  // the result box takes it instead: Enter there only breaks a line, Escape
+  // still closes, and once the answer is there it can be copied at once.
   const int ids[] = {IDOK, IDC_REFRESH, IDC_DRIVES};
   m_focusBeforeLookup = ::GetFocus();
   bool focusInDisabled = m_focusBeforeLookup == nullptr;
   for (const int id : ids) focusInDisabled = focusInDisabled || m_focusBeforeLookup == GetDlgItem(id);
-  m_focusParked = focusInDisabled ? GetDlgItem(IDC_RESULT) : nullptr;
-  if (m_focusParked != nullptr) ::SetFocus(m_focusParked);
+  if (focusInDisabled) ::SetFocus(GetDlgItem(IDC_RESULT));
 
   m_disabledForLookup.clear();
   for (const int id : ids) m_disabledForLookup.emplace_back(id, ::EnableWindow(GetDlgItem(id), FALSE));
@@ -92,10 +91,8 @@ void CBriskoDlg::DisableForLookup() {
 void CBriskoDlg::RestoreAfterLookup() {
   for (const auto& [id, wasDisabled] : m_disabledForLookup) ::EnableWindow(GetDlgItem(id), !wasDisabled);
   m_disabledForLookup.clear();
-  // The focus goes back where it was, unless the user has moved it meanwhile.
-  const HWND focus = ::GetFocus();
-  if (m_focusParked != nullptr && m_focusBeforeLookup != nullptr && (focus == nullptr || focus == m_focusParked))
-    ::SetFocus(m_focusBeforeLookup);
+  // The focus stays where it went meanwhile (the user may be selecting text
+  // in the result box); only a focus lost altogether goes back.
+  if (::GetFocus() == nullptr && m_focusBeforeLookup != nullptr) ::SetFocus(m_focusBeforeLookup);
   m_focusBeforeLookup = nullptr;
-  m_focusParked = nullptr;
 }

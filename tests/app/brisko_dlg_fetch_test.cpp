@@ -468,11 +468,12 @@ TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {
     WaitForLookup(dlg);
     EXPECT_EQ(dlg.m_resultText, Head("From Second", "Two", "1分0秒") + "01 b\r\n");
     EXPECT_EQ(box->toPlainText(), QString::fromStdString(dlg.m_resultText).replace("\r\n", "\n"));
-    // The controls are back as they were, the focus too.
+    // The controls are back as they were; the focus stays in the result
+    // box, where the answer can be copied at once.
     EXPECT_TRUE(fetch->isEnabled());
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_TRUE(drives->isEnabled());
-    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_DRIVES));
+    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_RESULT));
     dlg.EndDialog(IDCANCEL);
   });
   EXPECT_EQ(first.Requests(),
