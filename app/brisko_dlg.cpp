@@ -1,7 +1,9 @@
 //===- app/brisko_dlg.cpp - The main dialog ------------------------------===//
 //
 // The drive list, the disc ID label and the About item of the system menu.
-// The lookup behind the fetch button is in brisko_dlg_fetch.cpp.
+// The label follows the selected drive's disc by itself: a watch of the
+// drive posts a message when a disc is put in, changed or taken out. The
+// lookup behind the fetch button is in brisko_dlg_fetch.cpp.
 //
 //===----------------------------------------------------------------------===//
 #include "app/brisko_dlg.h"
@@ -30,6 +32,8 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_BN_CLICKED(IDOK, &CBriskoDlg::OnFetch)
   ON_BN_CLICKED(IDC_REFRESH, &CBriskoDlg::OnRefresh)
   ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
+  ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
+  ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
 END_MESSAGE_MAP()
 
 BOOL CBriskoDlg::OnInitDialog() {
@@ -55,6 +59,7 @@ BOOL CBriskoDlg::OnInitDialog() {
   for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
   m_driveCombo.SetCurSel(0);
   RefreshDiscId();
+  WatchSelectedDrive();
 
   return TRUE;
 }
@@ -74,7 +79,46 @@ void CBriskoDlg::RefreshDiscId() {
   m_discIdLabel.SetWindowText(text);
 }
 
-void CBriskoDlg::OnRefresh() { RefreshDiscId(); }
+void CBriskoDlg::OnRefresh() {
+  RefreshDiscId();
+  WatchSelectedDrive();
+}
+
+void CBriskoDlg::WatchSelectedDrive() {
+  const int index = m_driveCombo.GetCurSel();
+  const std::string root = index >= 0 && static_cast<std::size_t>(index) < m_drives.size()
+                               ? m_drives[static_cast<std::size_t>(index)]
+                               : std::string();
+  if (m_discWatch && root == m_watchedDrive) return;
+  m_discWatch.reset();
+  m_watchedDrive = root;
+  if (root.empty()) return;
+  const HWND hwnd = m_hWnd;
+  m_discWatch = std::make_unique<brisko::platform::DiscWatch>(
+      root, [hwnd] { ::PostMessage(hwnd, WM_DISC_CHANGED, 0, 0); });
+}
+
+LRESULT CBriskoDlg::OnDiscChanged(WPARAM, LPARAM) {
+  // Never while a lookup runs: the refresh waits for its end.
+  if (m_lookup) {
+    m_discChangePending = TRUE;
+    return 0;
+  }
+  RefreshDiscId();
+  return 0;
+}
+
+void CBriskoDlg::OnCancel() {
+  // Closing abandons a running lookup: its socket calls are woken, and its
+  // thread is waited for before the window goes; the drive's watch ends too.
+  m_lookup.reset();
+  m_discWatch.reset();
+  m_watchedDrive.clear();
+  m_discChangePending = FALSE;
+  m_disabledForLookup.clear();
+  m_focusBeforeLookup = nullptr;
+  CDialog::OnCancel();
+}
 
 void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {

@@ -1,13 +1,17 @@
 //===- app/brisko_dlg.h - The main dialog --------------------------*- C++ -*-===//
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/lookup_config.h"
+#include "app/lookup_worker.h"
 #include "app/resource.h"
 #include "cddb/cddb_client.h"
 #include "platform/afx/afxwin.h"
+#include "platform/mci/disc_watch.h"
 
 class CBriskoDlg : public CDialog {
 public:
@@ -27,6 +31,16 @@ public:
   // opens; every lookup gets a copy.
   LookupConfig m_lookupConfig;
 
+  // Posted by the lookup's thread when it has ended.
+  static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
+  // Posted by the watch of the selected drive when its disc has changed.
+  static constexpr UINT WM_DISC_CHANGED = WM_APP + 2;
+
+  // Whether a lookup is running (its controls disabled, its progress shown).
+  BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
+  // Whether a disc change waits for the running lookup's end.
+  BOOL IsDiscChangePending() const { return m_discChangePending; }
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
@@ -38,6 +52,27 @@ protected:
   HCURSOR OnQueryDragIcon();
   void OnFetch();
   void OnRefresh();
+  LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
+  void OnCancel() override;
+
+private:
+  void DisableForLookup();
+  void RestoreAfterLookup();
+  void WatchSelectedDrive();
+
+  // The running lookup; destroying it cancels it and waits for its thread.
+  std::unique_ptr<CLookupWorker> m_lookup;
+  // The controls a lookup disabled, each with whether it was disabled
+  // before, and the control that had the focus.
+  std::vector<std::pair<int, BOOL>> m_disabledForLookup;
+  HWND m_focusBeforeLookup = nullptr;
+
+  // The watch of the selected drive's disc, the drive it watches, and
+  // whether a change came while a lookup ran (the label follows after it).
+  std::unique_ptr<brisko::platform::DiscWatch> m_discWatch;
+  std::string m_watchedDrive;
+  BOOL m_discChangePending = FALSE;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,26 +2,71 @@
 //
 // OnFetch, run by the button "取得" and the Enter key: asks the CDDB servers
 // in turn about the disc in the selected drive and shows the first entry
-// found as text, or a short failure text.
+// found as text, or a short failure text. The servers are asked on a thread
+// of the lookup's own; meanwhile the window shows a progress text, keeps
+// responding and can be closed, which abandons the lookup.
 //
 //===----------------------------------------------------------------------===//
+#include <optional>
 #include <string>
 
 #include "app/brisko_dlg.h"
 #include "app/title_lookup.h"
 
 void CBriskoDlg::OnFetch() {
+  // One lookup at a time, however IDOK arrives while one runs.
+  if (m_lookup) return;
   UpdateData(TRUE);
   m_resultText = LookupFailureText();
 
   // With no valid selection every attempt ends after its status command.
   const LRESULT index = m_driveCombo.SendMessage(CB_GETCURSEL, 0, 0);
-  const char* drive = index >= 0 && static_cast<std::size_t>(index) < m_drives.size()
-                          ? m_drives[static_cast<std::size_t>(index)].c_str()
-                          : nullptr;
+  std::optional<std::string> drive;
+  if (index >= 0 && static_cast<std::size_t>(index) < m_drives.size())
+    drive = m_drives[static_cast<std::size_t>(index)];
 
-  CDiscEntry entry;
-  if (LookUpTitle(m_lookupConfig, drive, entry)) m_resultText = ResultText(entry);
+  // The servers are asked on a thread of the lookup's own, which works on
+  // copies of the config and the drive path; OnLookupDone, run from the
+  // message it posts at its end, takes the outcome.
+  m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd, WM_LOOKUP_DONE);
+  DisableForLookup();
+  SetDlgItemText(IDC_RESULT, LookupProgressText());
+}
 
+LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
+  if (!m_lookup) return 0;
+  if (m_lookup->Found()) m_resultText = ResultText(m_lookup->Entry());
+  m_lookup.reset(); // its thread has posted this as its last act: the wait is short
+  RestoreAfterLookup();
   UpdateData(FALSE);
+  // A disc change that came meanwhile refreshes the label now.
+  if (m_discChangePending) {
+    m_discChangePending = FALSE;
+    RefreshDiscId();
+  }
+  return 0;
+}
+
+void CBriskoDlg::DisableForLookup() {
+  // A disabled control cannot keep the focus. Left to itself it would pass
+  // to the next button, 閉じる, where a second Enter would close the window;
+  // the result box takes it instead: Enter there only breaks a line, Escape
+  // still closes, and once the answer is there it can be copied at once.
+  const int ids[] = {IDOK, IDC_REFRESH, IDC_DRIVES};
+  m_focusBeforeLookup = ::GetFocus();
+  bool focusInDisabled = m_focusBeforeLookup == nullptr;
+  for (const int id : ids) focusInDisabled = focusInDisabled || m_focusBeforeLookup == GetDlgItem(id);
+  if (focusInDisabled) ::SetFocus(GetDlgItem(IDC_RESULT));
+
+  m_disabledForLookup.clear();
+  for (const int id : ids) m_disabledForLookup.emplace_back(id, ::EnableWindow(GetDlgItem(id), FALSE));
+}
+
+void CBriskoDlg::RestoreAfterLookup() {
+  for (const auto& [id, wasDisabled] : m_disabledForLookup) ::EnableWindow(GetDlgItem(id), !wasDisabled);
+  m_disabledForLookup.clear();
+  // The focus stays where it went meanwhile (the user may be selecting text
+  // in the result box); only a focus lost altogether goes back.
+  if (::GetFocus() == nullptr && m_focusBeforeLookup != nullptr) ::SetFocus(m_focusBeforeLookup);
+  m_focusBeforeLookup = nullptr;
 }

@@ -99,3 +99,5 @@ std::string ResultText(const CDiscEntry& entry) {
 }
 
 std::string LookupFailureText() { return AnsiText(u8"情報を取得できませんでした"); }
+
+std::string LookupProgressText() { return AnsiText(u8"情報を取得しています…"); }

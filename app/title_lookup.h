@@ -30,3 +30,6 @@ std::string ResultText(const CDiscEntry& entry);
 
 // The text shown when no server supplied an entry.
 std::string LookupFailureText();
+
+// The text shown while a lookup runs.
+std::string LookupProgressText();

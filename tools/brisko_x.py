@@ -2,9 +2,10 @@
 """brisko_x.py - Drive Brisko's main window on an X display, as a user would.
 
 For the black-box tests and the demo: start Xvfb on a free display, find the
-window titled "Brisko", press Enter in the drive list (which runs the title
-lookup), and copy the result box's text to the clipboard with select all and
-copy. Needs xdotool, xclip and, for screenshots, ImageMagick's import.
+window titled "Brisko", press Enter in the drive list (which starts the title
+lookup), and, once the answer shows, copy the result box's text to the
+clipboard with select all and copy. Needs xdotool, xclip and, for
+screenshots, ImageMagick's import.
 
     brisko_x.py fetch --screenshot FILE
         with DISPLAY set and Brisko running: run the lookup, print the text,
@@ -87,6 +88,26 @@ class Dialog:
 def fetch_and_copy(env, window):
     """Enter in the drive list runs the lookup; then the result box is selected
     and copied. Returns the clipboard's bytes."""
+    dialog = start_lookup(env, window)
+    # The lookup runs on a thread of its own, so the box shows the progress
+    # text until the result arrives: copy until something else shows.
+    deadline = time.monotonic() + 40
+    while time.monotonic() < deadline:
+        dialog.copy_result_box()
+        copied = read_clipboard(env)
+        if copied and copied != b"probe" and copied != PROGRESS:
+            return copied
+        time.sleep(0.2)
+    raise RuntimeError("the lookup's text did not reach the clipboard")
+
+
+# What the result box shows while a lookup runs.
+PROGRESS = "情報を取得しています…".encode("utf-8")
+
+
+def start_lookup(env, window):
+    """Once the window takes input, presses Enter in the drive list, which
+    starts the lookup. Returns the Dialog."""
     dialog = Dialog(env, window)
     run(["xdotool", "windowfocus", "--sync", window], env=env)
     # A window can be on the screen before the program takes input from it.
@@ -103,15 +124,7 @@ def fetch_and_copy(env, window):
         time.sleep(0.2)
     dialog.click(60, 12)  # the drive list's field: 46..84 by 6..20
     dialog.keys("Return")
-    # X queues these behind Enter: they reach the program once the lookup ends.
-    dialog.copy_result_box()
-    deadline = time.monotonic() + 40
-    while time.monotonic() < deadline:
-        copied = read_clipboard(env)
-        if copied and copied != b"probe":
-            return copied
-        time.sleep(0.2)
-    raise RuntimeError("the lookup's text did not reach the clipboard")
+    return dialog
 
 
 def main():

@@ -208,6 +208,12 @@ public:
   void SetWindowText(const char* text);
   void SetWindowText(const std::string& text) { SetWindowText(text.c_str()); }
   void GetWindowText(std::string& text) const;
+  // SetDlgItemText: the text of child `id` (ANSI code page).
+  void SetDlgItemText(int id, const char* text);
+  void SetDlgItemText(int id, const std::string& text) { SetDlgItemText(id, text.c_str()); }
+  // EnableWindow: TRUE when the window was disabled before the call.
+  BOOL EnableWindow(BOOL enable = TRUE);
+  BOOL IsWindowEnabled() const;
   // GetSystemMenu(FALSE): the window's system menu; nullptr without WS_SYSMENU.
   CMenu* GetSystemMenu(BOOL revert);
   HICON SetIcon(HICON icon, BOOL bigIcon);
@@ -237,6 +243,18 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 
 // from any thread. A message for a window that is gone by the time it would
 // be delivered is dropped. FALSE when there is no user interface running.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// ::EnableWindow: enables or disables the window `hwnd`; nonzero when it
+// was disabled before. A disabled window takes no input; when it had the
+// focus, the focus goes to no control (keys then go to the dialog itself).
+BOOL EnableWindow(HWND hwnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hwnd);
+
+// ::GetFocus: the control (or dialog) that has the keyboard focus among
+// the stand-in's windows; nullptr when none has it.
+HWND GetFocus();
+// ::SetFocus: gives `hwnd` the keyboard focus; the window that had it.
+HWND SetFocus(HWND hwnd);
 
 // CPaintDC: BeginPaint / EndPaint around a WM_PAINT handler.
 class CPaintDC {

@@ -205,7 +205,8 @@ bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
     for (const auto& control : m_controls) {
       auto* button = qobject_cast<QPushButton*>(control->Widget());
       if (button != nullptr && button->isDefault()) {
-        Notify(control->Id(), BN_CLICKED, control.get());
+        // A disabled default button takes no Enter, as on the original.
+        if (button->isEnabled()) Notify(control->Id(), BN_CLICKED, control.get());
         return true;
       }
     }

@@ -1,5 +1,6 @@
 //===- platform/afx/wnd_qt.cpp - Windows, menus, painting, data exchange --===//
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPalette>
@@ -30,6 +31,36 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       },
       Qt::QueuedConnection);
   return queued ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  if (hwnd == nullptr) return FALSE;
+  QWidget* widget = hwnd->Widget();
+  const BOOL wasDisabled = widget->isEnabled() ? FALSE : TRUE;
+  // Qt would hand the focus to the next control (pressing Enter there could
+  // close the dialog); the original leaves it with no control. The window's
+  // focus widget is asked, as it is set also while the window is inactive.
+  QWidget* focus = widget->window()->focusWidget();
+  if (!enable && focus != nullptr && (focus == widget || widget->isAncestorOf(focus))) focus->clearFocus();
+  widget->setEnabled(enable != FALSE);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) { return hwnd != nullptr && hwnd->Widget()->isEnabled() ? TRUE : FALSE; }
+
+HWND GetFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  // Without an active window (as on the offscreen platform) the focus is
+  // the one the modal dialog would give its next key to.
+  if (focus == nullptr)
+    if (QWidget* modal = QApplication::activeModalWidget()) focus = modal->focusWidget();
+  return brisko::afx::WindowFromWidget(focus);
+}
+
+HWND SetFocus(HWND hwnd) {
+  HWND previous = GetFocus();
+  if (hwnd != nullptr) hwnd->Widget()->setFocus(Qt::OtherFocusReason);
+  return previous;
 }
 
 namespace brisko::afx {
@@ -114,6 +145,14 @@ void CWnd::SetWindowText(const char* text) {
 void CWnd::GetWindowText(std::string& text) const {
   text = m_hWnd != nullptr ? m_hWnd->Text() : std::string();
 }
+
+void CWnd::SetDlgItemText(int id, const char* text) {
+  if (HWND item = GetDlgItem(id)) item->SetText(text != nullptr ? text : "");
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
+
+BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
 
 CMenu* CWnd::GetSystemMenu(BOOL revert) {
   if (revert) Report("GetSystemMenu(TRUE)", 1);

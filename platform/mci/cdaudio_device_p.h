@@ -39,10 +39,26 @@ using CdAudioDeviceOpener =
     std::function<std::unique_ptr<CdAudioDevice>(const DriveMapEntry& entry, MCIERROR& error)>;
 void SetCdAudioDeviceOpenerForTest(CdAudioDeviceOpener opener);
 
+// One look at the disc in a drive, for a watch that compares two looks.
+struct MediaLook {
+  // Equal between two looks while the same disc (or none) stays in the drive.
+  std::string state;
+  // The drive itself reports that its disc was changed since the last look.
+  bool changed = false;
+};
+
+// Looks at the drive that `entry` names, a real drive or a TOC file as
+// OpenCdAudioDevice would choose, without opening the tray or locking it.
+MediaLook LookAtMedia(const DriveMapEntry& entry);
+
 // A Linux CD-ROM drive at `path` (mci_cdaudio_linux.cpp).
 std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error);
 
 // A virtual drive whose disc is the TOC file at `path` (mci_cdaudio_toc_file.cpp).
 std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERROR& error);
+
+// The look at each kind of drive (in the same files).
+MediaLook LookAtCdromMedia(const std::string& path);
+MediaLook LookAtTocFileMedia(const std::string& path);
 
 } // namespace brisko::platform

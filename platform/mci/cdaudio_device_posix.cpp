@@ -16,6 +16,16 @@ namespace brisko::platform {
 namespace {
 std::mutex g_openerMutex;
 CdAudioDeviceOpener g_testOpener;
+
+bool IsRealDrive(const DriveMapEntry& entry) {
+  switch (entry.kind) {
+  case DriveKind::CdromDevice: return true;
+  case DriveKind::TocFile: return false;
+  case DriveKind::ByPath: break;
+  }
+  struct stat info{};
+  return ::stat(entry.path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
+}
 } // namespace
 
 void SetCdAudioDeviceOpenerForTest(CdAudioDeviceOpener opener) {
@@ -30,18 +40,11 @@ std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCI
     testOpener = g_testOpener;
   }
   if (testOpener) return testOpener(entry, error);
-  switch (entry.kind) {
-  case DriveKind::CdromDevice:
-    return OpenCdromDevice(entry.path, error);
-  case DriveKind::TocFile:
-    return OpenTocFileDevice(entry.path, error);
-  case DriveKind::ByPath:
-    break;
-  }
-  struct stat info{};
-  if (::stat(entry.path.c_str(), &info) == 0 && S_ISBLK(info.st_mode))
-    return OpenCdromDevice(entry.path, error);
-  return OpenTocFileDevice(entry.path, error);
+  return IsRealDrive(entry) ? OpenCdromDevice(entry.path, error) : OpenTocFileDevice(entry.path, error);
+}
+
+MediaLook LookAtMedia(const DriveMapEntry& entry) {
+  return IsRealDrive(entry) ? LookAtCdromMedia(entry.path) : LookAtTocFileMedia(entry.path);
 }
 
 } // namespace brisko::platform

@@ -179,4 +179,27 @@ std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR
   return std::make_unique<CdromDevice>(std::move(descriptor));
 }
 
+MediaLook LookAtCdromMedia(const std::string& path) {
+  // Opened read-only and non-blocking for this look alone: the tray stays
+  // where it is, the door is not locked, and between two looks nothing of
+  // ours keeps the drive busy (an eject would fail while it is open).
+  CdromSystem& system = CurrentCdromSystem();
+  MediaLook look;
+  errno = 0;
+  const int fd = system.Open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    look.state = "open " + std::to_string(errno);
+    return look;
+  }
+  DriveDescriptor descriptor{system, fd};
+  int status = 0;
+  const MCIERROR error = descriptor.Ioctl(CDROM_DRIVE_STATUS, CDSL_CURRENT, &status);
+  look.state = "status " + std::to_string(error) + " " + std::to_string(status);
+  // The kernel's flag for a disc changed since the last query of it, which
+  // also tells a disc swapped between two looks.
+  int changed = 0;
+  if (descriptor.Ioctl(CDROM_MEDIA_CHANGED, CDSL_CURRENT, &changed) == 0) look.changed = changed == 1;
+  return look;
+}
+
 } // namespace brisko::platform

@@ -120,4 +120,15 @@ std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERR
   return std::make_unique<TocFileDevice>(disc, std::move(layout));
 }
 
+MediaLook LookAtTocFileMedia(const std::string& path) {
+  // The file appearing, changing or vanishing is a disc put in, changed or
+  // taken out; its bytes tell all three.
+  std::string text;
+  MCIERROR disc = 0;
+  const MCIERROR error = ReadTocFile(path, text, disc);
+  MediaLook look;
+  look.state = std::to_string(error) + " " + std::to_string(disc) + "\n" + text;
+  return look;
+}
+
 } // namespace brisko::platform

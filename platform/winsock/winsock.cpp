@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "platform/system/last_error.h"
+#include "platform/winsock/winsock_cancel_p.h"
 #include "platform/winsock/winsock_posix_p.h"
 
 namespace {
 
 namespace posix = brisko::platform::posix;
+namespace cancel = brisko::platform::cancel;
 
 bool Fail(int code) {
   WSASetLastError(code);
@@ -104,7 +106,7 @@ SOCKET socket(int af, int type, int protocol) {
   if (af != AF_INET && af != AF_INET6) return Fail(WSAEAFNOSUPPORT), INVALID_SOCKET;
   if (type != SOCK_STREAM) return Fail(WSAESOCKTNOSUPPORT), INVALID_SOCKET;
   if (protocol != 0 && protocol != IPPROTO_TCP) return Fail(WSAEPROTONOSUPPORT), INVALID_SOCKET;
-  const int fd = posix::OpenTcpSocket(af == AF_INET6);
+  const int fd = cancel::OpenSocket(af == AF_INET6);
   return fd < 0 ? INVALID_SOCKET : static_cast<SOCKET>(fd);
 }
 
@@ -132,7 +134,11 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   } else {
     return Fail(WSAEAFNOSUPPORT), SOCKET_ERROR;
   }
-  return posix::Connect(fd, address) == 0 ? 0 : SOCKET_ERROR;
+  if (cancel::Cancelled()) return SOCKET_ERROR;
+  const int result = posix::Connect(fd, address);
+  // Woken by a cancellation: the call was cancelled, whatever the system says.
+  if (cancel::Cancelled()) return SOCKET_ERROR;
+  return result == 0 ? 0 : SOCKET_ERROR;
 }
 
 int ioctlsocket(SOCKET s, long cmd, DWORD* argp) {
@@ -158,22 +164,25 @@ int getsockopt(SOCKET s, int level, int optname, char* optval, int* optlen) {
 
 int send(SOCKET s, const char* buf, int len, int flags) {
   int fd = -1;
-  if (!TransferArguments(s, buf, len, flags, fd)) return SOCKET_ERROR;
+  if (!TransferArguments(s, buf, len, flags, fd) || cancel::Cancelled()) return SOCKET_ERROR;
   const long sent = posix::SendSome(fd, buf, static_cast<std::size_t>(len));
+  if (cancel::Cancelled()) return SOCKET_ERROR;
   return sent < 0 ? SOCKET_ERROR : static_cast<int>(sent);
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
   int fd = -1;
-  if (!TransferArguments(s, buf, len, flags, fd)) return SOCKET_ERROR;
+  if (!TransferArguments(s, buf, len, flags, fd) || cancel::Cancelled()) return SOCKET_ERROR;
   const long received = posix::ReceiveSome(fd, buf, static_cast<std::size_t>(len));
+  // A cancelled socket reads as closed; the call reports its cancellation.
+  if (cancel::Cancelled()) return SOCKET_ERROR;
   return received < 0 ? SOCKET_ERROR : static_cast<int>(received);
 }
 
 int closesocket(SOCKET s) {
   int fd = -1;
   if (!DescriptorOf(s, fd)) return SOCKET_ERROR;
-  return posix::CloseSocket(fd) == 0 ? 0 : SOCKET_ERROR;
+  return cancel::CloseSocket(fd) == 0 ? 0 : SOCKET_ERROR;
 }
 
 namespace winsock {
@@ -202,7 +211,8 @@ int select(int /*nfds*/, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
                          (static_cast<long long>(timeout->tv_usec) + 999) / 1000;
     timeoutMs = ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
   }
-  if (posix::Poll(entries, timeoutMs) < 0) return SOCKET_ERROR;
+  if (cancel::Cancelled() || posix::Poll(entries, timeoutMs) < 0) return SOCKET_ERROR;
+  if (cancel::Cancelled()) return SOCKET_ERROR;
 
   // Keep in each set only its ready sockets; the count is over all sets.
   int ready = 0;
@@ -258,6 +268,7 @@ hostent* gethostbyname(const char* name) {
   // Windows answers an empty name with the local host; nothing here needs
   // that, so it is refused like any unknown name.
   if (name == nullptr || *name == '\0') return Fail(WSAHOST_NOT_FOUND), nullptr;
+  if (cancel::Cancelled()) return nullptr;
   HostEntryStorage& storage = t_hostEntry;
   std::vector<posix::SocketAddress> found;
   std::string canonical;

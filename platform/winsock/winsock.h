@@ -32,6 +32,8 @@
 //   AF_INET and AF_INET6, socket type 0 or SOCK_STREAM, no flags, and a
 //   numeric service (or none). Tests can answer names from a table of their
 //   own (platform/winsock/host_table.h).
+// - A thread's blocking calls are cancelled from another thread through
+//   blocking_cancel.h, not WSACancelBlockingCall (see there).
 //
 // Never include this header together with the host's socket headers; it
 // reuses their names.

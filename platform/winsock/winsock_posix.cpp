@@ -266,18 +266,32 @@ int Connect(int fd, const SocketAddress& address) {
     target.sin_port = address.port;
     std::memcpy(&target.sin_addr, address.bytes, 4);
   }
-  if (::connect(fd, name, size) == 0) return 0;
-  if (errno == EINPROGRESS) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) {
+    FailWithErrno(errno);
+    return -1;
+  }
+  const bool blocking = (flags & O_NONBLOCK) == 0;
+  // A blocking connect on a socket that was shut down before it began waits
+  // the system's whole retry time; poll on it reports the shutdown at once.
+  if (blocking && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+    FailWithErrno(errno);
+    return -1;
+  }
+  const int result = ::connect(fd, name, size);
+  const int connectError = errno;
+  if (blocking) ::fcntl(fd, F_SETFL, flags);
+  if (result == 0) return 0;
+  if (!blocking && connectError == EINPROGRESS) {
     // Only a non-blocking socket says so; Windows calls it "would block".
     SetLastError(kWsaEwouldblock);
     return -1;
   }
-  if (errno != EINTR) {
-    FailWithErrno(errno);
+  if (connectError != EINPROGRESS && connectError != EINTR) {
+    FailWithErrno(connectError);
     return -1;
   }
-  // A signal cut the wait short, but the connection goes on being made;
-  // Windows has no such interruption, so wait for its outcome here.
+  // The connection is being made; Windows blocks until its outcome.
   pollfd entry{fd, POLLOUT, 0};
   while (::poll(&entry, 1, -1) < 0) {
     if (errno != EINTR) {
@@ -288,6 +302,8 @@ int Connect(int fd, const SocketAddress& address) {
   int error = 0;
   socklen_t errorSize = sizeof error;
   if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorSize) != 0) error = errno;
+  // Shut down while connecting: the attempt was abandoned, with no error of its own.
+  if (error == 0 && (entry.revents & POLLHUP) != 0) error = ECONNABORTED;
   if (error != 0) {
     FailWithErrno(error);
     return -1;
@@ -344,6 +360,8 @@ int CloseSocket(int fd) {
   FailWithErrno(errno);
   return -1;
 }
+
+void ShutDownSocket(int fd) { ::shutdown(fd, SHUT_RDWR); }
 
 int Poll(std::vector<PollEntry>& entries, int timeoutMs) {
   std::vector<WaitedDescriptor> polled;

@@ -29,7 +29,10 @@ struct SocketAddress {
 int OpenTcpSocket(bool ipv6);
 
 // Connects `fd` to `address`. On a non-blocking socket a connection still
-// being made fails with WSAEWOULDBLOCK, as Windows reports it.
+// being made fails with WSAEWOULDBLOCK, as Windows reports it. A blocking
+// socket waits for the outcome in poll, not in connect, so that a shutdown
+// from another thread ends the wait also when it came before the attempt
+// began.
 int Connect(int fd, const SocketAddress& address);
 
 // Switches `fd` between blocking and non-blocking mode; 0 or -1.
@@ -47,6 +50,10 @@ long ReceiveSome(int fd, void* bytes, std::size_t length);
 
 // Closes a descriptor; 0 or -1.
 int CloseSocket(int fd);
+
+// Shuts both directions of a socket down, waking any call blocked on it;
+// the outcome is not reported (an unconnected socket refuses, harmlessly).
+void ShutDownSocket(int fd);
 
 struct PollEntry {
   int fd;

@@ -224,6 +224,37 @@ TEST(Dialog, EnterOnAFocusedButtonPressesThatButton) {
   });
 }
 
+TEST(Dialog, ADisabledControlTakesNoInputAndGivesUpTheFocus) {
+  // As on the original: a disabled default button takes no Enter, and the
+  // focus of a control that is disabled goes to no control at all (not to
+  // the next one, as Qt would have it), so Escape still reaches the dialog.
+  CTestDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    QWidget* window = dlg.m_hWnd->Widget();
+    QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
+    combo->setFocus();
+    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kCombo));
+    EXPECT_FALSE(dlg.m_combo.EnableWindow(FALSE)) << "it was enabled";
+    EXPECT_FALSE(dlg.m_combo.IsWindowEnabled());
+    EXPECT_EQ(window->focusWidget(), nullptr);
+    EXPECT_EQ(::GetFocus(), nullptr);
+    EXPECT_TRUE(dlg.m_combo.EnableWindow(FALSE)) << "it was disabled";
+
+    EXPECT_FALSE(::EnableWindow(dlg.GetDlgItem(IDOK), FALSE));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible()) << "Enter must not press the disabled default button";
+
+    EXPECT_TRUE(::EnableWindow(dlg.GetDlgItem(IDOK), TRUE));
+    EXPECT_TRUE(::IsWindowEnabled(dlg.GetDlgItem(IDOK)));
+    dlg.SetDlgItemText(kEdit, "set");
+    EXPECT_EQ(WidgetOf<QPlainTextEdit>(dlg, kEdit)->toPlainText(), "set");
+    EXPECT_EQ(::SetFocus(dlg.GetDlgItem(kEdit)), nullptr) << "no control had the focus";
+    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(kEdit));
+    QTest::keyClick(window, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+}
+
 TEST(Dialog, EscapeAndTheCloseButtonCancel) {
   {
     CTestDlg dlg;

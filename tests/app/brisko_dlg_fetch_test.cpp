@@ -6,6 +6,9 @@
 // a user clicks it; the result text is compared byte for byte, and the
 // request lines each server received line for line.
 //
+// The lookup runs on a thread of its own; the tests handle the dialog's
+// events until its end has arrived (WaitForLookup).
+//
 // The client's reader sleeps 250 ms whenever nothing has arrived and gives
 // up after 2000 ms without data. Here it runs on a virtual clock whose every
 // sleep lasts only until the server has answered or closed (the connection's
@@ -13,7 +16,10 @@
 // server that answers without the end mark meets the time-out at once.
 //
 //===----------------------------------------------------------------------===//
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -23,6 +29,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,19 +43,27 @@
 
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/local_cddb_server.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/app/scripted_first_server.h"
+#include "tests/app/wait_for_lookup.h"
+#include "tests/support/descriptors.h"
+#include "tests/support/saturated_listener.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brisko::test::SaturatedListener;
 using brisko::test::LocalCddbServer;
+using brisko::test::OnNextModal;
+using brisko::test::OpenSocketCount;
 using brisko::test::RunModal;
 using brisko::test::ScriptedFirstServer;
+using brisko::test::WaitForLookup;
 
 const fs::path kSourceDir = BRISKO_SOURCE_DIR;
 
@@ -57,6 +74,7 @@ constexpr const char* kOtherToc = "1 2 30000 150 15000\n";
 constexpr const char* kOtherQuery = "cddb+query+04018e02+2+150+15000+398";
 
 constexpr const char* kFailure = "情報を取得できませんでした";
+constexpr const char* kProgress = "情報を取得しています…";
 
 // An xmcd entry for `discId` with the given DTITLE value, disc length and
 // track titles (no TTITLE line at all when `titles` is empty).
@@ -98,6 +116,32 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
+// Handles the dialog's events until `condition` holds.
+void HandleEventsUntil(const std::function<bool()>& condition) {
+  while (!condition()) QTest::qWait(5);
+}
+
+// A gate a server thread waits at until the test opens it; opened at the
+// latest when it goes, so that no server is left waiting.
+class Gate {
+public:
+  ~Gate() { Open(); }
+  void Open() {
+    if (!m_open.exchange(true)) m_promise.set_value();
+  }
+  void Wait() {
+    m_reached = true;
+    m_future.wait();
+  }
+  bool Reached() const { return m_reached; }
+
+private:
+  std::promise<void> m_promise;
+  std::shared_future<void> m_future = m_promise.get_future().share();
+  std::atomic<bool> m_open{false};
+  std::atomic<bool> m_reached{false};
+};
+
 // Whether a connection of this process to one of `ports` still waits for
 // its server: established, with nothing to read and not closed by the peer.
 bool AwaitingServer(const std::vector<int>& ports) {
@@ -129,11 +173,14 @@ protected:
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
     m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
+    // The drive's watch looks only where a test asks it to.
+    brisko::platform::SetDiscWatchIntervalForTest(24 * 60 * 60 * 1000);
     m_clock.SetOnSleep([this](std::uint64_t) {
       for (int i = 0; i < 10000 && AwaitingServer(m_ports); ++i) usleep(1000);
     });
   }
   void TearDown() override {
+    brisko::platform::SetDiscWatchIntervalForTest(0);
     m_environment.reset();
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
@@ -168,13 +215,14 @@ protected:
            " HTTP/1.0";
   }
 
-  // Clicks "取得" in a dialog on drive D: and returns the result text, after
-  // checking that the edit box shows the same.
+  // Clicks "取得" in a dialog on drive D:, waits for the lookup's end and
+  // returns the result text, after checking that the edit box shows the same.
   std::string Fetch(CBriskoDlg& dlg, const std::function<void()>& afterFetch = {}) {
     std::string result;
     RunModal(dlg, [&] {
       auto* fetch = qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget());
       QTest::mouseClick(fetch, Qt::LeftButton);
+      WaitForLookup(dlg);
       result = dlg.m_resultText;
       auto* box = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget());
       EXPECT_EQ(box->toPlainText().toStdString(),
@@ -358,11 +406,170 @@ TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
     RunModal(dlg, [&] {
       QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()),
                         Qt::LeftButton);
+      WaitForLookup(dlg);
       result = dlg.m_resultText;
       dlg.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(result, c.expected);
   }
+}
+
+TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {
+  // The first server holds its answer to the query until the test has
+  // looked at the dialog; then it finds nothing and the second supplies
+  // the entry.
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  Gate gate;
+  ScriptedFirstServer first([&] { gate.Wait(); });
+  LocalCddbServer second(
+      kSourceDir, Database("second", {{"1a033903", Entry("1a033903", "Two / From Second", 60, {"b"})}}));
+  ASSERT_NE(first.port(), 0);
+  PointAt(first.port(), second.port());
+  CBriskoDlg dlg;
+  theApp.m_pMainWnd = &dlg;
+  RunModal(dlg, [&] {
+    QWidget* window = dlg.m_hWnd->Widget();
+    auto* box = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget());
+    auto* drives = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_DRIVES)->Widget());
+    QWidget* fetch = dlg.GetDlgItem(IDOK)->Widget();
+    QWidget* refresh = dlg.GetDlgItem(IDC_REFRESH)->Widget();
+    QWidget* close = dlg.GetDlgItem(IDCANCEL)->Widget();
+    drives->setFocus();
+    QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
+    HandleEventsUntil([&] { return gate.Reached(); });
+
+    EXPECT_TRUE(dlg.IsLookingUp());
+    EXPECT_EQ(box->toPlainText().toStdString(), kProgress);
+    EXPECT_FALSE(fetch->isEnabled());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_FALSE(drives->isEnabled());
+    EXPECT_TRUE(close->isEnabled());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(window->focusWidget(), box) << "the disabled drive list gave the focus to the result box";
+
+    // Enter in the result box breaks a line; Enter that reaches the dialog
+    // finds its default button disabled; an IDOK that comes anyway finds
+    // the lookup running. None starts another.
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + std::string(kProgress));
+    QTest::keyClick(window, Qt::Key_Return);
+    dlg.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + std::string(kProgress));
+
+    // The window paints, and the About box opens from the system menu.
+    window->repaint();
+    bool aboutShown = false;
+    OnNextModal([&](QDialog* about) {
+      aboutShown = true;
+      QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    dlg.SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+    EXPECT_TRUE(aboutShown);
+    EXPECT_TRUE(dlg.IsLookingUp());
+
+    gate.Open();
+    WaitForLookup(dlg);
+    EXPECT_EQ(dlg.m_resultText, Head("From Second", "Two", "1分0秒") + "01 b\r\n");
+    EXPECT_EQ(box->toPlainText(), QString::fromStdString(dlg.m_resultText).replace("\r\n", "\n"));
+    // The controls are back as they were; the focus stays in the result
+    // box, where the answer can be copied at once.
+    EXPECT_TRUE(fetch->isEnabled());
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_TRUE(drives->isEnabled());
+    EXPECT_EQ(::GetFocus(), dlg.GetDlgItem(IDC_RESULT));
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(first.Requests(),
+            (std::vector<std::string>{Request("stat", dlg), Request(kSampleQuery, dlg)}));
+  EXPECT_EQ(second.TakeRequests(),
+            (std::vector<std::string>{Request("stat", dlg), Request(kSampleQuery, dlg),
+                                      Request("cddb+read+misc+1a033903", dlg)}));
+}
+
+TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoSocket) {
+  // The first server drops its packets (the connect waits), or holds its
+  // answer to the query (the read waits). Each way of closing ends the
+  // dialog at once; the second server is never asked.
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  LocalCddbServer second(kSourceDir, Database("second", {}));
+  SaturatedListener silent;
+  struct TestCase {
+    const char* name;
+    bool connectPending;
+    std::function<void(CBriskoDlg&)> close;
+  };
+  const TestCase cases[] = {
+      {"Escape while connecting", true,
+       [](CBriskoDlg& dlg) { QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Escape); }},
+      {"the close box while connecting", true, [](CBriskoDlg& dlg) { dlg.m_hWnd->Widget()->close(); }},
+      {"閉じる while connecting", true,
+       [](CBriskoDlg& dlg) {
+         QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDCANCEL)->Widget()),
+                           Qt::LeftButton);
+       }},
+      {"Escape while reading", false,
+       [](CBriskoDlg& dlg) { QTest::keyClick(dlg.m_hWnd->Widget(), Qt::Key_Escape); }},
+  };
+  {
+    // Whatever the dialog opens once for good is open before counting.
+    CBriskoDlg warmUp;
+    RunModal(warmUp, [&] { warmUp.EndDialog(IDCANCEL); });
+  }
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = OpenSocketCount();
+    {
+      Gate gate;
+      std::optional<ScriptedFirstServer> holding;
+      if (!c.connectPending) holding.emplace([&] { gate.Wait(); });
+      PointAt(c.connectPending ? silent.Port() : holding->port(), second.port());
+      // The silent listener's own fillers are connections to its port that
+      // never get an answer: the clock's sleep must not wait for them.
+      if (c.connectPending) m_ports = {second.port()};
+      CBriskoDlg dlg;
+      const INT_PTR result = RunModal(dlg, [&] {
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()),
+                          Qt::LeftButton);
+        HandleEventsUntil([&] { return c.connectPending ? silent.ConnectPending() : gate.Reached(); });
+        c.close(dlg);
+      });
+      EXPECT_EQ(result, IDCANCEL);
+      EXPECT_FALSE(dlg.IsLookingUp());
+      gate.Open();
+    }
+    EXPECT_EQ(OpenSocketCount(), before);
+    EXPECT_EQ(second.TakeRequests(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
+  // The drive's watch sees the new disc while the first server holds its
+  // answer; the label keeps the old ID until the lookup has ended.
+  brisko::platform::SetDiscWatchIntervalForTest(5);
+  setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
+  Gate gate;
+  ScriptedFirstServer first([&] { gate.Wait(); });
+  ASSERT_NE(first.port(), 0);
+  PointAt(first.port(), UnusedPort());
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget());
+    EXPECT_EQ(label->text().toStdString(), "1a033903");
+    QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()), Qt::LeftButton);
+    HandleEventsUntil([&] { return gate.Reached(); });
+    PutDisc(kOtherToc);
+    HandleEventsUntil([&] { return dlg.IsDiscChangePending() != FALSE; });
+    EXPECT_EQ(label->text().toStdString(), "1a033903");
+    EXPECT_EQ(dlg.m_discId, 0x1a033903u);
+
+    gate.Open();
+    WaitForLookup(dlg);
+    EXPECT_EQ(dlg.m_resultText, kFailure);
+    EXPECT_EQ(label->text().toStdString(), "04018e02");
+    EXPECT_EQ(dlg.m_discId, 0x04018e02u);
+    EXPECT_FALSE(dlg.IsDiscChangePending());
+    dlg.EndDialog(IDCANCEL);
+  });
 }
 
 } // namespace

@@ -24,14 +24,17 @@
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"
+#include "tests/app/wait_for_lookup.h"
 
 namespace {
 
 using brisko::test::DialogOf;
 using brisko::test::OnNextModal;
+using brisko::test::WaitForLookup;
 using brisko::test::RunModal;
 namespace fs = std::filesystem;
 
@@ -45,6 +48,8 @@ constexpr const char* kOneTrackId = "02010801";
 
 class BriskoDlgTest : public testing::Test {
 protected:
+  static constexpr std::uint32_t kNeverMs = 24 * 60 * 60 * 1000;
+
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
             ("brisko_dlg_test_" + std::to_string(::getpid()) + "_" +
@@ -54,8 +59,11 @@ protected:
     // A lookup started here must stay on this machine: nothing listens on port 1.
     m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
     m_environment->Set("BRISKO_SERVERS", "127.0.0.1:1, 127.0.0.1:1");
+    // The drive's watch looks only where a test asks it to.
+    brisko::platform::SetDiscWatchIntervalForTest(kNeverMs);
   }
   void TearDown() override {
+    brisko::platform::SetDiscWatchIntervalForTest(0);
     m_environment.reset();
     unsetenv("BRISKO_DRIVES");
     brisko::platform::SetACPForTest(0);
@@ -128,7 +136,7 @@ TEST_F(BriskoDlgTest, RefreshAndSelectionChangeReadTheDiscAgain) {
   RunModal(dlg, [&] {
     EXPECT_EQ(LabelText(dlg), kSampleId);
     Disc("d.toc", kTwoTrackToc); // another disc in D:
-    EXPECT_EQ(LabelText(dlg), kSampleId) << "nothing reads the disc by itself";
+    EXPECT_EQ(LabelText(dlg), kSampleId) << "the drive's watch reports later, by a message";
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
     EXPECT_EQ(LabelText(dlg), kTwoTrackId);
     EXPECT_EQ(dlg.m_discId, 0x04018e02u);
@@ -191,6 +199,41 @@ TEST_F(BriskoDlgTest, TextTypedIntoTheDriveFieldIsNeverRead) {
     EXPECT_EQ(LabelText(dlg), kSampleId);
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
     EXPECT_EQ(LabelText(dlg), kSampleId);
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
+  // D: is a virtual drive whose TOC file is written, rewritten and removed
+  // while the dialog is open; nobody presses anything.
+  brisko::platform::SetDiscWatchIntervalForTest(5);
+  const fs::path toc = m_dir / "d.toc";
+  SetDrives("D=" + toc.string());
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    EXPECT_EQ(LabelText(dlg), "No Disc");
+    struct TestCase {
+      const char* name;
+      const char* toc; // nullptr: the file is removed
+      const char* label;
+      DWORD discId;
+    };
+    const TestCase cases[] = {
+        {"a disc is put in", kSampleToc, kSampleId, 0x1a033903u},
+        {"it is changed for another", kTwoTrackToc, kTwoTrackId, 0x04018e02u},
+        // A failed read keeps the disc ID of the last successful one.
+        {"it is taken out", nullptr, "No Disc", 0x04018e02u},
+        {"one is put in again", kOneTrackToc, kOneTrackId, 0x02010801u},
+    };
+    for (const TestCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      if (c.toc != nullptr)
+        Disc("d.toc", c.toc);
+      else
+        fs::remove(toc);
+      while (LabelText(dlg) != c.label) QTest::qWait(5);
+      EXPECT_EQ(dlg.m_discId, c.discId);
+    }
     dlg.EndDialog(IDCANCEL);
   });
 }
@@ -287,6 +330,8 @@ TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheL
     QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
     // OnFetch ran (no server answers here): the typed text gave way to the
     // failure text, and the dialog stays open.
+    EXPECT_TRUE(dlg.IsLookingUp());
+    WaitForLookup(dlg);
     EXPECT_EQ(dlg.m_resultText, "情報を取得できませんでした");
     EXPECT_EQ(edit->toPlainText().toStdString(), "情報を取得できませんでした");
     EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());

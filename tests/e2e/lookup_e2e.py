@@ -7,7 +7,11 @@ to it through BRISKO_SERVERS as a user names servers; a settings file in a
 temporary XDG_CONFIG_HOME fixes the hello words, so the requests have the
 same bytes on any machine. One case goes through an HTTP proxy that
 http_proxy names (tools/http_proxy.py), with credentials, and checks what
-the proxy received too. The driver presses Enter
+the proxy received too. Two cases name as the first server a loopback
+listener whose full queue drops every connection attempt
+(tools/full_backlog.py): the lookup gives up on it by the connect time-out
+and asks the second, or the window is closed while that connect waits.
+The driver presses Enter
 (the default button runs the lookup), clicks into the result box, selects
 all and copies, reads the clipboard with xclip and compares it byte for byte
 with the text expected; then it compares the request lines each local server
@@ -33,8 +37,9 @@ SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
+FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
+from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb  # noqa: E402
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
 
 HOSTNAME = "brisko-e2e"
@@ -81,7 +86,17 @@ CASES = {
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
     "both_down": ("sample.toc", False, False, FAILURE, [], []),
     "proxy": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
+    # The first server's address drops every packet: the client gives up on
+    # it by its connect time-out and asks the second.
+    "first_silent": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
+    # The same, but the window is closed (Escape) while that connect waits.
+    "close_while_connecting": ("sample.toc", False, True, None, [], []),
 }
+# Cases whose first address drops every packet (tools/full_backlog.py listens there).
+SILENT_FIRST = ("first_silent", "close_while_connecting")
+# The client's connect time-out: a program that ends later than this after
+# Escape may have been let go by the time-out instead of the close.
+CONNECT_TIMEOUT_S = 5.0
 
 
 def proxied(line, host):
@@ -165,6 +180,12 @@ def run_case(name, brisko, artifacts, locale):
         proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
         servers = ", ".join(PROXY_SERVERS)
         variables["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
+    command = [brisko]
+    pending = os.path.join(work, "connect_pending")
+    ended = os.path.join(work, "brisko_ended")
+    if name in SILENT_FIRST:
+        command = [sys.executable, FULL_BACKLOG, "--listen", "127.0.0.1:%d" % ports[0],
+                   "--pending-file", pending, "--ended-file", ended, "--"] + command
     xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG=locale, LC_ALL=locale,
                QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc),
@@ -174,11 +195,14 @@ def run_case(name, brisko, artifacts, locale):
     env.update(variables)
     program = None
     try:
-        program = subprocess.Popen([brisko], env=env,
+        program = subprocess.Popen(command, env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
         shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
         window = find_window(env)
+        if text is None:
+            return close_while_connecting(env, window, program, pending, ended, shot, work,
+                                          second_log)
         try:
             copied = fetch_and_copy(env, window)
         finally:
@@ -217,6 +241,39 @@ def run_case(name, brisko, artifacts, locale):
         return 1
     shutil.rmtree(work)
     print("%s: passed (screenshot %s)" % (run_name, shot))
+    return 0
+
+
+def close_while_connecting(env, window, program, pending, ended, shot, work, second_log):
+    """Starts the lookup, presses Escape once the first connect waits, and
+    checks that the program ends by it: long before the connect time-out
+    could have let it go, with the second server never asked."""
+    start_lookup(env, window)
+    while not os.path.exists(pending):
+        time.sleep(0.01)
+    run(["import", "-window", "root", shot], env=env)
+    escaped = time.monotonic()
+    run(["xdotool", "key", "Escape"], env=env)
+    program.wait()
+    # The wrapper noted the moment brisko ended on the same monotonic clock.
+    with open(ended) as f:
+        status, at = f.read().split()
+    seconds = float(at) - escaped
+    failures = []
+    if int(status) != 0:
+        failures.append("brisko ended with status %s" % status)
+    if seconds >= CONNECT_TIMEOUT_S:
+        failures.append("brisko ended %.2f s after Escape: not by the close" % seconds)
+    got = logged_lines(second_log)
+    if got:
+        failures.append("the second server was asked:\n  " + "\n  ".join(got))
+    if failures:
+        print("\n".join(failures))
+        print("work files kept in %s; screenshot %s" % (work, shot))
+        return 1
+    shutil.rmtree(work)
+    print("close_while_connecting: passed; brisko ended %.3f s after Escape (screenshot %s)"
+          % (seconds, shot))
     return 0
 
 

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace brisko::test {
 
@@ -18,6 +20,16 @@ std::size_t OpenDescriptorCount() {
     ++count;
   }
   return count - 1;
+}
+
+std::size_t OpenSocketCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator{"/proc/self/fd"}) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.starts_with("socket:")) ++count;
+  }
+  return count;
 }
 
 int LowestFreeDescriptor() {

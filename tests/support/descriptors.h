@@ -8,6 +8,11 @@ namespace brisko::test {
 // How many descriptors the process has open now (entries of /proc/self/fd).
 std::size_t OpenDescriptorCount();
 
+// How many of them are sockets. Qt opens descriptors of its own as it goes
+// (the event notifiers of its threads), so a test of socket handling under
+// Qt counts these.
+std::size_t OpenSocketCount();
+
 // The number the next descriptor opened would get.
 int LowestFreeDescriptor();
 

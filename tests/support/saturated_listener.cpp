@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -83,6 +85,22 @@ SaturatedListener::SaturatedListener(Loopback loopback, std::uint16_t port) {
 SaturatedListener::~SaturatedListener() {
   for (int fd : m_fillers) ::close(fd);
   ::close(m_listenFd);
+}
+
+bool SaturatedListener::ConnectPending() const {
+  for (const char* path : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+    std::ifstream table(path);
+    std::string line;
+    std::getline(table, line); // the column heads
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      const int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+      if (remotePort == m_port && state == "02") return true; // SYN-SENT
+    }
+  }
+  return false;
 }
 
 } // namespace brisko::test

@@ -27,6 +27,10 @@ public:
 
   std::uint16_t Port() const { return m_port; }
 
+  // Whether a connection attempt of this process to the port is waiting
+  // for an answer (in SYN-SENT), read from /proc/self/net/tcp and tcp6.
+  bool ConnectPending() const;
+
 private:
   int m_listenFd = -1;
   std::vector<int> m_fillers;

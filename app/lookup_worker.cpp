@@ -1,0 +1,41 @@
+//===- app/lookup_worker.cpp - A title lookup on a thread of its own ------===//
+#include "app/lookup_worker.h"
+
+#include <utility>
+
+#include "app/title_lookup.h"
+
+CLookupWorker::CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify,
+                             UINT message)
+    : m_config(std::move(config)), m_drive(std::move(drive)), m_notify(notify),
+      m_message(message), m_thread([this] { Run(); }) {}
+
+CLookupWorker::~CLookupWorker() {
+  Cancel();
+  m_thread.join();
+}
+
+void CLookupWorker::Cancel() { m_cancel.Cancel(); }
+
+void CLookupWorker::Run() {
+  {
+    winsock::BlockingCallScope scope(m_cancel);
+    CDiscEntry entry;
+    const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry);
+    std::lock_guard lock{m_mutex};
+    m_found = found;
+    m_entry = std::move(entry);
+  }
+  // Dropped when the window is gone by the time it would arrive.
+  ::PostMessage(m_notify, m_message, 0, 0);
+}
+
+BOOL CLookupWorker::Found() {
+  std::lock_guard lock{m_mutex};
+  return m_found;
+}
+
+CDiscEntry CLookupWorker::Entry() {
+  std::lock_guard lock{m_mutex};
+  return m_entry;
+}

@@ -1,0 +1,24 @@
+//===- platform/winsock/winsock_cancel_p.h - Sockets of a cancellable thread -*- C++ -*-===//
+//
+// What winsock.cpp asks of the cancellation (blocking_cancel.h): opening
+// and closing a socket under the lock of the calling thread's cancellation,
+// so that Cancel never shuts down a descriptor that has been closed and
+// perhaps reused, and the check that fails a call of a cancelled thread.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+namespace brisko::platform::cancel {
+
+// A new TCP socket (IPv6 or IPv4), recorded for the calling thread's cancellation (if it
+// has one); -1 with the code left, WSAEINTR when the thread is cancelled.
+int OpenSocket(bool ipv6);
+
+// Closes a socket and forgets it in the same step; 0 or -1.
+int CloseSocket(int fd);
+
+// Whether the calling thread's socket calls are cancelled; WSAEINTR is
+// then left as its last error.
+bool Cancelled();
+
+} // namespace brisko::platform::cancel
