@@ -43,6 +43,8 @@ import threading
 import time
 import urllib.parse
 
+from loopback_port import announce_and_serve
+
 SCRIPT_PATH = "/~cddb/cddb.cgi"
 MAX_REQUEST_LINE = 8192
 MAX_HEADER_LINES = 100
@@ -377,22 +379,7 @@ def main(argv=None):
 
     server = Server((args.host, args.port), args.db, args.log, dict(args.fail),
                     args.tolerance, args.delay_ms / 1000.0, args.charset)
-    port = server.server_address[1]
-    if args.port_file:
-        # Written whole under another name first, so a reader never sees half a number.
-        partial = args.port_file + ".partial"
-        with open(partial, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(partial, args.port_file)
-    else:
-        print(port, flush=True)
-    try:
-        server.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        server.server_close()
-    return 0
+    return announce_and_serve(server, args.port_file)
 
 
 if __name__ == "__main__":

@@ -23,12 +23,13 @@ Standard library only.
 
 import argparse
 import ipaddress
-import os
 import socket
 import socketserver
 import sys
 import threading
 import urllib.parse
+
+from loopback_port import announce_and_serve
 
 MAX_LINE = 8192
 MAX_HEADER_LINES = 100
@@ -153,22 +154,7 @@ def main(argv=None):
         parser.error("--host must be a loopback address")
 
     proxy = Proxy((args.host, args.port), dict(args.route), args.log)
-    port = proxy.server_address[1]
-    if args.port_file:
-        # Written whole under another name first, so a reader never sees half a number.
-        partial = args.port_file + ".partial"
-        with open(partial, "w") as f:
-            f.write("%d\n" % port)
-        os.replace(partial, args.port_file)
-    else:
-        print(port, flush=True)
-    try:
-        proxy.serve_forever()
-    except KeyboardInterrupt:
-        pass
-    finally:
-        proxy.server_close()
-    return 0
+    return announce_and_serve(proxy, args.port_file)
 
 
 if __name__ == "__main__":

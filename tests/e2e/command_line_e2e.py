@@ -7,73 +7,62 @@ temporary XDG_CONFIG_HOME (fixed hello words), and the local CDDB server
 (tools/cddb_server.py) on a loopback port named through BRISKO_SERVERS, or
 nothing at all on an unused port. Every case checks the exit status and
 standard output and error byte for byte; the lookups also the request lines
-the server received.
+the server received. The run's locale (--locale, C.UTF-8 by default) is
+Brisko's: under a Shift_JIS locale the server answers in Shift_JIS and the
+texts Brisko prints are Shift_JIS bytes.
 
-Usage: command_line_e2e.py --brisko PATH [unittest options]
+Usage: command_line_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 """
 
 import argparse
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-SOURCE_DIR = os.environ.get(
-    "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SAMPLES = os.path.join(SOURCE_DIR, "samples")
-SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
-BRISKO = None  # set by main
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, locale_charset, logged_lines,  # noqa: E402
+                         request as logged_request, result_text as lookup_text, start_listener,
+                         unused_port)
 
-FAILURE = "情報を取得できませんでした\n".encode("utf-8")
+BRISKO = None  # set by main
+LOCALE = "C.UTF-8"  # set by main
+CHARSET = "utf-8"  # that of LOCALE
+
 HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
 SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
 JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
 
 
 def request(command):
-    return "GET /~cddb/cddb.cgi?cmd=%s&%s HTTP/1.0" % (command, HELLO)
+    return logged_request(command, HELLO)
+
+
+def failure_text():
+    """What standard error gets when no server had the entry."""
+    return (FAILURE + "\n").encode(CHARSET)
 
 
 def result_text(title, artist, minutes, seconds, tracks):
-    lines = ["アルバムタイトル：" + title, "アーチスト名　　：" + artist,
-             "トータル時間　　：%d分%d秒" % (minutes, seconds), ""]
-    lines += ["%02d %s" % (i + 1, t) for i, t in enumerate(tracks)]
-    return "".join(line + "\n" for line in lines).encode("utf-8")
-
-
-def unused_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """The printed result: LF line ends, in the locale's character set."""
+    return lookup_text(title, artist, minutes, seconds, tracks, "\n").encode(CHARSET)
 
 
 class LocalServer:
-    """tools/cddb_server.py on a free loopback port, logging request lines."""
+    """tools/cddb_server.py on a free loopback port, logging request lines,
+    answering in the character set of the run's locale."""
 
     def __init__(self, work, db):
         self.log = os.path.join(work, "requests.log")
-        port_file = os.path.join(work, "port")
-        self.process = subprocess.Popen([sys.executable, SERVER, "--db", db, "--port", "0",
-                                         "--port-file", port_file, "--log", self.log])
-        for _ in range(400):
-            if os.path.exists(port_file):
-                break
-            time.sleep(0.025)
-        else:
-            self.process.kill()
-            raise RuntimeError("the local CDDB server did not start")
-        with open(port_file) as f:
-            self.port = int(f.read())
+        options = ["--db", db, "--log", self.log]
+        if CHARSET != "utf-8":
+            options += ["--charset", CHARSET]
+        self.process, self.port = start_listener(CDDB_SERVER, work, "cddb", options)
 
     def requests(self):
-        if not os.path.exists(self.log):
-            return []
-        with open(self.log, encoding="latin-1") as f:
-            return f.read().splitlines()
+        return logged_lines(self.log)
 
     def stop(self):
         self.process.terminate()
@@ -90,7 +79,7 @@ class CommandLineTest(unittest.TestCase):
         discs = os.path.join(SAMPLES, "discs")
         # A clean environment: no display, no Qt platform, no proxy.
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
                     "XDG_CONFIG_HOME": config,
                     "BRISKO_DRIVES": "D=%s;E=%s;F=%s" % (
                         os.path.join(discs, "sample.toc"), os.path.join(discs, "japanese.toc"),
@@ -167,22 +156,25 @@ class CommandLineTest(unittest.TestCase):
 
     def test_lookup_without_an_entry(self):
         # Nothing listens: no server answered.
-        self.check(["--lookup", "D:"], 1, b"", FAILURE)
+        self.check(["--lookup", "D:"], 1, b"", failure_text())
         # A server that knows no such disc.
         empty = os.path.join(self.work, "empty-db")
         os.makedirs(os.path.join(empty, "misc"))
         self.serve(empty)
-        self.check(["--lookup", "D:"], 1, b"", FAILURE)
+        self.check(["--lookup", "D:"], 1, b"", failure_text())
         self.assertEqual(self.server.requests(), [
             request("stat"), request("cddb+query+1a033903+3+150+19157+40795+825")])
 
 
 def main():
-    global BRISKO
+    global BRISKO, LOCALE, CHARSET
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--brisko", required=True, help="the brisko binary")
+    parser.add_argument("--locale", default=LOCALE, help="the locale Brisko runs under")
     args, rest = parser.parse_known_args()
     BRISKO = os.path.abspath(args.brisko)
+    LOCALE = args.locale
+    CHARSET = locale_charset(LOCALE)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

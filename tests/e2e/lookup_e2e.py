@@ -27,20 +27,19 @@ Exit status: 0 passed, 1 failed.
 import argparse
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
-SOURCE_DIR = os.environ.get(
-    "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
+                         logged_lines, request as logged_request, result_text, start_listener,
+                         unused_port)
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb  # noqa: E402
-SAMPLES = os.path.join(SOURCE_DIR, "samples")
 
 HOSTNAME = "brisko-e2e"
 HELLO = "hello=e2e+%s+Tavrel+1.15&proto=4" % HOSTNAME
@@ -52,19 +51,15 @@ PROXY_SERVERS = ("127.0.0.2", "127.0.0.3")
 # http_proxy with credentials "e2e" and "pa$$ w", percent-encoded.
 PROXY_USERINFO = "e2e:pa%24%24%20w"
 PROXY_AUTHORIZATION = "Proxy-Authorization: Basic ZTJlOnBhJCQgdw=="
-FAILURE = "情報を取得できませんでした"
 
 
 def request(command):
-    return "GET /~cddb/cddb.cgi?cmd=%s&%s HTTP/1.0" % (command, HELLO)
+    return logged_request(command, HELLO)
 
 
 def lookup_text(title, artist, minutes, seconds, tracks):
     """The result text as the program holds it: every line ends in CR LF."""
-    lines = ["アルバムタイトル：" + title, "アーチスト名　　：" + artist,
-             "トータル時間　　：%d分%d秒" % (minutes, seconds), ""]
-    lines += ["%02d %s" % (i + 1, t) for i, t in enumerate(tracks)]
-    return "".join(line + "\r\n" for line in lines)
+    return result_text(title, artist, minutes, seconds, tracks, "\r\n")
 
 
 PLAIN_REQUESTS = [request("stat"),
@@ -104,28 +99,15 @@ def proxied(line, host):
     return line.replace("GET /", "GET http://%s/" % host, 1)
 
 
-def unused_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 # The local servers and the proxy of a run, stopped however the run ends.
 LISTENERS = []
 
 
-def start_listener(script, work, name, options):
-    """A local server (script) on a free loopback port; its port."""
-    port_file = os.path.join(work, name + ".port")
-    LISTENERS.append(subprocess.Popen(
-        [sys.executable, script, "--port", "0", "--port-file", port_file] + options,
-        stdout=subprocess.DEVNULL))
-    for _ in range(400):
-        if os.path.exists(port_file):
-            with open(port_file) as f:
-                return int(f.read())
-        time.sleep(0.025)
-    raise RuntimeError("%s did not start" % name)
+def listen(script, work, name, options):
+    """A local server of this run on a free loopback port; its port."""
+    process, port = start_listener(script, work, name, options)
+    LISTENERS.append(process)
+    return port
 
 
 def stop_listeners():
@@ -137,18 +119,6 @@ def stop_listeners():
 def clipboard_form(text):
     """The program's CR LF line ends become Qt's LF in the edit box, and so on the clipboard."""
     return text.replace("\r\n", "\n").encode("utf-8")
-
-
-def logged_lines(path):
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="latin-1") as f:
-        return f.read().splitlines()
-
-
-def server_charset(locale):
-    """The character set the servers answer in for a client under `locale`."""
-    return "shift_jis" if locale.upper().endswith((".SJIS", ".SHIFT_JIS")) else None
 
 
 def run_case(name, brisko, artifacts, locale):
@@ -163,12 +133,12 @@ def run_case(name, brisko, artifacts, locale):
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write(SETTINGS)
     db = os.path.join(SAMPLES, "cddb")
-    charset = server_charset(locale)
-    charset_options = ["--charset", charset] if charset else []
+    charset = locale_charset(locale)
+    charset_options = ["--charset", charset] if charset != "utf-8" else []
     ports = []
     for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
         if up:
-            ports.append(start_listener(CDDB_SERVER, work, label, ["--db", db, "--log", log] + charset_options))
+            ports.append(listen(CDDB_SERVER, work, label, ["--db", db, "--log", log] + charset_options))
         else:
             ports.append(unused_port())
     servers = ", ".join("127.0.0.1:%d" % port for port in ports)
@@ -177,7 +147,7 @@ def run_case(name, brisko, artifacts, locale):
         routes = []
         for host, port in zip(PROXY_SERVERS, ports):
             routes += ["--route", "%s=127.0.0.1:%d" % (host, port)]
-        proxy_port = start_listener(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
+        proxy_port = listen(HTTP_PROXY, work, "proxy", ["--log", proxy_log] + routes)
         servers = ", ".join(PROXY_SERVERS)
         variables["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
     command = [brisko]

@@ -21,6 +21,7 @@
 
 #include "platform/winsock/winsock.h"
 #include "tests/support/descriptors.h"
+#include "tests/platform/loopback_address.h"
 #include "tests/support/saturated_listener.h"
 #include "tests/support/scripted_peer.h"
 
@@ -31,13 +32,7 @@ using brisko::test::OpenDescriptorCount;
 using brisko::test::PeerScript;
 using brisko::test::ScriptedPeer;
 
-sockaddr_in LoopbackAddress(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = inet_addr("127.0.0.1");
-  return address;
-}
+using brisko::test::LoopbackAddress;
 
 int Connect(SOCKET s, std::uint16_t port) {
   const sockaddr_in address = LoopbackAddress(port);

@@ -19,6 +19,7 @@
 #include "platform/system/virtual_tick_clock.h"
 #include "platform/winsock/host_table.h"
 #include "platform/winsock/winsock_errno.h"
+#include "tests/platform/loopback_address.h"
 #include "tests/support/scripted_peer.h"
 
 namespace {
@@ -40,13 +41,7 @@ std::string AddressBytes(DWORD address) {
          std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
 }
 
-sockaddr_in LoopbackAddress(std::uint16_t port) {
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = inet_addr("127.0.0.1");
-  return address;
-}
+using brisko::test::LoopbackAddress;
 
 SOCKET ConnectedSocket(std::uint16_t port) {
   const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
