@@ -6,6 +6,19 @@
 #include "fuzz/fuzz_input.h"
 #include "platform/system/last_error.h"
 
+namespace {
+
+// Whether " / " starts at a character of `text` in the code page in force:
+// under Shift_JIS a space behind a lead byte is that character's second
+// byte, not a separator.
+bool HasSeparator(const std::string& text) {
+  for (const char* p = text.c_str(); *p != '\0'; p = CharNextA(p))
+    if (std::strncmp(p, " / ", 3) == 0) return true;
+  return false;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using brisko::fuzz::Check;
   brisko::fuzz::ForEachCodePage(data, size, [](char* text) {
@@ -35,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(title.find('\0') == std::string::npos);
       Check(entry.m_extendedTrackData.empty() || entry.m_extendedTrackData[0] != "stale");
       // The disc title splits at its first " / ": the artist holds none.
-      Check(entry.m_artist.find(" / ") == std::string::npos);
+      Check(!HasSeparator(entry.m_artist));
     }
   });
 
