@@ -39,11 +39,10 @@ import re
 import socket
 import socketserver
 import sys
-import threading
 import time
 import urllib.parse
 
-from loopback_port import announce_and_serve
+from local_server import LoggingServer, announce_and_serve
 
 SCRIPT_PATH = "/~cddb/cddb.cgi"
 MAX_REQUEST_LINE = 8192
@@ -253,7 +252,7 @@ class Handler(socketserver.StreamRequestHandler):
             return
         if not request_line:
             return
-        server.log_request_line(request_line)
+        server.log_lines([request_line])
         try:
             for _ in range(MAX_HEADER_LINES):
                 line = self.rfile.readline(MAX_REQUEST_LINE + 1)
@@ -320,32 +319,15 @@ class Handler(socketserver.StreamRequestHandler):
         return answer_read(db, words, proto), False
 
 
-class Server(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
+class Server(LoggingServer):
     def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0,
                  charset=None):
-        super().__init__(address, Handler)
+        super().__init__(address, Handler, log_path)
         self.root = root
         self.charset = charset
         self.failures = failures or {}
         self.tolerance = tolerance
         self.delay = delay
-        self.log_lock = threading.Lock()
-        self.log_file = open(log_path, "ab") if log_path else None
-
-    def log_request_line(self, line):
-        if self.log_file is None:
-            return
-        with self.log_lock:
-            self.log_file.write(line.rstrip(b"\r\n") + b"\n")
-            self.log_file.flush()
-
-    def server_close(self):
-        super().server_close()
-        if self.log_file is not None:
-            self.log_file.close()
 
 
 def parse_failure(text):

@@ -26,10 +26,9 @@ import ipaddress
 import socket
 import socketserver
 import sys
-import threading
 import urllib.parse
 
-from loopback_port import announce_and_serve
+from local_server import LoggingServer, announce_and_serve
 
 MAX_LINE = 8192
 MAX_HEADER_LINES = 100
@@ -71,7 +70,7 @@ class Handler(socketserver.StreamRequestHandler):
             return
         authorization = [h for h in headers
                          if h.split(b":", 1)[0].strip().lower() == b"proxy-authorization"]
-        self.server.log(request_line, authorization[:1])
+        self.server.log_lines([request_line] + authorization[:1])
         self.forward(request_line)
 
     def answer(self, status, reason):
@@ -114,30 +113,12 @@ class Handler(socketserver.StreamRequestHandler):
             self.answer(502, b"Bad Gateway")
 
 
-class Proxy(socketserver.ThreadingTCPServer):
-    allow_reuse_address = True
-    daemon_threads = True
-
+class Proxy(LoggingServer):
     def __init__(self, address, routes, log_path=None):
         family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
         self.address_family = family
-        super().__init__(address, Handler)
+        super().__init__(address, Handler, log_path)
         self.routes = routes
-        self.log_lock = threading.Lock()
-        self.log_file = open(log_path, "ab") if log_path else None
-
-    def log(self, request_line, headers):
-        if self.log_file is None:
-            return
-        with self.log_lock:
-            for line in [request_line] + headers:
-                self.log_file.write(line.rstrip(b"\r\n") + b"\n")
-            self.log_file.flush()
-
-    def server_close(self):
-        super().server_close()
-        if self.log_file is not None:
-            self.log_file.close()
 
 
 def main(argv=None):
