@@ -53,6 +53,7 @@
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/descriptors.h"
 #include "tests/support/saturated_listener.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -164,11 +165,7 @@ bool AwaitingServer(const std::vector<int>& ports) {
 class BriskoDlgFetchTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("brisko_dlg_fetch_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    m_dir = brisko::test::FreshTestDirectory("brisko_dlg_fetch_test");
     // The expected texts below are UTF-8: the program's literals must come out so.
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;

@@ -29,6 +29,7 @@
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/app/wait_for_lookup.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -51,10 +52,7 @@ protected:
   static constexpr std::uint32_t kNeverMs = 24 * 60 * 60 * 1000;
 
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("brisko_dlg_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
+    m_dir = brisko::test::FreshTestDirectory("brisko_dlg_test");
     theApp.m_pMainWnd = nullptr;
     // A lookup started here must stay on this machine: nothing listens on port 1.
     m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());

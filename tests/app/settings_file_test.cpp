@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "app/settings_file.h"
 #include "app/server_list.h"
 #include "tests/app/lookup_environment.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -54,11 +54,7 @@ CCddbServer Server(const std::string& host, int port, const std::string& path = 
 class SettingsFileTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("settings_file_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    m_dir = brisko::test::FreshTestDirectory("settings_file_test");
     m_environment.Set("XDG_CONFIG_HOME", m_dir.string());
   }
   void TearDown() override { fs::remove_all(m_dir); }

@@ -10,8 +10,6 @@
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +23,7 @@
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/support/scripted_peer.h"
+#include "tests/support/test_directory.h"
 
 namespace {
 
@@ -72,10 +71,7 @@ std::vector<std::string> Requests(const std::string& target, const std::string& 
 class TitleLookupTest : public testing::Test {
 protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("title_lookup_test_" + std::to_string(::getpid()) + "_" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
+    m_dir = brisko::test::FreshTestDirectory("title_lookup_test");
     fs::create_directories(m_dir / "brisko");
     m_environment.Set("XDG_CONFIG_HOME", m_dir.string());
     // Hello words of their own, so that the requests have known bytes.
