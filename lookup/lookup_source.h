@@ -1,0 +1,59 @@
+//===- lookup/lookup_source.h - One place that can name a disc ----*- C++ -*-===//
+//
+// A lookup asks its sources in order (each configured CDDB server, the
+// MusicBrainz web service, the disc's own CD-Text, ...) and the first that
+// supplies an entry wins. Each source says why it supplied none, so that the
+// failure text can tell the user, line by line, what went wrong where.
+//
+// Free of Qt and of any window: sources run on the lookup's own thread. A
+// cancel of that thread (winsock::BlockingCallCancel, taken when the window
+// closes) must end a source's work promptly.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+
+#include "cddb/disc_entry.h"
+
+// What became of asking one source. The user's wording for each lives with
+// the application; a source only says what happened.
+enum class SourceResult {
+  Found,             // the entry is there
+  NoEntry,           // the source answered and knows no entry for the disc
+  ServerRefused,     // the server answered with a status line that refuses
+  HostNotFound,      // the name did not resolve
+  ConnectionFailed,  // refused or unreachable
+  TimedOut,          // no answer within the time-out
+  ClosedEarly,       // the connection closed before the answer was whole
+  Malformed,         // the answer was malformed or too large
+  NoDisc,            // no drive selected, no disc, or the disc was unreadable
+  Busy,              // the service asked to come back later (HTTP 503)
+  HttpStatus,        // an HTTP status the source does not take
+  Cancelled,         // the lookup was abandoned
+  Failed,            // anything else; `detail` says what
+};
+
+struct SourceOutcome {
+  SourceResult result = SourceResult::Failed;
+  // What the peer said, as sent (a CDDB status line, an HTTP status code);
+  // bytes from outside, to be made printable before anyone sees them.
+  std::string detail;
+  // The service refused this client by its name (a 5xx answer to the
+  // status command or to the hello): it wants a registered client name.
+  bool clientRefused = false;
+};
+
+class CLookupSource {
+public:
+  virtual ~CLookupSource() = default;
+
+  // The name the failure text gives this source: a CDDB server's host name
+  // as the settings give it, "musicbrainz.org", ...
+  virtual std::string Name() const = 0;
+
+  // Asks about the disc in `drive` (nullptr: no drive is selected). On
+  // SourceResult::Found, `entry` holds the entry; otherwise it may hold
+  // whatever a parser filled before it failed.
+  virtual SourceOutcome LookUp(const char* drive, CDiscEntry& entry) = 0;
+};
