@@ -1,0 +1,184 @@
+//===- cache/entry_cache.cpp - The entries lookups showed ----------------===//
+#include "cache/entry_cache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "cache/xmcd_reader.h"
+#include "cache/xmcd_writer.h"
+
+namespace {
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// The category folders below `folder` in name order; a folder that is not
+// there holds none, one that cannot be listed gets a warning.
+std::vector<std::string> CategoryNames(const std::string& folder,
+                                       std::vector<std::string>& warnings) {
+  std::vector<std::string> names;
+  std::error_code error;
+  std::filesystem::directory_iterator entries{folder, error};
+  const std::filesystem::directory_iterator end;
+  for (; !error && entries != end; entries.increment(error)) {
+    const std::string name = entries->path().filename().string();
+    std::error_code typeError;
+    if (CEntryCache::IsCategoryName(name) && entries->is_directory(typeError)) names.push_back(name);
+  }
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+    warnings.push_back(folder + ": cannot be read (" + error.message() + "); passed over");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Creates `folder` and any missing folder above it, each 0700. True when
+// it is a folder now.
+bool MakeFolder(const std::string& folder, std::string& problem) {
+  if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  if (errno == ENOENT) {
+    const std::string parent = std::filesystem::path{folder}.parent_path().string();
+    if (parent.empty() || parent == folder || !MakeFolder(parent, problem)) {
+      if (problem.empty()) problem = folder + ": " + ErrnoText();
+      return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  }
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+  problem = folder + ": " + std::strerror(error == EEXIST ? ENOTDIR : error);
+  return false;
+}
+
+// Writes `text` to `path` through a temporary file in the same folder and a
+// rename, so that a reader sees the old file or the new one, never a part.
+bool WriteWhole(const std::string& path, const std::string& text, std::string& problem) {
+  const std::filesystem::path target{path};
+  std::string temporary =
+      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  // mkostemp creates the file 0600 whatever the umask.
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) {
+    problem = target.parent_path().string() + ": " + ErrnoText();
+    return false;
+  }
+  bool written = true;
+  for (std::size_t done = 0; written && done < text.size();) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) written = false;
+    else done += static_cast<std::size_t>(put);
+  }
+  // On disc before the rename, so that a crash leaves the old file or the
+  // new one rather than an empty one.
+  if (written && ::fsync(fd) != 0) written = false;
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    problem = path + ": " + std::strerror(error != 0 ? error : EIO);
+  }
+  return written;
+}
+
+} // namespace
+
+bool CEntryCache::IsCategoryName(const std::string& category) {
+  if (category.empty() || category.size() > 64 || category[0] == '.') return false;
+  return std::all_of(category.begin(), category.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+}
+
+CCacheSearch CEntryCache::Find(const CDiscKey& key) const {
+  CCacheSearch search;
+  if (!m_settings.enabled) return search;
+  const std::string fileName = DiscIdText(key.discId);
+  std::vector<std::string> folders{m_settings.folder};
+  if (m_settings.readCddbDir) folders.push_back(m_settings.cddbFolder);
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    for (const std::string& category : CategoryNames(folder, search.warnings)) {
+      const std::string path = folder + "/" + category + "/" + fileName;
+      CDiscEntry entry;
+      std::string problem;
+      const XmcdFileResult result = ReadXmcdFile(path, entry, problem);
+      if (result == XmcdFileResult::Absent) continue;
+      if (result == XmcdFileResult::Refused) {
+        search.warnings.push_back(path + ": " + problem + "; passed over");
+        continue;
+      }
+      if (entry.m_discId != key.discId) {
+        search.warnings.push_back(path + ": holds the disc ID " + DiscIdText(entry.m_discId) +
+                                  ", not " + fileName + "; passed over");
+        continue;
+      }
+      // Another disc with the same ID: not this one, and nothing wrong.
+      if (entry.m_frameOffsets != key.frameOffsets) continue;
+      search.found = CCachedEntry{std::move(entry), category, path};
+      return search;
+    }
+  }
+  return search;
+}
+
+bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const CDiscEntry& entry,
+                        std::vector<std::string>& warnings) const {
+  if (!IsActive()) return false;
+  const std::string fileName = DiscIdText(key.discId);
+  if (!IsCategoryName(category)) {
+    warnings.push_back(m_settings.folder + ": entry " + fileName + " not stored: the category \"" +
+                       category + "\" is no folder name");
+    return false;
+  }
+  const std::string categoryFolder = m_settings.folder + "/" + category;
+  const std::string path = categoryFolder + "/" + fileName;
+
+  CDiscEntry kept = entry;
+  kept.m_discId = key.discId;
+  kept.m_frameOffsets = key.frameOffsets;
+  std::string text;
+  std::string problem;
+  if (!FormatXmcdEntry(kept, text, problem)) {
+    warnings.push_back(path + ": not stored: " + problem);
+    return false;
+  }
+  if (!MakeFolder(categoryFolder, problem) || !WriteWhole(path, text, problem)) {
+    warnings.push_back("entry not stored: " + problem);
+    return false;
+  }
+
+  // The same disc kept under another category (an earlier answer) would
+  // otherwise be found beside the new one; a file there that cannot be read
+  // goes too. Another disc that shares the ID stays.
+  std::vector<std::string> ignored;
+  for (const std::string& other : CategoryNames(m_settings.folder, ignored)) {
+    if (other == category) continue;
+    const std::string otherPath = m_settings.folder + "/" + other + "/" + fileName;
+    CDiscEntry otherEntry;
+    std::string otherProblem;
+    const XmcdFileResult result = ReadXmcdFile(otherPath, otherEntry, otherProblem);
+    if (result == XmcdFileResult::Absent) continue;
+    if (result == XmcdFileResult::Read && otherEntry.m_discId == key.discId &&
+        otherEntry.m_frameOffsets != key.frameOffsets)
+      continue;
+    if (::unlink(otherPath.c_str()) != 0 && errno != ENOENT)
+      warnings.push_back(otherPath + ": an older copy could not be removed: " + ErrnoText());
+  }
+  return true;
+}
