@@ -77,6 +77,15 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
     problem = "not a text file (it holds a NUL byte)";
     return false;
   }
+  // The layout ends with PLAYORDER: a file cut short anywhere lacks it,
+  // where ParseEntry alone would take the titles up to the cut.
+  const std::size_t end = text.find_last_not_of("\r\n");
+  const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
+  if (end == std::string::npos ||
+      text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
+    problem = "cut short (it does not end with the PLAYORDER line)";
+    return false;
+  }
   const UINT recorded = RecordedCodePage(text);
   if (recorded != 0 && IsDoubleByte(recorded) != IsDoubleByte(GetACP()) && HasHighBytes(text)) {
     problem = "written under another character set than the locale's";

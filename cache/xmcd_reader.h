@@ -20,9 +20,9 @@ enum class XmcdFileResult {
 };
 
 // Parses the text of a cache file. Fails, with `problem` saying why, on a
-// NUL byte, more than kMaxXmcdFileBytes, an entry ParseEntry refuses, or a
-// file written under another locale's character set whose bytes would read
-// otherwise here.
+// NUL byte, more than kMaxXmcdFileBytes, a text that does not end with the
+// PLAYORDER line (cut short), an entry ParseEntry refuses, or a file written
+// under another locale's character set whose bytes would read otherwise here.
 bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& problem);
 
 // Reads and parses the file at `path`: a regular file of at most

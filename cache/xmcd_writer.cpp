@@ -34,14 +34,26 @@ namespace {
 bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 // The value's pieces, escaped, each at most kXmcdValueBytesPerLine bytes
-// unless a single character or escape is longer than the room left.
+// unless a single character or escape is longer than the room left. A cut
+// goes before the last unit that starts no UTF-8 continuation, or, where the
+// piece holds none, before the unit that does not fit.
 std::vector<std::string> EscapedPieces(const std::string& value, UINT codePage) {
   std::vector<std::string> pieces(1);
-  auto add = [&pieces](const std::string& unit) {
-    const std::string& piece = pieces.back();
-    const bool fits = piece.size() + unit.size() <= kXmcdValueBytesPerLine;
-    const bool canCut = !piece.empty() && piece.back() != '\r' && !IsUtf8Continuation(unit[0]);
-    if (!fits && canCut) pieces.emplace_back();
+  std::size_t goodCut = 0; // in the last piece; 0: none
+  auto add = [&](const std::string& unit) {
+    std::string& piece = pieces.back();
+    const bool canCutHere = !piece.empty() && piece.back() != '\r';
+    if (canCutHere && !IsUtf8Continuation(unit[0])) goodCut = piece.size();
+    if (piece.size() + unit.size() > kXmcdValueBytesPerLine) {
+      if (goodCut > 0 && piece.size() - goodCut + unit.size() <= kXmcdValueBytesPerLine) {
+        std::string rest = piece.substr(goodCut);
+        piece.resize(goodCut);
+        pieces.push_back(std::move(rest));
+      } else if (canCutHere) {
+        pieces.emplace_back();
+      }
+      goodCut = 0;
+    }
     pieces.back() += unit;
   };
   for (std::size_t i = 0; i < value.size();) {
@@ -91,6 +103,14 @@ std::string DiscTitle(const std::string& artist, const std::string& title) {
   return artist + " / " + title;
 }
 
+// Which value ends in a CR, which the line end would make CR LF; "" for none.
+std::string EndsInCarriageReturn(const CDiscEntry& entry, const std::string& discTitle) {
+  if (discTitle.ends_with('\r')) return "the disc title";
+  for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
+    if (entry.m_trackTitles[i].ends_with('\r')) return "the title of track " + std::to_string(i + 1);
+  return {};
+}
+
 bool HasNul(const CDiscEntry& entry) {
   if (entry.m_artist.find('\0') != std::string::npos) return true;
   if (entry.m_title.find('\0') != std::string::npos) return true;
@@ -133,6 +153,11 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
     problem = "a title holds a NUL byte";
     return false;
   }
+  const std::string discTitle = DiscTitle(entry.m_artist, entry.m_title);
+  if (const std::string field = EndsInCarriageReturn(entry, discTitle); !field.empty()) {
+    problem = field + " ends in a carriage return";
+    return false;
+  }
   const UINT codePage = GetACP();
   std::string out = "# xmcd\n#\n# Track frame offsets:\n";
   for (std::int32_t offset : entry.m_frameOffsets) out += "#\t" + std::to_string(offset) + "\n";
@@ -149,7 +174,7 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
   }
   out += "# Locale charset: " + LocaleCharsetName() + "\n#\n";
   out += "DISCID=" + DiscIdText(entry.m_discId) + "\n";
-  AppendKeyword(out, "DTITLE", DiscTitle(entry.m_artist, entry.m_title), codePage);
+  AppendKeyword(out, "DTITLE", discTitle, codePage);
   for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
     AppendKeyword(out, "TTITLE" + std::to_string(i), entry.m_trackTitles[i], codePage);
   // The rest of the layout, empty: the result shows none of it.
