@@ -91,8 +91,11 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
     problem = "written under another character set than the locale's";
     return false;
   }
-  // The status line a "cddb read" answer starts with, which ParseEntry expects.
-  std::string answer = "210 cached entry follows\n" + text;
+  // The status line a "cddb read" answer starts with, which ParseEntry
+  // expects, ended as the file's lines are: a CR LF anywhere in the text
+  // wins over an earlier bare LF.
+  const char* lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string answer = "210 cached entry follows" + (lineEnd + text);
   CCddbClient client;
   CDiscEntry parsed;
   if (!client.ParseEntry(answer.data(), parsed)) {
