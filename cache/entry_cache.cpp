@@ -142,12 +142,13 @@ bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const 
   if (!IsActive()) return false;
   const std::string fileName = DiscIdText(key.discId);
   if (!IsCategoryName(category)) {
-    warnings.push_back(m_settings.folder + ": entry " + fileName + " not stored: the category \"" +
-                       category + "\" is no folder name");
+    warnings.push_back("entry " + fileName + " not stored: the category \"" + category +
+                       "\" is no folder name");
     return false;
   }
   const std::string categoryFolder = m_settings.folder + "/" + category;
   const std::string path = categoryFolder + "/" + fileName;
+  const std::string notStored = "entry " + category + "/" + fileName + " not stored: ";
 
   CDiscEntry kept = entry;
   kept.m_discId = key.discId;
@@ -155,11 +156,11 @@ bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const 
   std::string text;
   std::string problem;
   if (!FormatXmcdEntry(kept, text, problem)) {
-    warnings.push_back(path + ": not stored: " + problem);
+    warnings.push_back(notStored + problem);
     return false;
   }
   if (!MakeFolder(categoryFolder, problem) || !WriteWhole(path, text, problem)) {
-    warnings.push_back("entry not stored: " + problem);
+    warnings.push_back(notStored + problem);
     return false;
   }
 
