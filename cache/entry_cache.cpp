@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,10 @@
 namespace {
 
 std::string ErrnoText() { return std::strerror(errno); }
+
+bool Lists(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 // The category folders below `folder` in name order; a folder that is not
 // there holds none, one that cannot be listed gets a warning.
@@ -117,13 +122,14 @@ CCacheSearch CEntryCache::Find(const CDiscKey& key) const {
       const std::string path = folder + "/" + category + "/" + fileName;
       CDiscEntry entry;
       std::string problem;
-      const XmcdFileResult result = ReadXmcdFile(path, entry, problem);
+      std::vector<std::uint32_t> listed;
+      const XmcdFileResult result = ReadXmcdFile(path, entry, problem, &listed);
       if (result == XmcdFileResult::Absent) continue;
       if (result == XmcdFileResult::Refused) {
         search.warnings.push_back(path + ": " + problem + "; passed over");
         continue;
       }
-      if (entry.m_discId != key.discId) {
+      if (!Lists(listed, key.discId)) {
         search.warnings.push_back(path + ": holds the disc ID " + DiscIdText(entry.m_discId) +
                                   ", not " + fileName + "; passed over");
         continue;
@@ -173,9 +179,10 @@ bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const 
     const std::string otherPath = m_settings.folder + "/" + other + "/" + fileName;
     CDiscEntry otherEntry;
     std::string otherProblem;
-    const XmcdFileResult result = ReadXmcdFile(otherPath, otherEntry, otherProblem);
+    std::vector<std::uint32_t> listed;
+    const XmcdFileResult result = ReadXmcdFile(otherPath, otherEntry, otherProblem, &listed);
     if (result == XmcdFileResult::Absent) continue;
-    if (result == XmcdFileResult::Read && otherEntry.m_discId == key.discId &&
+    if (result == XmcdFileResult::Read && Lists(listed, key.discId) &&
         otherEntry.m_frameOffsets != key.frameOffsets)
       continue;
     if (::unlink(otherPath.c_str()) != 0 && errno != ENOENT)

@@ -50,10 +50,11 @@ public:
   bool IsActive() const { return m_settings.enabled && !m_settings.folder.empty(); }
 
   // The entry kept for the disc `key`: its file in any category of the
-  // cache folder, then (with readCddbDir) of the ~/.cddb folder, whose disc
-  // ID and track offsets are the disc's. A file of another disc with the
-  // same ID is no hit and no fault; a file that cannot be read, or that
-  // holds another disc ID than its name, is passed over with a warning.
+  // cache folder, then (with readCddbDir) of the ~/.cddb folder, whose
+  // DISCID lines list the disc's ID and whose track offsets are the disc's.
+  // A file of another disc with the same ID is no hit and no fault; a file
+  // that cannot be read, or whose DISCID lines do not list the ID of its
+  // name, is passed over with a warning.
   CCacheSearch Find(const CDiscKey& key) const;
 
   // Keeps `entry` (as shown for the disc `key`) in <folder>/<category>/<discid>,

@@ -106,7 +106,42 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
   return true;
 }
 
-XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem) {
+std::vector<std::uint32_t> ListedDiscIds(const std::string& text) {
+  std::vector<std::uint32_t> ids;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, 7, "DISCID=") == 0) {
+      // Hexadecimal words separated by commas, blanks around them allowed.
+      std::uint32_t id = 0;
+      int digits = 0;
+      bool valid = true;
+      for (std::size_t i = start + 7; i <= end; ++i) {
+        const char c = i < end ? text[i] : ',';
+        const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
+        if (digit >= 0) {
+          id = id << 4 | static_cast<std::uint32_t>(digit);
+          valid = valid && ++digits <= 8;
+        } else if (c == ',') {
+          if (valid && digits > 0) ids.push_back(id);
+          id = 0;
+          digits = 0;
+          valid = true;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          valid = false;
+        }
+      }
+    }
+    start = end + 1;
+  }
+  return ids;
+}
+
+XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem,
+                            std::vector<std::uint32_t>* discIds) {
   // Non-blocking, so that a FIFO in its place cannot hold the lookup.
   const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (file.Get() < 0) {
@@ -141,5 +176,7 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
     if (got == 0) break;
     text.append(piece, static_cast<std::size_t>(got));
   }
-  return ParseXmcdText(text, entry, problem) ? XmcdFileResult::Read : XmcdFileResult::Refused;
+  if (!ParseXmcdText(text, entry, problem)) return XmcdFileResult::Refused;
+  if (discIds != nullptr) *discIds = ListedDiscIds(text);
+  return XmcdFileResult::Read;
 }

@@ -9,7 +9,9 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cddb/disc_entry.h"
 
@@ -26,5 +28,12 @@ enum class XmcdFileResult {
 bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& problem);
 
 // Reads and parses the file at `path`: a regular file of at most
-// kMaxXmcdFileBytes.
-XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem);
+// kMaxXmcdFileBytes. With `discIds`, also lists the IDs of its DISCID lines.
+XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem,
+                            std::vector<std::uint32_t>* discIds = nullptr);
+
+// Every disc ID the DISCID lines of `text` list, in order. An entry of the
+// CDDB database may stand for several discs ("DISCID=1a033903,1a033904", and
+// further DISCID lines), and ParseEntry keeps only the first, while the
+// database (and a copy of it in ~/.cddb) files it under each.
+std::vector<std::uint32_t> ListedDiscIds(const std::string& text);

@@ -344,6 +344,20 @@ TEST_F(EntryCacheTest, ReadsTheCddbFolderButNeverWritesIt) {
   EXPECT_EQ(Snapshot(m_dir / "home"), before);
 }
 
+// A database entry standing for several discs is filed under each of its
+// IDs; ParseEntry gives only the first.
+TEST_F(EntryCacheTest, FindsADatabaseEntryThatListsTheDiscsIdAfterAnother) {
+  std::string text = SampleText();
+  text.replace(text.find("DISCID=1a033903"), 15, "DISCID=0a0b0c0d,1a033903");
+  const fs::path cddbFile = fs::path{m_settings.cddbFolder} / "folk" / "1a033903";
+  fs::create_directories(cddbFile.parent_path());
+  WriteAll(cddbFile.string(), text);
+  const CCacheSearch search = Cache().Find(kSampleKey);
+  ASSERT_TRUE(search.found);
+  EXPECT_EQ(search.found->entry.m_title, SampleEntry().m_title);
+  EXPECT_EQ(search.warnings, std::vector<std::string>{});
+}
+
 TEST_F(EntryCacheTest, DisabledOrWithoutAFolderNeitherReadsNorWrites) {
   Store("rock");
   const fs::path cddbFile = fs::path{m_settings.cddbFolder} / "folk" / "1a033903";

@@ -166,6 +166,24 @@ TEST(XmcdReader, RefusesNonAsciiWrittenUnderACharsetThatReadsOtherwise) {
   }
 }
 
+TEST(XmcdReader, ListsEveryDiscIdOfTheDiscIdLines) {
+  struct TestCase {
+    const char* text;
+    std::vector<std::uint32_t> ids;
+  };
+  const TestCase cases[] = {
+      {"DISCID=1a033903\n", {0x1a033903}},
+      {"DISCID=0a0b0c0d,1a033903\r\nDISCID=FFFFFFFF\r\n", {0x0a0b0c0d, 0x1a033903, 0xffffffff}},
+      {"DISCID= 1a033903 , 2b\n", {0x1a033903, 0x2b}},
+      {"DISCID=1a0339031,zz,1a033903\n", {0x1a033903}},
+      {"# DISCID=1a033903\nTTITLE0=DISCID=1a033903\n", {}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ListedDiscIds(c.text), c.ids);
+  }
+}
+
 class XmcdFileTest : public testing::Test {
 protected:
   std::filesystem::path m_dir = brisko::test::FreshTestDirectory("brisko_xmcd_reader");
