@@ -62,42 +62,73 @@ bool MakeFolder(const std::string& folder, std::string& problem) {
   return false;
 }
 
+// A file made beside `target` under a name of its own ("." in front, so
+// that no lookup reads it), which takes the target's place at Commit. Until
+// then, and on every failure, it is closed and removed.
+class CTemporaryFile {
+public:
+  explicit CTemporaryFile(const std::filesystem::path& target)
+      : m_path{(target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()},
+        // mkostemp creates the file 0600 whatever the umask.
+        m_fd{::mkostemp(m_path.data(), O_CLOEXEC)} {}
+  ~CTemporaryFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd >= 0 || m_closed) ::unlink(m_path.c_str());
+  }
+  CTemporaryFile(const CTemporaryFile&) = delete;
+  CTemporaryFile& operator=(const CTemporaryFile&) = delete;
+
+  // False when the file could not be made (errno says why).
+  bool IsOpen() const { return m_fd >= 0; }
+
+  // Writes `text` whole; false with errno set otherwise.
+  bool Write(const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
+      const ssize_t put = ::write(m_fd, text.data() + done, text.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return false;
+      if (put == 0) {
+        errno = EIO;
+        return false;
+      }
+      done += static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  // Puts the file in place of `target`; false with errno set otherwise.
+  bool Commit(const std::string& target) {
+    // On disc before the rename, so that a crash leaves the old file or the
+    // new one rather than an empty one.
+    if (::fsync(m_fd) != 0) return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    m_closed = true;
+    if (::close(fd) != 0) return false;
+    if (::rename(m_path.c_str(), target.c_str()) != 0) return false;
+    m_closed = false; // renamed: nothing left to remove
+    return true;
+  }
+
+private:
+  std::string m_path;
+  int m_fd;
+  bool m_closed = false; // closed, but not renamed yet
+};
+
 // Writes `text` to `path` through a temporary file in the same folder and a
 // rename, so that a reader sees the old file or the new one, never a part.
 bool WriteWhole(const std::string& path, const std::string& text, std::string& problem) {
-  const std::filesystem::path target{path};
-  std::string temporary =
-      (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  // mkostemp creates the file 0600 whatever the umask.
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
-    problem = target.parent_path().string() + ": " + ErrnoText();
+  CTemporaryFile file{path};
+  if (!file.IsOpen()) {
+    problem = std::filesystem::path{path}.parent_path().string() + ": " + ErrnoText();
     return false;
   }
-  bool written = true;
-  for (std::size_t done = 0; written && done < text.size();) {
-    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) written = false;
-    else done += static_cast<std::size_t>(put);
+  if (!file.Write(text) || !file.Commit(path)) {
+    problem = path + ": " + ErrnoText();
+    return false;
   }
-  // On disc before the rename, so that a crash leaves the old file or the
-  // new one rather than an empty one.
-  if (written && ::fsync(fd) != 0) written = false;
-  int error = written ? 0 : errno;
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (written && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    ::unlink(temporary.c_str());
-    problem = path + ": " + std::strerror(error != 0 ? error : EIO);
-  }
-  return written;
+  return true;
 }
 
 } // namespace

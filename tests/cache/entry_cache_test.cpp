@@ -429,3 +429,20 @@ TEST_F(EntryCacheTest, StoringAnEntryXmcdCannotHoldFailsWithAWarning) {
 }
 
 } // namespace
+
+namespace {
+
+// When the rename fails, the temporary file goes with it.
+TEST_F(EntryCacheTest, LeavesNoTemporaryFileWhenTheRenameFails) {
+  fs::create_directories(fs::path{CachePath("rock")} / "in the way");
+  std::vector<std::string> warnings;
+  EXPECT_FALSE(Cache().Store("rock", kSampleKey, SampleEntry(), warnings));
+  EXPECT_EQ(warnings, std::vector<std::string>{"entry rock/1a033903 not stored: " + CachePath("rock") +
+                                               ": Is a directory"});
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(m_settings.folder + "/rock"))
+    names.push_back(item.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"1a033903"});
+}
+
+} // namespace
