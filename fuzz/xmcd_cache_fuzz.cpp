@@ -2,7 +2,8 @@
 //
 // The input is used twice, under Shift_JIS and under UTF-8:
 //   - as the bytes of a cache file: the reader takes it whole or refuses it,
-//     and an entry it takes is written and read back the same;
+//     the disc IDs of its DISCID lines are listed, and an entry it takes is
+//     written and read back the same;
 //   - as the fields of an entry (artist, title, track titles separated by
 //     0x01 bytes): what the writer accepts reads back field for field, and
 //     plain ASCII titles are never refused.
@@ -71,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     if (ParseXmcdText(text, entry, problem)) {
       Check(problem.empty());
+      // Each listed ID takes at least a digit and a separator.
+      Check(ListedDiscIds(text).size() <= text.size() / 2 + 1);
       for (const std::string& title : entry.m_trackTitles) Check(title.find('\0') == std::string::npos);
       CheckWrittenEntry(entry);
     } else {
