@@ -1,0 +1,33 @@
+//===- cache/cache_settings.h - Where the entry cache lives ------*- C++ -*-===//
+//
+// The cache keeps the entries lookups showed in $XDG_CACHE_HOME/brisko
+// (~/.cache/brisko when XDG_CACHE_HOME is unset, empty or relative), one
+// xmcd file per disc in <category>/<discid>. It may also read, never write,
+// the same layout in ~/.cddb, where other CD tools keep theirs.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+
+struct CacheSettings {
+  // [cache] enabled: false means no reading and no writing at all.
+  bool enabled = true;
+  // [cache] read_cddb_dir: also read (never write) `cddbFolder`.
+  bool readCddbDir = true;
+  // Where entries are stored; empty: nowhere, so no cache.
+  std::string folder;
+  // Other tools' entries (~/.cddb); empty: none.
+  std::string cddbFolder;
+};
+
+// The cache folder for the given values of XDG_CACHE_HOME and HOME (nullptr:
+// unset): XDG_CACHE_HOME/brisko when it is an absolute path (a relative one
+// is invalid and ignored), else HOME/.cache/brisko, else "" (no cache).
+std::string CacheFolderFor(const char* xdgCacheHome, const char* home);
+
+// ~/.cddb for the given value of HOME (nullptr: unset); "" without a HOME.
+std::string CddbFolderFor(const char* home);
+
+// The defaults, with both folders taken from the environment.
+CacheSettings DefaultCacheSettings();

@@ -1,0 +1,21 @@
+//===- cache/cache_source.cpp - The cache as the first source ------------===//
+#include "cache/cache_source.h"
+
+#include "cache/disc_key.h"
+
+std::string CCacheSource::Name() const { return "cache"; }
+
+SourceOutcome CCacheSource::LookUp(const char* drive, CDiscEntry& entry) {
+  m_category.clear();
+  m_warnings.clear();
+  if (!m_cache.Settings().enabled) return {SourceResult::NoEntry, "disabled"};
+  if (m_skipRead) return {SourceResult::NoEntry, "skipped"};
+  CDiscKey key;
+  if (!ReadDiscKey(drive, key)) return {SourceResult::NoDisc, {}};
+  CCacheSearch search = m_cache.Find(key);
+  m_warnings = std::move(search.warnings);
+  if (!search.found) return {SourceResult::NoEntry, {}};
+  entry = std::move(search.found->entry);
+  m_category = std::move(search.found->category);
+  return {SourceResult::Found, {}};
+}

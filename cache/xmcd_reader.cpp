@@ -1,0 +1,182 @@
+//===- cache/xmcd_reader.cpp - Reading a cached xmcd file ----------------===//
+//
+// ParseEntry decodes escapes and finds the disc title's " / " character by
+// character of the ANSI code page in force. A file written under Shift_JIS
+// and read under UTF-8 (or the other way round) may therefore read other
+// titles than were written, so a file whose "# Locale charset:" line names a
+// code page that walks its bytes otherwise than today's is refused; the next
+// lookup writes it again. Files of other tools name no charset and are read
+// as the locale reads them.
+//
+//===----------------------------------------------------------------------===//
+#include "cache/xmcd_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "cache/xmcd_writer.h"
+#include "cddb/cddb_client.h"
+#include "platform/system/code_page.h"
+
+namespace {
+
+constexpr const char* kCharsetLabel = "# Locale charset:";
+
+// Closes the descriptor on every path.
+class CFileDescriptor {
+public:
+  explicit CFileDescriptor(int fd) : m_fd{fd} {}
+  ~CFileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  CFileDescriptor(const CFileDescriptor&) = delete;
+  CFileDescriptor& operator=(const CFileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+bool IsDoubleByte(UINT codePage) { return codePage == CP_SHIFT_JIS; }
+
+// The code page the file's "# Locale charset:" line names, or 0 without one.
+UINT RecordedCodePage(const std::string& text) {
+  std::size_t at = 0;
+  // The label stands at the start of a line of the comment header.
+  while ((at = text.find(kCharsetLabel, at)) != std::string::npos) {
+    if (at == 0 || text[at - 1] == '\n') break;
+    at += 1;
+  }
+  if (at == std::string::npos) return 0;
+  const std::size_t begin = at + std::strlen(kCharsetLabel);
+  std::string name = text.substr(begin, text.find_first_of("\r\n", begin) - begin);
+  CCddbClient::Trim(name);
+  return brisko::platform::CodePageFromCharset(name);
+}
+
+bool HasHighBytes(const std::string& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+} // namespace
+
+bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& problem) {
+  if (text.size() > kMaxXmcdFileBytes) {
+    problem = "larger than 1 MiB";
+    return false;
+  }
+  if (text.find('\0') != std::string::npos) {
+    problem = "not a text file (it holds a NUL byte)";
+    return false;
+  }
+  // The layout ends with PLAYORDER: a file cut short anywhere lacks it,
+  // where ParseEntry alone would take the titles up to the cut.
+  const std::size_t end = text.find_last_not_of("\r\n");
+  const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
+  if (end == std::string::npos ||
+      text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
+    problem = "cut short (it does not end with the PLAYORDER line)";
+    return false;
+  }
+  const UINT recorded = RecordedCodePage(text);
+  if (recorded != 0 && IsDoubleByte(recorded) != IsDoubleByte(GetACP()) && HasHighBytes(text)) {
+    problem = "written under another character set than the locale's";
+    return false;
+  }
+  // The status line a "cddb read" answer starts with, which ParseEntry
+  // expects, ended as the file's lines are: a CR LF anywhere in the text
+  // wins over an earlier bare LF.
+  const char* lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string answer = "210 cached entry follows" + (lineEnd + text);
+  CCddbClient client;
+  CDiscEntry parsed;
+  if (!client.ParseEntry(answer.data(), parsed)) {
+    problem = "not a complete xmcd entry";
+    return false;
+  }
+  entry = std::move(parsed);
+  return true;
+}
+
+std::vector<std::uint32_t> ListedDiscIds(const std::string& text) {
+  std::vector<std::uint32_t> ids;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(start, 7, "DISCID=") == 0) {
+      // Hexadecimal words separated by commas, blanks around them allowed.
+      std::uint32_t id = 0;
+      int digits = 0;
+      bool valid = true;
+      for (std::size_t i = start + 7; i <= end; ++i) {
+        const char c = i < end ? text[i] : ',';
+        const int digit = (c >= '0' && c <= '9')   ? c - '0'
+                          : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                   : -1;
+        if (digit >= 0) {
+          id = id << 4 | static_cast<std::uint32_t>(digit);
+          valid = valid && ++digits <= 8;
+        } else if (c == ',') {
+          if (valid && digits > 0) ids.push_back(id);
+          id = 0;
+          digits = 0;
+          valid = true;
+        } else if (c != ' ' && c != '\t' && c != '\r') {
+          valid = false;
+        }
+      }
+    }
+    start = end + 1;
+  }
+  return ids;
+}
+
+XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem,
+                            std::vector<std::uint32_t>* discIds) {
+  // Non-blocking, so that a FIFO in its place cannot hold the lookup.
+  const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (file.Get() < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return XmcdFileResult::Absent;
+    problem = std::strerror(errno);
+    return XmcdFileResult::Refused;
+  }
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    problem = std::strerror(errno);
+    return XmcdFileResult::Refused;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+    return XmcdFileResult::Refused;
+  }
+  if (static_cast<std::uintmax_t>(info.st_size) > kMaxXmcdFileBytes) {
+    problem = "larger than 1 MiB";
+    return XmcdFileResult::Refused;
+  }
+  // Read to the end in pieces rather than trusting the size: the file may
+  // have grown since fstat, and one byte past the cap is enough to know.
+  std::string text;
+  char piece[64 * 1024];
+  while (text.size() <= kMaxXmcdFileBytes) {
+    const ssize_t got = ::read(file.Get(), piece, sizeof piece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      problem = std::strerror(errno);
+      return XmcdFileResult::Refused;
+    }
+    if (got == 0) break;
+    text.append(piece, static_cast<std::size_t>(got));
+  }
+  if (!ParseXmcdText(text, entry, problem)) return XmcdFileResult::Refused;
+  if (discIds != nullptr) *discIds = ListedDiscIds(text);
+  return XmcdFileResult::Read;
+}
