@@ -1,0 +1,39 @@
+//===- lookup/candidate_chooser.h - Picking one of several matches -*- C++ -*-===//
+//
+// A source may find several entries for one disc: a CDDB query answers a
+// list of inexact or multiple matches, and MusicBrainz knows a disc in
+// several releases. Rather than take the first silently, the source hands
+// the list to a chooser: the window asks the user, the command line takes
+// the first or the one named by an option.
+//
+// Called on the lookup's own thread; a chooser that asks the user waits
+// there for the answer, and a cancel of the lookup (the window closing)
+// must end that wait.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CCandidate {
+  // The source that offers it, as the failure text names it.
+  std::string source;
+  // One line describing it: for CDDB the category, the disc ID and the
+  // title line as the server sent it; for MusicBrainz the title, artist,
+  // year, country, label, catalogue number and barcode where given.
+  std::string text;
+  // Whether `text` is UTF-8; otherwise it is in the locale's encoding, as
+  // CDDB servers send their text.
+  bool utf8 = false;
+};
+
+class CCandidateChooser {
+public:
+  virtual ~CCandidateChooser() = default;
+
+  // The index of the chosen candidate, or -1 when none was chosen (the
+  // user closed the chooser): the lookup then ends, and no further source
+  // is asked.
+  virtual int Choose(const std::vector<CCandidate>& candidates) = 0;
+};
