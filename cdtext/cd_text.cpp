@@ -105,7 +105,9 @@ private:
   }
 
   void Finish() {
-    if (m_whole && m_track <= kMaxTrack) m_strings.emplace(m_track, m_current);
+    // An empty string names nothing; the NULs that pad the last pack are
+    // empty strings too.
+    if (m_whole && m_track <= kMaxTrack && !m_current.empty()) m_strings.emplace(m_track, m_current);
     m_current.clear();
     m_whole = true;
     m_track = m_track == 0 ? std::max(m_firstTrack, 1) : m_track + 1;

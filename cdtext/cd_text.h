@@ -42,7 +42,8 @@ inline constexpr std::size_t kMaxCdTextBytes = 4 + 8 * 256 * 18;
 
 // One block: one language's titles and performers, in UTF-8. The maps are
 // keyed by track number as the disc numbers its tracks, 0 for the album; a
-// track without a string, or whose string was left out, has no key.
+// track without a string, with an empty one, or whose string was left out
+// has no key.
 struct CdTextBlock {
   int number = 0;                 // 0 to 7
   std::uint8_t language = 0;      // EBU code; 0 when no size information says
@@ -84,7 +85,7 @@ CdTextPreference CdTextPreferenceFromLocaleName(std::string_view name);
 const CdTextBlock* ChooseCdTextBlock(const CdText& text, CdTextPreference preference);
 
 // The blocks as text, in UTF-8, one "Key: value" line each, for a listing
-// of a disc's CD-Text:
+// of a disc's CD-Text (empty strings are left out):
 //     Block 0: English (0x09), ISO-8859-1 (0x00), chosen
 //     Album title: Harbour Lights
 //     Album performer: The Brisko Ensemble

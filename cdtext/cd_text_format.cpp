@@ -91,7 +91,7 @@ std::string FormatCdText(const CdText& text, CdTextPreference preference,
            (&block == chosen ? ", chosen" : "") + "\n";
     const auto line = [&](const std::string& key, const std::map<int, std::string>& strings, int track) {
       const auto found = strings.find(track);
-      if (found != strings.end()) out += key + ": " + shown(found->second) + "\n";
+      if (found != strings.end() && !found->second.empty()) out += key + ": " + shown(found->second) + "\n";
     };
     line("Album title", block.titles, 0);
     line("Album performer", block.performers, 0);
