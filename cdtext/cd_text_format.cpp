@@ -29,7 +29,7 @@ std::string LanguageName(std::uint8_t code) {
   case 0x65: return "Korean";
   case kLanguageJapanese: return "Japanese";
   case 0x75: return "Chinese";
-  default: return "language";
+  default: return "other language";
   }
 }
 
