@@ -129,7 +129,7 @@ private:
     if (refusals != 0) {
       if (refusals > 0) --refusals;
       const std::size_t length = std::min<std::size_t>(sense.size(), io.mx_sb_len);
-      std::memcpy(io.sbp, sense.data(), length);
+      if (length > 0) std::memcpy(io.sbp, sense.data(), length);
       io.sb_len_wr = static_cast<unsigned char>(length);
       io.status = 0x02; // CHECK CONDITION
       io.masked_status = 0x01;
@@ -140,7 +140,7 @@ private:
     if (io.cmd_len < 10 || cdb[0] != 0x43 || (cdb[2] & 0x0F) != 5) return Fail(EINVAL);
     const std::size_t allocation = (static_cast<std::size_t>(cdb[7]) << 8) | cdb[8];
     const std::size_t length = std::min({cdText.size(), allocation, static_cast<std::size_t>(io.dxfer_len)});
-    std::memcpy(io.dxferp, cdText.data(), length);
+    if (length > 0) std::memcpy(io.dxferp, cdText.data(), length);
     io.resid = static_cast<int>(io.dxfer_len - length);
     return 0;
   }
