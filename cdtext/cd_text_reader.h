@@ -5,6 +5,12 @@
 // drive opened as "\\\\.\\D:"), through the stand-in of platform/mci, which
 // serves real drives and virtual ones (the `.cdt` file beside a TOC file).
 //
+// A listing of a disc's CD-Text is three calls:
+//     std::vector<std::uint8_t> data;
+//     if (ReadCdTextFromDrive("D:", data).status == CdTextRead::Read)
+//       text = FormatCdText(DecodeCdText(data), CdTextPreferenceFromEnvironment(), printable);
+// `text` is UTF-8, empty when the disc has no CD-Text.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
