@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/cdrom_handle_p.h"
 
 namespace brisko::platform {
 
@@ -41,6 +42,10 @@ std::unique_ptr<CdAudioDevice> OpenCdAudioDevice(const DriveMapEntry& entry, MCI
   }
   if (testOpener) return testOpener(entry, error);
   return IsRealDrive(entry) ? OpenCdromDevice(entry.path, error) : OpenTocFileDevice(entry.path, error);
+}
+
+std::unique_ptr<CdromHandle> OpenCdromHandle(const DriveMapEntry& entry, DWORD& error) {
+  return IsRealDrive(entry) ? OpenCdromDeviceHandle(entry.path, error) : OpenTocFileHandle(entry.path, error);
 }
 
 MediaLook LookAtMedia(const DriveMapEntry& entry) {

@@ -25,6 +25,9 @@ public:
 // The kernel's calls.
 CdromSystem& HostCdromSystem();
 
+// The calls in force: the test's, if one is set, else the kernel's.
+CdromSystem& CurrentCdromSystem();
+
 // Test hook: the calls the Linux backend makes from now on; nullptr restores
 // the host's. Devices opened before keep the system they were opened with.
 void SetCdromSystemForTest(CdromSystem* system);

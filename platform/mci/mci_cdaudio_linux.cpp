@@ -39,11 +39,6 @@ public:
 
 std::atomic<CdromSystem*> g_testSystem{nullptr};
 
-CdromSystem& CurrentCdromSystem() {
-  CdromSystem* system = g_testSystem.load(std::memory_order_acquire);
-  return system != nullptr ? *system : HostCdromSystem();
-}
-
 // A descriptor of the seam's, closed through it.
 class DriveDescriptor {
 public:
@@ -152,6 +147,11 @@ private:
 CdromSystem& HostCdromSystem() {
   static HostCalls calls;
   return calls;
+}
+
+CdromSystem& CurrentCdromSystem() {
+  CdromSystem* system = g_testSystem.load(std::memory_order_acquire);
+  return system != nullptr ? *system : HostCdromSystem();
 }
 
 void SetCdromSystemForTest(CdromSystem* system) {

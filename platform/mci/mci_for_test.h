@@ -9,4 +9,8 @@ namespace brisko::platform {
 // that tests can check a reader closes what it opens.
 std::size_t OpenMciDeviceCount();
 
+// How many drive handles CreateFileA has opened that CloseHandle has not
+// closed yet.
+std::size_t OpenCdromHandleCount();
+
 } // namespace brisko::platform

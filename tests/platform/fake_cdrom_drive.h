@@ -9,9 +9,12 @@
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
+#include <scsi/sg.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -38,11 +41,19 @@ public:
   int failErrno = EIO;
   // The device is some other block device: every CD-ROM request fails.
   bool notACdrom = false;
+  // The packet interface (SG_IO): what READ TOC/PMA/ATIP format 5 answers
+  // (the CD-Text), unless the drive refuses: the next `refusals` commands
+  // (-1: every one) end in CHECK CONDITION with the sense data `sense`.
+  std::vector<unsigned char> cdText = {0x00, 0x02, 0x00, 0x00};
+  std::vector<unsigned char> sense;
+  int refusals = 0;
 
   // What happened.
   int opens = 0;
   int ioctls = 0;
   int lastOpenFlags = 0;
+  std::vector<std::vector<unsigned char>> commands; // each SG_IO's command bytes, as sent
+  std::vector<unsigned> transferLengths;            // and the buffer it gave
 
   int OpenDescriptors() const { return static_cast<int>(m_open.size()); }
 
@@ -92,6 +103,8 @@ public:
       entry->cdte_addr.msf.frame = static_cast<__u8>(frames % 75);
       return 0;
     }
+    case SG_IO:
+      return Packet(*reinterpret_cast<sg_io_hdr_t*>(argument));
     default:
       return Fail(ENOTTY);
     }
@@ -103,6 +116,35 @@ public:
   }
 
 private:
+  int Packet(sg_io_hdr_t& io) {
+    if (io.interface_id != 'S' || io.dxfer_direction != SG_DXFER_FROM_DEV || io.cmdp == nullptr)
+      return Fail(EINVAL);
+    const auto* cdb = static_cast<const unsigned char*>(io.cmdp);
+    commands.emplace_back(cdb, cdb + io.cmd_len);
+    transferLengths.push_back(io.dxfer_len);
+    io.status = io.masked_status = io.host_status = io.driver_status = 0;
+    io.sb_len_wr = 0;
+    io.resid = 0;
+    io.info = SG_INFO_OK;
+    if (refusals != 0) {
+      if (refusals > 0) --refusals;
+      const std::size_t length = std::min<std::size_t>(sense.size(), io.mx_sb_len);
+      if (length > 0) std::memcpy(io.sbp, sense.data(), length);
+      io.sb_len_wr = static_cast<unsigned char>(length);
+      io.status = 0x02; // CHECK CONDITION
+      io.masked_status = 0x01;
+      io.driver_status = 0x08; // DRIVER_SENSE
+      io.info = SG_INFO_CHECK;
+      return 0;
+    }
+    if (io.cmd_len < 10 || cdb[0] != 0x43 || (cdb[2] & 0x0F) != 5) return Fail(EINVAL);
+    const std::size_t allocation = (static_cast<std::size_t>(cdb[7]) << 8) | cdb[8];
+    const std::size_t length = std::min({cdText.size(), allocation, static_cast<std::size_t>(io.dxfer_len)});
+    if (length > 0) std::memcpy(io.dxferp, cdText.data(), length);
+    io.resid = static_cast<int>(io.dxfer_len - length);
+    return 0;
+  }
+
   static int Fail(int error) {
     errno = error;
     return -1;

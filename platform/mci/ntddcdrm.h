@@ -1,0 +1,92 @@
+//===- platform/mci/ntddcdrm.h - Asking a CD drive for its CD-Text -*- C++ -*-===//
+//
+// Stand-in for the one Windows device request Brisko sends a CD drive
+// itself, outside MCI: reading the disc's CD-Text. As on Windows, the drive
+// is opened as a file, asked, and closed:
+//   CreateFileA      "\\\\.\\D:" with GENERIC_READ, FILE_SHARE_READ |
+//                    FILE_SHARE_WRITE, OPEN_EXISTING, no attributes
+//   DeviceIoControl  IOCTL_CDROM_READ_TOC_EX with a CDROM_READ_TOC_EX whose
+//                    Format is CDROM_READ_TOC_EX_FORMAT_CDTEXT (Msf 0,
+//                    SessionTrack 0); answers what the MMC command READ
+//                    TOC/PMA/ATIP format 5 does: a 4-byte header (length
+//                    big-endian, two reserved bytes) and 18-byte packs
+//   CloseHandle      the handle CreateFileA gave
+// Failures set the thread's last error (last_error.h) to the ERROR_ codes
+// below. Drives come from the drive map (drive_map.h), as for the cdaudio
+// device: a real Linux CD-ROM drive, asked through SG_IO, or a virtual
+// drive, whose CD-Text is the file beside its TOC file with the extension
+// `.cdt` (album.toc, album.cdt).
+//
+// Knowing differences from the original: only drive paths open and only
+// that request is served (any other path, code, format or flag is refused,
+// not ignored); nothing is asynchronous (lpOverlapped must be nullptr);
+// the error for each failure is our choice among the Windows codes. A disc
+// without CD-Text answers a header without packs, as many drives do;
+// others refuse the request, and a reader takes both as "none". A missing
+// TOC file is a drive without a disc (ERROR_NOT_READY).
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstdint>
+
+#include "platform/system/windows_types.h"
+
+using HANDLE = void*;
+using LPVOID = void*;
+using LPDWORD = DWORD*;
+using UCHAR = std::uint8_t;
+struct SECURITY_ATTRIBUTES;
+struct OVERLAPPED;
+
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+
+inline constexpr DWORD GENERIC_READ = 0x80000000;
+inline constexpr DWORD FILE_SHARE_READ = 0x00000001;
+inline constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+inline constexpr DWORD OPEN_EXISTING = 3;
+
+// CTL_CODE(IOCTL_CDROM_BASE, 0x0015, METHOD_BUFFERED, FILE_READ_ACCESS)
+inline constexpr DWORD IOCTL_CDROM_READ_TOC_EX = 0x00024054;
+inline constexpr UCHAR CDROM_READ_TOC_EX_FORMAT_CDTEXT = 0x05;
+
+struct CDROM_READ_TOC_EX {
+  UCHAR Format : 4;
+  UCHAR Reserved1 : 3;
+  UCHAR Msf : 1;
+  UCHAR SessionTrack;
+  UCHAR Reserved2;
+  UCHAR Reserved3;
+};
+
+// --- Error codes (Windows values) --------------------------------------------
+inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;     // the drive refused the request
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;       // no such drive
+inline constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_NOT_READY = 21;           // no disc, tray open
+inline constexpr DWORD ERROR_CRC = 23;                 // the disc could not be read
+inline constexpr DWORD ERROR_GEN_FAILURE = 31;         // an error without its own code
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_BUSY = 170;
+inline constexpr DWORD ERROR_MORE_DATA = 234;          // the answer did not fit the buffer
+inline constexpr DWORD ERROR_IO_DEVICE = 1117;         // the drive failed
+inline constexpr DWORD ERROR_MEDIA_CHANGED = 1110;
+
+// CreateFileA: opens the drive "\\\\.\\X:" for DeviceIoControl.
+// Returns INVALID_HANDLE_VALUE with the last error set when it cannot.
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+
+// DeviceIoControl: sends `ioControlCode` to the drive. On success
+// *bytesReturned holds the bytes written to `outBuffer`. An answer larger
+// than `outBufferSize` fills the buffer and fails with ERROR_MORE_DATA.
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+                     LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
+                     OVERLAPPED* overlapped);
+
+// CloseHandle: closes a handle CreateFileA gave.
+BOOL CloseHandle(HANDLE object);
