@@ -64,7 +64,7 @@ add_custom_command(
           -P ${PROJECT_SOURCE_DIR}/cmake/NewsToChangelog.cmake
   COMMAND gzip -9nf changelog
   DEPENDS ${PROJECT_SOURCE_DIR}/NEWS.md ${PROJECT_SOURCE_DIR}/cmake/NewsToChangelog.cmake
-  COMMENT "Compressing the changelog"
+  COMMENT "Writing the changelog from NEWS.md"
   VERBATIM)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${brisko_docdir})
 # Made with the program, as its other data files are, so that a tree where

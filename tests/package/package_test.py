@@ -240,6 +240,13 @@ def check_metainfo(work):
     newest = component.find("releases/release")
     expect(newest is not None and newest.get("version") == record_version(),
            f"the newest release is not the version record's {record_version()}")
+    # Software centres show the release's date; NEWS.md gives the same.
+    with open(os.path.join(SOURCE_DIR, "NEWS.md"), encoding="utf-8") as f:
+        dated = re.search(r"^## " + re.escape(record_version()) + r" \((\S+)\)$", f.read(),
+                          re.MULTILINE)
+    expect(dated and dated.group(1) == newest.get("date"),
+           f"the release date {newest.get('date')} is not NEWS.md's "
+           f"{dated.group(1) if dated else None}")
 
 
 def manual_source(root):
