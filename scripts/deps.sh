@@ -14,7 +14,7 @@ BRISKO_BUILD_PACKAGES=(
   xvfb xauth xdotool xclip x11-utils imagemagick openbox
   util-linux iproute2
   # the package and its tests: the validators of what it installs
-  dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db lintian
   locales
 )
 

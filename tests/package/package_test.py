@@ -5,8 +5,12 @@
 does, and unpacks it with dpkg -x into WORK/root; it is the fixture the other
 checks share, so the package is built once per test run. Each other check
 looks at that one package: its file list, its fields, the files it installs
-(validated with the tools the desktops and distributions use), and the
-program run from the unpacked tree.
+(validated with the tools the desktops and distributions use), the hardening
+of its binary, lintian's verdict, and the program run from the unpacked tree.
+
+BRISKO_FORTIFIED=1 in the environment says the build tree was compiled with
+_FORTIFY_SOURCE (an optimised build without sanitizers), so the binary must
+call glibc's checked functions.
 
 Usage: package_test.py --build-dir DIR --work DIR CHECK
 Exit status: 0 passed, 1 failed.
@@ -20,10 +24,14 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ElementTree
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e"))
+from e2e_support import CDDB_SERVER, SAMPLES, start_listener  # noqa: E402
+
 APP_ID = "io.github.brisko.Brisko"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
@@ -34,6 +42,8 @@ EXPECTED_FILES = {
     f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
     "/usr/share/icons/hicolor/scalable/apps/brisko.svg",
     "/usr/share/man/man1/brisko.1.gz",
+    "/usr/share/doc/brisko/copyright",
+    "/usr/share/doc/brisko/changelog.gz",
 } | {f"/usr/share/icons/hicolor/{n}x{n}/apps/brisko.png" for n in ICON_SIZES}
 
 # What the manual page must explain, as written in its source (hyphens
@@ -44,6 +54,13 @@ MANUAL_TOPICS = (
     "brisko/brisko.conf", "XDG_CONFIG_HOME", "[cddb]", "[hello]", "[proxy]",
     "connect_timeout", "情報を取得できませんでした",
 )
+
+# The window has no language but Japanese: without a Japanese font its
+# captions are boxes, so the font is a dependency that installing without
+# recommends keeps.
+FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
+# What a desktop offers Brisko for: an audio CD put into a drive.
+CD_MEDIA_TYPE = "x-content/audio-cdda"
 
 
 class CheckFailed(Exception):
@@ -129,6 +146,7 @@ def check_fields(work):
     # binary's symbols need; a list written by hand would not know them.
     depends = [d.strip() for d in values.get("Depends", "").split(",") if d.strip()]
     expect(depends, "Depends is empty")
+    expect(FONT_DEPENDENCY in depends, f"Depends {depends} lacks {FONT_DEPENDENCY}")
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
         expect(any(re.fullmatch(re.escape(library) + r" \(>= [^)]+\)", d) for d in depends),
                f"Depends {depends} names no versioned {library}")
@@ -185,6 +203,13 @@ def check_desktop_entry(work):
     program = keys.get("Exec", "").split()[0]
     expect(os.path.isfile(os.path.join(root, "usr", "bin", program)),
            f"Exec names {program}, which the package does not install")
+    # A desktop that sees an audio CD go in offers the entries of its media
+    # type, handing them the disc as one URI (%u).
+    expect(CD_MEDIA_TYPE in keys.get("MimeType", "").split(";"),
+           f"MimeType {keys.get('MimeType')!r} lacks {CD_MEDIA_TYPE}")
+    expect(keys.get("Exec") == "brisko %u", f"Exec {keys.get('Exec')!r} is not 'brisko %u'")
+    expect(keys.get("StartupNotify") == "true",
+           f"StartupNotify is {keys.get('StartupNotify')!r}, not true")
     icon = keys.get("Icon", "")
     for size in ICON_SIZES:
         expect(os.path.isfile(os.path.join(root, "usr", "share", "icons", "hicolor",
@@ -205,9 +230,23 @@ def check_metainfo(work):
     launchable = component.findtext("launchable")
     expect(os.path.isfile(os.path.join(root, "usr", "share", "applications", launchable)),
            f"launchable {launchable} is not installed")
+    expect(component.findtext("project_license") == "MIT",
+           f"project_license {component.findtext('project_license')!r}, not MIT")
+    expect(component.findtext("metadata_license") in ("FSFAP", "CC0-1.0"),
+           f"metadata_license {component.findtext('metadata_license')!r}")
+    media = {m.text for m in component.findall("provides/mediatype")}
+    expect(media == {CD_MEDIA_TYPE},
+           f"the metainfo provides the media types {media}, the desktop entry {CD_MEDIA_TYPE}")
     newest = component.find("releases/release")
     expect(newest is not None and newest.get("version") == record_version(),
            f"the newest release is not the version record's {record_version()}")
+    # Software centres show the release's date; NEWS.md gives the same.
+    with open(os.path.join(SOURCE_DIR, "NEWS.md"), encoding="utf-8") as f:
+        dated = re.search(r"^## " + re.escape(record_version()) + r" \((\S+)\)$", f.read(),
+                          re.MULTILINE)
+    expect(dated and dated.group(1) == newest.get("date"),
+           f"the release date {newest.get('date')} is not NEWS.md's "
+           f"{dated.group(1) if dated else None}")
 
 
 def manual_source(root):
@@ -235,6 +274,198 @@ def check_manual_page(work):
     expect(not missing, f"the manual page does not mention {missing}")
 
 
+def doc_path(root, name):
+    return os.path.join(root, "usr", "share", "doc", "brisko", name)
+
+
+def deb822_paragraphs(text):
+    """The paragraphs of a Debian control-style file, each a dict of its
+    fields; a continuation line (a leading space) is kept, without that space,
+    on its own line of the value, and " ." is an empty line."""
+    paragraphs = []
+    for block in re.split(r"\n\s*\n", text.strip("\n")):
+        fields = {}
+        name = None
+        for line in block.split("\n"):
+            if line.startswith((" ", "\t")):
+                expect(name is not None, f"a continuation line opens a paragraph: {line!r}")
+                rest = line[1:]
+                fields[name] += "\n" + ("" if rest == "." else rest)
+            else:
+                name, colon, value = line.partition(":")
+                expect(colon, f"not a field: {line!r}")
+                fields[name] = value.strip()
+        paragraphs.append(fields)
+    return paragraphs
+
+
+def check_copyright(work):
+    with open(doc_path(os.path.join(work, "root"), "copyright"), encoding="utf-8") as f:
+        header, *paragraphs = deb822_paragraphs(f.read())
+    expect(header.get("Format") ==
+           "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/",
+           f"the copyright file is not in the machine-readable format: {header}")
+    expect(header.get("Upstream-Name") == "Brisko", f"Upstream-Name {header.get('Upstream-Name')}")
+    files = [p for p in paragraphs if "Files" in p]
+    expect(len(files) == 1 and files[0]["Files"] == "*",
+           f"expected one Files: * paragraph, found {files}")
+    # The copyright format's name for the MIT licence is Expat.
+    expect(files[0].get("License") == "Expat", f"License {files[0].get('License')!r}, not Expat")
+    with open(os.path.join(SOURCE_DIR, "LICENSE"), encoding="utf-8") as f:
+        license_text = f.read()
+    holder = re.search(r"^Copyright \(c\) (.+)$", license_text, re.MULTILINE)
+    expect(holder and holder.group(1).endswith("The Brisko developers"),
+           "LICENSE names no copyright of The Brisko developers")
+    expect(files[0].get("Copyright") == holder.group(1),
+           f"Copyright {files[0].get('Copyright')!r}, LICENSE says {holder.group(1)!r}")
+    # The licence's own paragraph holds the terms of LICENSE word for word.
+    terms = [p for p in paragraphs if "Files" not in p and "License" in p]
+    expect(len(terms) == 1, f"expected one stand-alone License paragraph, found {terms}")
+    name, _, text = terms[0]["License"].partition("\n")
+    expect(name == "Expat", f"the stand-alone licence is {name!r}")
+    wanted = license_text[holder.end():].strip()
+    expect(text.strip() == wanted, "the licence terms differ from LICENSE:\n" + text)
+
+
+def check_changelog(work):
+    path = doc_path(os.path.join(work, "root"), "changelog.gz")
+    with open(path, "rb") as f:
+        header = f.read(10)
+    # RFC 1952: FLG bit 3 is an original file name, bytes 4-7 the time stamp,
+    # XFL 2 the slowest (maximum) compression, which lintian asks for.
+    expect(header[:2] == b"\x1f\x8b", "changelog.gz is not gzip")
+    expect(not header[3] & 0x08 and header[4:8] == b"\0\0\0\0",
+           "changelog.gz keeps a file name or a time stamp, so its bytes vary by build")
+    expect(header[8] == 2, "changelog.gz is not compressed with -9")
+    # The entries as dpkg reads them, one per section of NEWS.md, newest
+    # first, each holding its section's words.
+    with tempfile.TemporaryDirectory(prefix="brisko-changelog.") as scratch:
+        plain = os.path.join(scratch, "changelog")
+        with gzip.open(path, "rb") as f, open(plain, "wb") as out:
+            out.write(f.read())
+        done = run(["dpkg-parsechangelog", "-l", plain, "--all"])
+    expect(done.returncode == 0 and not done.stderr,
+           f"dpkg-parsechangelog:\n{done.stdout}{done.stderr}")
+    entries = {}
+    for line in done.stdout.splitlines():
+        # Changes:, then " brisko (VERSION) ...", " .", "   * text", "     - item"
+        header = re.fullmatch(r" brisko \((\S+)\) \S+; urgency=\w+", line)
+        if header:
+            version = header.group(1)
+            entries[version] = []
+        elif line.startswith(" ") and line != " ." and entries:
+            entries[version] += re.sub(r"^\s*[*-] ", "", line).split()
+    with open(os.path.join(SOURCE_DIR, "NEWS.md"), encoding="utf-8") as f:
+        news = f.read()
+    sections = re.findall(r"^## (\S+) \(\d{4}-\d\d-\d\d\)\n(.*?)(?=^## |\Z)", news,
+                          re.MULTILINE | re.DOTALL)
+    expect(sections and sections[0][0] == record_version(),
+           f"the newest section of NEWS.md is not {record_version()}")
+    expect(list(entries) == [version for version, _ in sections],
+           f"the changelog's versions {list(entries)} are not NEWS.md's")
+    for version, text in sections:
+        words = re.sub(r"^- ", "", text, flags=re.MULTILINE).split()
+        got = entries[version]
+        differ = next((i for i, pair in enumerate(zip(got, words)) if pair[0] != pair[1]),
+                      min(len(got), len(words)))
+        expect(got == words,
+               f"the changelog's entry {version} differs from NEWS.md from word {differ}:\n"
+               f"  changelog: {' '.join(got[differ:differ + 12])}\n"
+               f"  NEWS.md:   {' '.join(words[differ:differ + 12])}")
+
+
+def check_hardening(work):
+    binary = os.path.join(work, "root", "usr", "bin", "brisko")
+    symbols = run(["nm", "-D", binary], check=True).stdout
+    dynamic = run(["readelf", "-d", "-W", binary], check=True).stdout
+    program = run(["readelf", "-h", "-l", "-W", binary], check=True).stdout
+    expect(re.search(r"\b__stack_chk_fail\b", symbols),
+           "the binary calls no __stack_chk_fail: built without a stack protector")
+    expect(re.search(r"\(FLAGS\)\s+.*\bBIND_NOW\b", dynamic)
+           or re.search(r"\(FLAGS_1\)\s+Flags:.*\bNOW\b", dynamic),
+           "the binary has no BIND_NOW: linked without -z now")
+    expect(re.search(r"^\s+GNU_RELRO\s", program, re.MULTILINE),
+           "the binary has no GNU_RELRO segment: linked without -z relro")
+    expect(re.search(r"Type:\s+DYN\b", program)
+           and re.search(r"\(FLAGS_1\)\s+Flags:.*\bPIE\b", dynamic),
+           "the binary is not a position-independent executable")
+    if os.environ.get("BRISKO_FORTIFIED") == "1":
+        expect(re.search(r"\b__\w+_chk\b", symbols.replace("__stack_chk_fail", "")),
+               "the binary calls none of glibc's checked functions: built without FORTIFY_SOURCE")
+
+
+def manual_examples(root):
+    """The command examples of the manual page's EXAMPLES section: a list of
+    (command, expected output) as the page shows them, roff escapes read."""
+    section = re.search(r"^\.SH EXAMPLES\n(.*?)(?=^\.SH |\Z)", manual_source(root),
+                        re.MULTILINE | re.DOTALL)
+    expect(section, "the manual page has no EXAMPLES section")
+    escapes = {r"\(aq": "'", r"\(dq": '"', r"\e": "\\", r"\&": ""}
+    examples = []
+    for block in re.findall(r"^\.EX\n(.*?)^\.EE$", section.group(1), re.MULTILINE | re.DOTALL):
+        for escape, text in escapes.items():
+            block = block.replace(escape, text)
+        expect("\\" not in block, f"an escape this test cannot read in the example:\n{block}")
+        for line in block.splitlines():
+            if line.startswith("$ "):
+                examples.append((line[2:], ""))
+            elif examples:
+                command, output = examples[-1]
+                examples[-1] = (command, output + line + "\n")
+    return examples
+
+
+def check_manual_examples(work):
+    root = os.path.join(work, "root")
+    examples = manual_examples(root)
+    expect(any(command.startswith("brisko ") or " brisko " in command
+               for command, _ in examples), f"the manual shows no brisko command: {examples}")
+    with tempfile.TemporaryDirectory(prefix="brisko-examples.") as scratch:
+        os.makedirs(os.path.join(scratch, "config"))
+        server, port = start_listener(CDDB_SERVER, scratch, "cddb",
+                                      ["--db", os.path.join(SAMPLES, "cddb")])
+        try:
+            env = no_display_env()
+            env.update(PATH=os.path.abspath(os.path.join(root, "usr", "bin")) + os.pathsep
+                       + env["PATH"],
+                       HOME=scratch, XDG_CONFIG_HOME=os.path.join(scratch, "config"))
+            for name in ("BRISKO_DRIVES", "BRISKO_SERVERS", "http_proxy", "HTTP_PROXY"):
+                env.pop(name, None)
+            # The commands run in turn in one shell (an export holds for the
+            # ones after it), each output after a line of its own; the
+            # manual's server on this machine is the sample database's.
+            marker = "@@brisko-example@@"
+            script = "".join(f"echo {marker}\n{command}\n" for command, _ in examples)
+            script = script.replace("127.0.0.1:8880", f"127.0.0.1:{port}")
+            done = subprocess.run(["bash", "-e"], input=script, capture_output=True, text=True,
+                                  cwd=scratch, env=env, timeout=60)
+        finally:
+            server.terminate()
+            server.wait(10)
+    expect(done.returncode == 0, f"the examples exited {done.returncode}:\n{done.stderr}")
+    outputs = done.stdout.split(marker + "\n")[1:]
+    expect(len(outputs) == len(examples), f"{len(examples)} examples gave:\n{done.stdout}")
+    for (command, wanted), printed in zip(examples, outputs):
+        expect(printed == wanted,
+               f"$ {command}\nprinted:\n{printed}the manual shows:\n{wanted}")
+
+
+def check_lintian(work):
+    done = run(["lintian", "--info", "--display-experimental", "--pedantic",
+                "--tag-display-limit", "0", the_deb(work)], timeout=240)
+    tags = re.findall(r"^([EWIPX]): brisko(?: \w+)?: (\S+)", done.stdout, re.MULTILINE)
+    expect(done.returncode == 0 or tags,
+           f"lintian exited {done.returncode}:\n{done.stdout}{done.stderr}")
+    serious = [line for line in done.stdout.splitlines() if line.startswith(("E:", "W:"))]
+    expect(not serious, "lintian finds errors or warnings:\n" + "\n".join(serious))
+    # Every milder tag that stays is one the README explains.
+    with open(os.path.join(SOURCE_DIR, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    unexplained = sorted({tag for _, tag in tags if f"`{tag}`" not in readme})
+    expect(not unexplained, f"lintian tags the README does not explain: {unexplained}\n"
+           + done.stdout)
+
+
 CHECKS = {
     "files": check_files,
     "fields": check_fields,
@@ -244,6 +475,11 @@ CHECKS = {
     "desktop_entry": check_desktop_entry,
     "metainfo": check_metainfo,
     "manual_page": check_manual_page,
+    "manual_examples": check_manual_examples,
+    "copyright": check_copyright,
+    "changelog": check_changelog,
+    "hardening": check_hardening,
+    "lintian": check_lintian,
 }
 
 
