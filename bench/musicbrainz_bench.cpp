@@ -5,19 +5,24 @@
 // entry) against the local service (tools/musicbrainz_server.py) on
 // loopback. For comparison the curl program fetches the very same URL with
 // the same headers and CA file, in turn with the lookup so that both meet
-// the same load; the lookup should stay within twice curl's time. The rate
+// the same load; the lookup should stay within twice curl's time. curl's
+// own measure of its transfer (its time_total, without the start of the
+// program) is given too, as the closer comparison. The rate
 // limit is left out (a limiter of interval 0): with it, every lookup after
 // the first would wait out its second.
 //
 //===----------------------------------------------------------------------===//
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +44,12 @@ Toc SampleToc() {
   return toc;
 }
 
-// The curl program fetching `request`'s URL with its headers; true on a 200.
-bool CurlProgramFetch(const HttpsRequest& request) {
-  std::vector<std::string> args = {"curl", "--silent", "--fail", "--output", "/dev/null", "--cacert", request.caFile};
+// The curl program fetching `request`'s URL with its headers; true on a
+// 200. `transferMs`: the time curl itself gives the transfer, without its
+// own start and end as a process.
+bool CurlProgramFetch(const HttpsRequest& request, const fs::path& timeFile, double& transferMs) {
+  std::vector<std::string> args = {"curl",     "--silent",   "--fail",         "--output", "/dev/null",
+                                   "--cacert", request.caFile, "--write-out", "%{time_total}"};
   for (const std::string& header : request.headers) {
     args.push_back("--header");
     args.push_back(header);
@@ -50,10 +58,20 @@ bool CurlProgramFetch(const HttpsRequest& request) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, timeFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawnp(&pid, "curl", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  std::ifstream in(timeFile);
+  double seconds = 0;
+  if (!(in >> seconds)) return false;
+  transferMs = seconds * 1000;
+  return true;
 }
 
 double Median(std::vector<double>& times) {
@@ -84,7 +102,14 @@ void BM_MusicBrainzLookup(benchmark::State& state) {
     CDiscEntry entry;
     return source.LookUp("D:", entry).result == SourceResult::Found && entry.m_title == "Harbour Lights";
   };
-  const auto curl = [&] { return CurlProgramFetch(request); };
+  const fs::path timeFile = fs::temp_directory_path() / ("musicbrainz_bench." + std::to_string(getpid()));
+  std::vector<double> curlTransferMs;
+  const auto curl = [&] {
+    double transfer = 0;
+    const bool ok = CurlProgramFetch(request, timeFile, transfer);
+    curlTransferMs.push_back(transfer);
+    return ok;
+  };
   const auto timed = [](auto&& run, std::vector<double>& times) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = run();
@@ -104,11 +129,14 @@ void BM_MusicBrainzLookup(benchmark::State& state) {
       return;
     }
   }
+  std::error_code ignored;
+  fs::remove(timeFile, ignored);
   const double lookupMedian = Median(lookupMs);
   const double curlMedian = Median(curlMs);
   state.counters["lookup_ms"] = lookupMedian;
   state.counters["curl_ms"] = curlMedian;
   state.counters["ratio"] = lookupMedian / curlMedian;
+  state.counters["curl_transfer_ms"] = Median(curlTransferMs);
 }
 
 BENCHMARK(BM_MusicBrainzLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(41);
