@@ -139,6 +139,14 @@ class MusicBrainzServer(LoggingServer):
                 pass
 
 
+    def handle_error(self, request, client_address):
+        # A client that hangs up mid-answer (one refusing an answer too
+        # large, one cancelled) is no fault of the server's.
+        if isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def parse_answer(text):
     disc_id, sep, action = text.partition("=")
     if not sep or not disc_id or not (action == "hold" or action.startswith("redirect:") or STATUS.match(action)):
