@@ -11,6 +11,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,15 @@ TEST_F(CurlTransportTest, TrustsOnlyTheGivenCertificates) {
   {
     SCOPED_TRACE("SSL_CERT_FILE names it, as OpenSSL's programs take it");
     ScopedEnv certFile{"SSL_CERT_FILE", server.caFile()};
+    const HttpsResponse response = transport.Get(Request(SamplePath(server.url()), ""));
+    EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
+  }
+  {
+    SCOPED_TRACE("SSL_CERT_DIR names a folder holding it under its hash");
+    brisko::test::TocFileDir certs;
+    fs::copy_file(server.caFile(), certs.Path("local.pem"));
+    ASSERT_EQ(std::system(("openssl rehash '" + certs.Path("") + "'").c_str()), 0);
+    ScopedEnv certDir{"SSL_CERT_DIR", certs.Path("")};
     const HttpsResponse response = transport.Get(Request(SamplePath(server.url()), ""));
     EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
   }
