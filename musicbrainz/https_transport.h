@@ -26,7 +26,9 @@ struct HttpsRequest {
   std::string caFile;                // empty: the system's store
   std::uint32_t connectTimeoutMs = 5000;
   std::uint32_t timeoutMs = 15000;   // the whole request
-  std::size_t maxBodyBytes = 0;
+  // The most body bytes taken (after any content encoding is undone); a
+  // longer body ends the transfer as TooLarge.
+  std::size_t maxBodyBytes = 4u << 20;
 };
 
 enum class TransportResult {

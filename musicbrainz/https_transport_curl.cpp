@@ -135,13 +135,18 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   const std::unique_ptr<CURL, EasyDeleter> easy{curl_easy_init()};
   const std::unique_ptr<CURLM, MultiDeleter> multi{curl_multi_init()};
   std::unique_ptr<curl_slist, ListDeleter> headers;
+  bool headersWhole = true;
   for (const std::string& header : request.headers) {
+    // On failure the list is left as it was, still owned here.
     curl_slist* longer = curl_slist_append(headers.get(), header.c_str());
-    if (longer == nullptr) break;
-    headers.release();
+    if (longer == nullptr) {
+      headersWhole = false;
+      break;
+    }
+    (void)headers.release(); // `longer` is the same list, grown
     headers.reset(longer);
   }
-  if (!easy || !multi || (!request.headers.empty() && !headers)) {
+  if (!easy || !multi || !headersWhole) {
     response.detail = "libcurl could not start a transfer";
     return response;
   }
