@@ -8,6 +8,9 @@ BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libdiscid-dev
+  # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
+  # makes the local test service's certificate, curl times it in bench/
+  libcurl4-openssl-dev nlohmann-json3-dev openssl curl
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
   python3
@@ -18,10 +21,12 @@ BRISKO_BUILD_PACKAGES=(
   locales
 )
 
-# What scripts/package needs: the compiler and Qt, rsvg-convert for the icons
-# and CPack's helpers (dpkg-shlibdeps, file).
+# What scripts/package needs: the compiler, Qt and the MusicBrainz source's
+# libraries, rsvg-convert for the icons and CPack's helpers (dpkg-shlibdeps,
+# file).
 BRISKO_PACKAGE_PACKAGES=(
   cmake g++ ninja-build pkg-config qt6-base-dev
+  libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
   dpkg-dev file librsvg2-bin
 )
 

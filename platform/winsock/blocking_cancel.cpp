@@ -54,6 +54,13 @@ BlockingCallScope::BlockingCallScope(BlockingCallCancel& cancel) : m_previous(st
 
 BlockingCallScope::~BlockingCallScope() { t_state = std::move(m_previous); }
 
+bool CurrentThreadCancelled() {
+  winsock::BlockingCallCancel::State* state = t_state.get();
+  if (state == nullptr) return false;
+  std::lock_guard lock{state->mutex};
+  return state->cancelled;
+}
+
 } // namespace winsock
 
 namespace brisko::platform::cancel {

@@ -57,4 +57,10 @@ private:
   std::shared_ptr<BlockingCallCancel::State> m_previous;
 };
 
+// Whether the calling thread is tied to a BlockingCallCancel that has been
+// cancelled: for blocking work that does not go through the socket
+// stand-in (an HTTPS transfer, a wait) and so must look for itself, at a
+// short interval. False for a thread tied to none. Sets no error code.
+bool CurrentThreadCancelled();
+
 } // namespace winsock

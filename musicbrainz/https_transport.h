@@ -1,0 +1,59 @@
+//===- musicbrainz/https_transport.h - One HTTPS GET, behind a seam -*- C++ -*-===//
+//
+// The source asks one question over HTTPS; what carries it sits behind
+// this interface, so that tests hand in canned answers and another system
+// can bring its own carrier. The one carrier here rests on libcurl
+// (https_transport_curl.cpp).
+//
+// A transport must:
+// - speak HTTPS only, verify the server's certificate and host name, and
+//   follow redirects only to HTTPS addresses;
+// - stop taking the body beyond `maxBodyBytes`;
+// - end within a fraction of a second when the calling thread's blocking
+//   work is cancelled (winsock::CurrentThreadCancelled).
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HttpsRequest {
+  std::string url;
+  std::vector<std::string> headers;  // "Name: value", sent as given
+  std::string caFile;                // empty: the system's store
+  std::uint32_t connectTimeoutMs = 5000;
+  std::uint32_t timeoutMs = 15000;   // the whole request
+  // The most body bytes taken (after any content encoding is undone); a
+  // longer body ends the transfer as TooLarge.
+  std::size_t maxBodyBytes = 4u << 20;
+};
+
+enum class TransportResult {
+  Answered,            // an HTTP answer came whole; see `status`
+  HostNotFound,        // the server's (or the proxy's) name did not resolve
+  ConnectionFailed,    // refused, unreachable, or the TLS handshake failed
+  CertificateRefused,  // the server's certificate is not trusted or not its name's
+  TimedOut,            // the connection or the answer took too long
+  ClosedEarly,         // the connection ended before the answer was whole
+  TooLarge,            // the body exceeded maxBodyBytes
+  NotHttps,            // the address, or a redirect, left HTTPS
+  Cancelled,           // the calling thread's blocking work was cancelled
+  Failed,              // anything else; `detail` says what
+};
+
+struct HttpsResponse {
+  TransportResult result = TransportResult::Failed;
+  long status = 0;       // the HTTP status, when Answered
+  std::string body;
+  std::string detail;    // the carrier's own words for a failure
+};
+
+class CHttpsTransport {
+public:
+  virtual ~CHttpsTransport() = default;
+  // Sends the GET and waits for its answer, on the calling thread.
+  virtual HttpsResponse Get(const HttpsRequest& request) = 0;
+};

@@ -1,0 +1,17 @@
+//===- musicbrainz/lookup_url.cpp - The one request of a lookup ----------===//
+//
+// Every part is made of characters a URL carries as they are: the disc ID
+// is base64 with "._-" for "+/=", the TOC digits and '+', and the '+'
+// between the included parts is the service's own separator (a space).
+//
+//===----------------------------------------------------------------------===//
+#include "musicbrainz/lookup_url.h"
+
+std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
+                                 const MusicBrainzToc& toc) {
+  std::string url = baseUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  url += "/ws/2/discid/" + discId + "?toc=" + MusicBrainzTocParameter(toc) +
+         "&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+  return url;
+}

@@ -1,0 +1,18 @@
+//===- musicbrainz/lookup_url.h - The one request of a lookup ----*- C++ -*-===//
+//
+// A lookup is one GET of the web service's discid resource: the releases
+// holding the disc, found by its ID, else by its TOC (a disc whose ID is not
+// filed yet may still match a release's TOC), else the CD stub a user left
+// for it; with the artist credits and the track titles, as JSON.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+
+#include "musicbrainz/musicbrainz_toc.h"
+
+// <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings&fmt=json;
+// a '/' ending baseUrl is not doubled.
+std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
+                                 const MusicBrainzToc& toc);

@@ -1,0 +1,105 @@
+//===- musicbrainz/musicbrainz_source.cpp - The MusicBrainz web service as a source -===//
+#include "musicbrainz/musicbrainz_source.h"
+
+#include <curl/curl.h>
+
+#include <utility>
+
+#include "cddb/cddb_client.h"
+#include "musicbrainz/https_transport_curl.h"
+#include "musicbrainz/lookup_url.h"
+#include "musicbrainz/musicbrainz_toc.h"
+#include "musicbrainz/rate_limiter.h"
+#include "musicbrainz/release_parser.h"
+#include "musicbrainz/transport_outcome.h"
+#include "platform/winsock/blocking_cancel.h"
+
+namespace {
+
+SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
+  SourceOutcome outcome;
+  outcome.result = result;
+  outcome.detail = std::move(detail);
+  return outcome;
+}
+
+bool ReadTocOfDrive(const char* drive, Toc& toc) {
+  CCddbClient client;
+  return client.ReadToc(toc, drive) != FALSE;
+}
+
+// The disc's own fields, as an xmcd entry of the same disc holds them.
+void FillDisc(CDiscEntry& entry, const Toc& toc, const MusicBrainzToc& frames) {
+  entry.m_discId = CCddbClient::ComputeDiscId(toc);
+  entry.m_frameOffsets = frames.offsets;
+  entry.m_discLength = frames.leadOut / 75;
+}
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+} // namespace
+
+CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings)
+    : CMusicBrainzSource(std::move(settings), std::make_unique<CCurlHttpsTransport>(), nullptr,
+                         MusicBrainzRateLimiter()) {}
+
+CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
+                                       std::unique_ptr<CHttpsTransport> transport, TocReader readToc,
+                                       CRateLimiter& limiter)
+    : m_settings{std::move(settings)}, m_transport{std::move(transport)},
+      m_readToc{readToc ? std::move(readToc) : TocReader{ReadTocOfDrive}}, m_limiter{limiter} {}
+
+CMusicBrainzSource::~CMusicBrainzSource() = default;
+
+std::string CMusicBrainzSource::Name() const {
+  const std::unique_ptr<CURLU, UrlDeleter> url{curl_url()};
+  char* host = nullptr;
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, m_settings.url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    return m_settings.url;
+  std::string name = host;
+  curl_free(host);
+  return name;
+}
+
+HttpsRequest CMusicBrainzSource::RequestFor(const Toc& toc) const {
+  const MusicBrainzToc frames = MusicBrainzTocFromToc(toc);
+  HttpsRequest request;
+  request.url = MusicBrainzLookupUrl(m_settings.url, MusicBrainzDiscId(frames), frames);
+  request.headers = {"User-Agent: " + m_settings.userAgent, "Accept: application/json"};
+  request.caFile = m_settings.caFile;
+  request.connectTimeoutMs = m_settings.connectTimeoutMs;
+  request.timeoutMs = m_settings.timeoutMs;
+  request.maxBodyBytes = kMusicBrainzMaxAnswer;
+  return request;
+}
+
+SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
+  m_candidates.clear();
+  if (drive == nullptr) return Outcome(SourceResult::NoDisc);
+  Toc toc;
+  if (!m_readToc(drive, toc) || toc.size() < 2) return Outcome(SourceResult::NoDisc);
+  const MusicBrainzToc frames = MusicBrainzTocFromToc(toc);
+  const std::string discId = MusicBrainzDiscId(frames);
+  if (discId.empty()) return Outcome(SourceResult::NoDisc);
+
+  if (!m_limiter.WaitForTurn()) return Outcome(SourceResult::Cancelled);
+  const HttpsResponse response = m_transport->Get(RequestFor(toc));
+  SourceOutcome outcome = SourceOutcomeFromTransport(response);
+  if (outcome.result != SourceResult::Found) return outcome;
+
+  std::string problem;
+  switch (ParseMusicBrainzAnswer(response.body, discId, frames.offsets.size(), m_candidates, problem)) {
+  case MusicBrainzAnswer::Malformed:
+    return Outcome(SourceResult::Malformed, problem);
+  case MusicBrainzAnswer::NoEntry:
+    return Outcome(SourceResult::NoEntry);
+  case MusicBrainzAnswer::Entries:
+    break;
+  }
+  for (CDiscEntry& candidate : m_candidates) FillDisc(candidate, toc, frames);
+  entry = m_candidates.front();
+  return outcome;
+}

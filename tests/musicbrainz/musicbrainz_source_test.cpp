@@ -1,0 +1,223 @@
+//===- tests/musicbrainz/musicbrainz_source_test.cpp - The source over a canned transport -===//
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "musicbrainz/musicbrainz_source.h"
+#include "musicbrainz/rate_limiter.h"
+#include "musicbrainz/transport_outcome.h"
+#include "platform/system/virtual_tick_clock.h"
+#include "platform/winsock/blocking_cancel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSourceDir = BRISKO_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Toc TocOfFrames(const std::vector<int>& frames) {
+  Toc toc;
+  for (int f : frames) toc.push_back(CMsfPosition{f / 4500, f % 4500 / 75, f % 75});
+  return toc;
+}
+
+const Toc kSampleToc = TocOfFrames({150, 19157, 40795, 62036});
+
+// Answers every request with one canned response and keeps the requests.
+class CannedTransport final : public CHttpsTransport {
+public:
+  explicit CannedTransport(HttpsResponse response, std::vector<HttpsRequest>& requests)
+      : m_response{std::move(response)}, m_requests{requests} {}
+  HttpsResponse Get(const HttpsRequest& request) override {
+    m_requests.push_back(request);
+    return m_response;
+  }
+
+private:
+  HttpsResponse m_response;
+  std::vector<HttpsRequest>& m_requests;
+};
+
+HttpsResponse Answer(long status, std::string body = {}) {
+  HttpsResponse response;
+  response.result = TransportResult::Answered;
+  response.status = status;
+  response.body = std::move(body);
+  return response;
+}
+
+HttpsResponse Failure(TransportResult result, std::string detail = {}) {
+  HttpsResponse response;
+  response.result = result;
+  response.detail = std::move(detail);
+  return response;
+}
+
+// A source with a canned answer, the sample disc in every drive and a rate
+// limiter on a virtual clock of its own.
+class SourceTest : public ::testing::Test {
+protected:
+  std::unique_ptr<CMusicBrainzSource> Source(HttpsResponse response, TocReader readToc = nullptr) {
+    if (!readToc)
+      readToc = [](const char*, Toc& toc) {
+        toc = kSampleToc;
+        return true;
+      };
+    return std::make_unique<CMusicBrainzSource>(
+        m_settings, std::make_unique<CannedTransport>(std::move(response), m_requests), readToc, m_limiter);
+  }
+
+  MusicBrainzSettings m_settings;
+  std::vector<HttpsRequest> m_requests;
+  brisko::platform::VirtualTickClock m_clock;
+  CRateLimiter m_limiter{1000, &m_clock};
+};
+
+TEST_F(SourceTest, AnExactAnswerGivesTheFirstReleaseWithTheDiscsOwnFields) {
+  const auto source = Source(Answer(200, ReadFile(kSourceDir / "tests/musicbrainz/fixtures/exact_two_releases.json")));
+  CDiscEntry entry;
+  const SourceOutcome outcome = source->LookUp("D:", entry);
+  EXPECT_EQ(outcome.result, SourceResult::Found);
+  EXPECT_EQ(entry.m_title, "Harbour Lights");
+  EXPECT_EQ(entry.m_artist, "The Brisko Ensemble");
+  EXPECT_EQ(entry.m_trackTitles, (std::vector<std::string>{"Morning Tide", "Salt and Rope", "Lantern Walk"}));
+  // As the sample's xmcd entry has them: the CDDB disc ID, the offsets, and
+  // 62036 / 75 = 827.1 seconds, rounded down.
+  EXPECT_EQ(entry.m_discId, 0x1a033903u);
+  EXPECT_EQ(entry.m_frameOffsets, (std::vector<std::int32_t>{150, 19157, 40795}));
+  EXPECT_EQ(entry.m_discLength, 827);
+  ASSERT_EQ(source->Candidates().size(), 2u);
+  EXPECT_EQ(source->Candidates()[1].m_title, "Harbour Lights (2021 Remaster)");
+  EXPECT_EQ(source->Candidates()[1].m_discLength, 827);
+}
+
+TEST_F(SourceTest, SendsOneRequestWithTheServicesHeaders) {
+  m_settings.url = "https://mirror.example/";
+  m_settings.caFile = "/tmp/ca.pem";
+  const auto source = Source(Answer(404));
+  CDiscEntry entry;
+  source->LookUp("D:", entry);
+  ASSERT_EQ(m_requests.size(), 1u);
+  const HttpsRequest& request = m_requests[0];
+  EXPECT_EQ(request.url,
+            "https://mirror.example/ws/2/discid/_QP7WfNBD95JYTkFYuJqI4Vf5f0-"
+            "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json");
+  EXPECT_EQ(request.headers, (std::vector<std::string>{"User-Agent: Brisko/1.0.2.1 ( https://github.com/brisko/brisko )",
+                                                       "Accept: application/json"}));
+  EXPECT_EQ(request.caFile, "/tmp/ca.pem");
+  EXPECT_EQ(request.maxBodyBytes, 4u << 20);
+  EXPECT_EQ(source->Name(), "mirror.example");
+}
+
+TEST_F(SourceTest, TheDefaults) {
+  const MusicBrainzSettings defaults;
+  EXPECT_EQ(defaults.url, "https://musicbrainz.org");
+  EXPECT_EQ(defaults.caFile, "");
+  EXPECT_EQ(defaults.userAgent, "Brisko/1.0.2.1 ( https://github.com/brisko/brisko )");
+  EXPECT_EQ(Source(Answer(404))->Name(), "musicbrainz.org");
+}
+
+struct OutcomeCase {
+  const char* name;
+  HttpsResponse response;
+  SourceResult result;
+  std::string detail;
+};
+
+TEST_F(SourceTest, EachWayAnAnswerEnds) {
+  const std::string empty = ReadFile(kSourceDir / "tests/musicbrainz/fixtures/empty_list.json");
+  const std::string good = ReadFile(kSourceDir / "tests/musicbrainz/fixtures/exact_two_releases.json");
+  const OutcomeCase cases[] = {
+      {"404", Answer(404, R"({"error": "Not Found"})"), SourceResult::NoEntry, "404"},
+      {"an empty release list", Answer(200, empty), SourceResult::NoEntry, ""},
+      {"503", Answer(503, R"({"error": "slow down"})"), SourceResult::Busy, "503"},
+      {"500", Answer(500), SourceResult::HttpStatus, "500"},
+      {"400", Answer(400), SourceResult::HttpStatus, "400"},
+      {"a redirect not followed", Answer(301), SourceResult::HttpStatus, "301"},
+      {"truncated JSON", Answer(200, good.substr(0, 300)), SourceResult::Malformed, "the answer is not JSON"},
+      {"JSON of no shape", Answer(200, "{}"), SourceResult::Malformed,
+       "the answer is neither a disc, a release list nor a CD stub"},
+      {"over 4 MiB", Failure(TransportResult::TooLarge), SourceResult::Malformed, "the answer is larger than 4 MiB"},
+      {"redirected to http", Failure(TransportResult::NotHttps, "Protocol \"http\" not supported"),
+       SourceResult::Failed, "not HTTPS: Protocol \"http\" not supported"},
+      {"no such host", Failure(TransportResult::HostNotFound, "Could not resolve host"),
+       SourceResult::HostNotFound, "Could not resolve host"},
+      {"refused", Failure(TransportResult::ConnectionFailed, "refused"), SourceResult::ConnectionFailed, "refused"},
+      {"an untrusted certificate", Failure(TransportResult::CertificateRefused, "self-signed"),
+       SourceResult::ConnectionFailed, "self-signed"},
+      {"timed out", Failure(TransportResult::TimedOut, "slow"), SourceResult::TimedOut, "slow"},
+      {"closed early", Failure(TransportResult::ClosedEarly, "partial"), SourceResult::ClosedEarly, "partial"},
+      {"cancelled", Failure(TransportResult::Cancelled), SourceResult::Cancelled, ""},
+      {"anything else", Failure(TransportResult::Failed, "odd"), SourceResult::Failed, "odd"},
+  };
+  for (const OutcomeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = Source(c.response);
+    CDiscEntry entry;
+    const SourceOutcome outcome = source->LookUp("D:", entry);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.detail, c.detail);
+    EXPECT_FALSE(outcome.clientRefused);
+    EXPECT_TRUE(entry.m_title.empty());
+    EXPECT_TRUE(source->Candidates().empty());
+  }
+}
+
+TEST_F(SourceTest, NoDriveOrNoReadableDiscAsksNothing) {
+  const struct {
+    const char* name;
+    const char* drive;
+    TocReader readToc;
+  } cases[] = {
+      {"no drive", nullptr, nullptr},
+      {"no disc", "D:", [](const char*, Toc&) { return false; }},
+      {"a TOC without tracks", "D:", [](const char*, Toc& toc) {
+         toc = TocOfFrames({150});
+         return true;
+       }},
+      {"a TOC libdiscid refuses", "D:", [](const char*, Toc& toc) {
+         toc = TocOfFrames({20000, 150, 60000});
+         return true;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = Source(Answer(200, "{}"), c.readToc);
+    CDiscEntry entry;
+    EXPECT_EQ(source->LookUp(c.drive, entry).result, SourceResult::NoDisc);
+  }
+  EXPECT_TRUE(m_requests.empty());
+}
+
+TEST_F(SourceTest, LookupsWaitTheirTurn) {
+  const auto source = Source(Answer(404));
+  CDiscEntry entry;
+  const std::uint64_t start = m_clock.NowMilliseconds();
+  for (int i = 0; i < 3; ++i) source->LookUp("D:", entry);
+  EXPECT_EQ(m_requests.size(), 3u);
+  EXPECT_EQ(m_clock.NowMilliseconds() - start, 2000u);
+}
+
+TEST_F(SourceTest, ACancelledThreadSendsNothing) {
+  const auto source = Source(Answer(404));
+  winsock::BlockingCallCancel cancel;
+  winsock::BlockingCallScope scope{cancel};
+  cancel.Cancel();
+  CDiscEntry entry;
+  EXPECT_EQ(source->LookUp("D:", entry).result, SourceResult::Cancelled);
+  EXPECT_TRUE(m_requests.empty());
+}
+
+} // namespace
