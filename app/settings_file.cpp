@@ -147,8 +147,8 @@ std::optional<std::string> Refusal(const std::string& path, bool& missing) {
 }
 
 // Takes the source names of `text` into `sources`. Unknown names are left
-// out; when none is known, `sources` stays as it is. Either way `report`
-// gets the words refused and the list then used.
+// out; when none is known, `sources` stays as it is. An unknown name, or a
+// text that names nothing, goes to `report` with the list then used.
 void TakeSourceList(const std::string& text, std::vector<std::string>& sources,
                     const std::function<void(const std::string&, const std::string&)>& report) {
   std::vector<std::string> known;
