@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -396,6 +397,46 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   std::string errors;
   EXPECT_EQ(Load(errors).timeout, 7u);
   EXPECT_EQ(errors, "");
+}
+
+TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
+  // The folder of the file refuses its user: the file may well be there,
+  // and the defaults must not be taken silently. Root passes every
+  // permission check, so as root the load runs in a child that has become
+  // "nobody" (the folders above stay searchable for all).
+  WriteFile("[cddb]\ntimeout=5\n");
+  ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(File().parent_path().c_str(), 0), 0);
+  std::string errors;
+  if (::geteuid() != 0) {
+    EXPECT_EQ(Load(errors).timeout, 2000u);
+  } else {
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(out[0]);
+      constexpr uid_t kNobody = 65534;
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+      std::ostringstream stream;
+      const LookupConfig config = LoadLookupConfig(stream);
+      const std::string text = stream.str();
+      if (::write(out[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        ::_exit(3);
+      ::_exit(config.timeout == 2000 ? 0 : 1);
+    }
+    ::close(out[1]);
+    char buffer[512];
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) errors.append(buffer, got);
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  ::chmod(File().parent_path().c_str(), 0700);
+  EXPECT_EQ(errors, "brisko: " + File().string() + ": " + std::strerror(EACCES) +
+                        "; using the defaults\n");
 }
 
 TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
