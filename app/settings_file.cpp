@@ -9,9 +9,9 @@
 // quotes as well. A key that takes one value refuses both rather than use
 // half of a list or a changed text; keys that take lists read the list.
 //
-// The file is looked at before QSettings opens it: QSettings would block
-// for ever reading a FIFO, read a device, and say nothing about a file it
-// cannot open.
+// The file is looked at before QSettings opens it (app/regular_file.h):
+// QSettings would block for ever reading a FIFO, read a device, and say
+// nothing about a file it cannot open.
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings_file.h"
@@ -19,13 +19,9 @@
 #include <QSettings>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -33,6 +29,7 @@
 #include "app/address_syntax.h"
 #include "app/error_line.h"
 #include "app/proxy_environment.h"
+#include "app/regular_file.h"
 #include "app/server_list.h"
 #include "app/source_list.h"
 
@@ -40,7 +37,7 @@ namespace {
 
 constexpr DWORD kMaxMilliseconds = 3600000;
 // Far beyond any settings file; a larger one is not what the user meant.
-constexpr off_t kMaxFileBytes = 1024 * 1024;
+constexpr long long kMaxFileBytes = 1024 * 1024;
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -85,65 +82,6 @@ bool IsPlainWord(const std::string& text) {
 std::string WithoutTrailingSlash(std::string url) {
   while (url.ends_with('/')) url.pop_back();
   return url;
-}
-
-// An open file descriptor, closed when it goes.
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
-
-std::string FileKind(mode_t mode) {
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "of an unknown kind";
-}
-
-// What keeps the file at `path` from being read as settings, in the
-// system's words where it has them; nothing when it may be read. A missing
-// file (`missing` set) is no fault: the defaults serve.
-std::optional<std::string> Refusal(const std::string& path, bool& missing) {
-  missing = false;
-  const auto regular = [](const struct stat& info) -> std::optional<std::string> {
-    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (!S_ISREG(info.st_mode)) return "not a regular file (" + FileKind(info.st_mode) + ")";
-    if (info.st_size > kMaxFileBytes)
-      return "larger than 1 MiB (" + std::to_string(info.st_size) + " bytes)";
-    return std::nullopt;
-  };
-  // Looked at before it is opened: opening a device can move it.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) {
-      missing = true;
-      return std::nullopt;
-    }
-    return std::strerror(errno);
-  }
-  if (std::optional<std::string> reason = regular(info)) return reason;
-  // Opened without blocking and looked at again, should the path have
-  // changed in between, and to learn whether it may be read at all.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.Get() < 0) {
-    if (errno == ENOENT) {
-      missing = true;
-      return std::nullopt;
-    }
-    return std::strerror(errno);
-  }
-  if (::fstat(file.Get(), &info) != 0) return std::strerror(errno);
-  return regular(info);
 }
 
 // Takes the source names of `text` into `sources`. Unknown names are left
@@ -285,12 +223,13 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
   namesProxy = false;
   LookupConfig config = DefaultLookupConfig();
   if (m_path.empty()) return config;
-  bool missing = false;
-  if (const std::optional<std::string> reason = Refusal(m_path, missing)) {
-    errors << FitErrorLine("brisko: " + m_path + ": " + *reason + "; using the defaults") << "\n";
+  const RegularFileCheck check = CheckRegularFile(m_path, kMaxFileBytes);
+  if (check.result == RegularFileCheck::kMissing) return config;
+  if (check.result == RegularFileCheck::kRefused) {
+    errors << FitErrorLine("brisko: " + m_path + ": " + check.reason + "; using the defaults")
+           << "\n";
     return config;
   }
-  if (missing) return config;
 
   KeyReader keys(m_path, errors);
   if (keys.Status() != QSettings::NoError) {
