@@ -34,6 +34,15 @@ struct LookupConfig {
   // Servers that go direct even with a proxy set: no_proxy entries, matched
   // per server by ProxyExempts (app/proxy_environment.h).
   std::vector<std::string> noProxy;
+
+  // The sources of titles, asked in this order: "cddb" (the servers above),
+  // "musicbrainz", "cdtext" (app/source_list.h).
+  std::vector<std::string> sources{"cddb", "musicbrainz", "cdtext"};
+  // The MusicBrainz web service, an http or https URL without a trailing
+  // "/", and the PEM bundle of certificate authorities it is checked
+  // against (empty: the system's).
+  std::string musicBrainzUrl = "https://musicbrainz.org";
+  std::string musicBrainzCaFile;
 };
 
 // The two host names of the public CDDB service, on port 80 under

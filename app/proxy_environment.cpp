@@ -1,15 +1,15 @@
 //===- app/proxy_environment.cpp - The HTTP proxy of the environment -----===//
 #include "app/proxy_environment.h"
 
-#include <cctype>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <array>
+#include <optional>
+
+#include "app/address_syntax.h"
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -36,15 +36,71 @@ bool PercentDecode(std::string_view text, std::string& out) {
   return true;
 }
 
-bool IsHostChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+// An address in network order, IPv4 in the first 4 bytes.
+struct Address {
+  int family = AF_UNSPEC;
+  std::array<unsigned char, 16> bytes{};
+  int Bits() const { return family == AF_INET ? 32 : 128; }
+};
+
+std::optional<Address> ParseAddress(const std::string& text) {
+  Address address;
+  for (int family : {AF_INET, AF_INET6}) {
+    if (::inet_pton(family, text.c_str(), address.bytes.data()) == 1) {
+      address.family = family;
+      return address;
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether `host` lies in the address range `entry` ("127.0.0.0/8",
+// "::1/128", or one address without a prefix length).
+bool InRange(const Address& host, const std::string& entry) {
+  const std::size_t slash = entry.find('/');
+  const std::optional<Address> network = ParseAddress(entry.substr(0, slash));
+  if (!network || network->family != host.family) return false;
+  int bits = network->Bits();
+  if (slash != std::string::npos) {
+    const std::string_view digits = std::string_view(entry).substr(slash + 1);
+    if (digits.empty() || digits.size() > 3) return false;
+    bits = 0;
+    for (char c : digits) {
+      if (!IsAsciiDigit(c)) return false;
+      bits = bits * 10 + (c - '0');
+    }
+    if (bits > network->Bits()) return false;
+  }
+  for (int i = 0; i < bits / 8; ++i)
+    if (host.bytes[i] != network->bytes[i]) return false;
+  if (bits % 8 == 0) return true;
+  const auto mask = static_cast<unsigned char>(0xFF << (8 - bits % 8));
+  return ((host.bytes[bits / 8] ^ network->bytes[bits / 8]) & mask) == 0;
+}
+
+// The host of a no_proxy entry: "host:8080" and "[::1]:8080" name the
+// host whatever the port; "[::1]/128" is the range "::1/128"; a bare IPv6
+// address or range ("::1", "fe80::/10") keeps its colons.
+std::string EntryHost(std::string_view entry) {
+  if (entry.starts_with('[')) {
+    const std::size_t close = entry.find(']');
+    if (close == std::string_view::npos) return std::string(entry);
+    std::string host(entry.substr(1, close - 1));
+    const std::string_view rest = entry.substr(close + 1);
+    if (rest.starts_with('/')) host += rest;
+    return host;
+  }
+  const std::size_t colon = entry.find(':');
+  if (colon != std::string_view::npos && entry.find(':', colon + 1) == std::string_view::npos)
+    return std::string(entry.substr(0, colon));
+  return std::string(entry);
 }
 
 } // namespace
 
 bool ParseProxyUrl(std::string_view url, ProxyAddress& proxy) {
   constexpr std::string_view kScheme = "http://";
-  if (url.size() < kScheme.size() || Lower(url.substr(0, kScheme.size())) != kScheme)
+  if (url.size() < kScheme.size() || AsciiLower(url.substr(0, kScheme.size())) != kScheme)
     return false;
   url.remove_prefix(kScheme.size());
   // The authority ends at the first "/"; only a lone "/" may follow it.
@@ -65,31 +121,26 @@ bool ParseProxyUrl(std::string_view url, ProxyAddress& proxy) {
   }
 
   std::string_view port;
+  bool hasPort = false;
   if (authority.starts_with('[')) {
     const std::size_t close = authority.find(']');
-    if (close == std::string_view::npos || close == 1) return false;
+    if (close == std::string_view::npos) return false;
     parsed.host = authority.substr(1, close - 1);
-    for (char c : parsed.host)
-      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    if (!IsIpv6Address(parsed.host)) return false;
     authority.remove_prefix(close + 1);
     if (!authority.empty() && !authority.starts_with(':')) return false;
-    if (!authority.empty()) port = authority.substr(1);
+    hasPort = !authority.empty();
+    if (hasPort) port = authority.substr(1);
   } else {
     const std::size_t colon = authority.find(':');
     parsed.host = authority.substr(0, colon);
-    for (char c : parsed.host)
-      if (!IsHostChar(c)) return false;
-    if (colon != std::string_view::npos) port = authority.substr(colon + 1);
+    if (!IsHostName(parsed.host)) return false;
+    hasPort = colon != std::string_view::npos;
+    if (hasPort) port = authority.substr(colon + 1);
   }
-  if (parsed.host.empty()) return false;
-  if (authority.find(':') != std::string_view::npos) {
-    if (port.empty() || port.size() > 5) return false;
-    parsed.port = 0;
-    for (char c : port) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-      parsed.port = parsed.port * 10 + (c - '0');
-    }
-    if (parsed.port < 1 || parsed.port > 65535) return false;
+  if (hasPort) {
+    parsed.port = PortNumber(port);
+    if (parsed.port == 0) return false;
   }
   proxy = std::move(parsed);
   return true;
@@ -106,17 +157,26 @@ std::vector<std::string> ParseNoProxy(std::string_view list) {
     entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
     if (entry != "*" && entry.starts_with("*.")) entry.remove_prefix(1);
     if (entry.starts_with('.')) entry.remove_prefix(1);
-    if (entry.size() > 2 && entry.starts_with('[') && entry.ends_with(']'))
-      entry = entry.substr(1, entry.size() - 2);
-    if (!entry.empty()) entries.push_back(Lower(entry));
+    std::string host = EntryHost(entry);
+    // A name's trailing dot names the same host.
+    if (host.size() > 1 && host.ends_with('.')) host.pop_back();
+    if (!host.empty()) entries.push_back(AsciiLower(host));
   }
   return entries;
 }
 
 bool ProxyExempts(const std::vector<std::string>& noProxy, std::string_view host) {
-  const std::string name = Lower(host);
+  std::string name = AsciiLower(host);
+  if (name.size() > 1 && name.ends_with('.')) name.pop_back();
+  const std::optional<Address> address = ParseAddress(name);
   for (const std::string& entry : noProxy) {
     if (entry == "*" || name == entry) return true;
+    // An address is matched by address and range, never by domain suffix,
+    // and a name never by a range: nothing is resolved to decide.
+    if (address) {
+      if (InRange(*address, entry)) return true;
+      continue;
+    }
     if (name.size() > entry.size() && name.ends_with(entry) &&
         name[name.size() - entry.size() - 1] == '.')
       return true;

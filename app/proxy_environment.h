@@ -2,9 +2,12 @@
 //
 // The proxy variables that Linux tools share: http_proxy (or HTTP_PROXY) of
 // the form "http://[user[:password]@]host[:port][/]", and no_proxy (or
-// NO_PROXY), a comma-separated list of host names or domain suffixes that go
-// direct ("*" for every host). Pure functions over the variables' text, so
-// that the decision for each server is data a lookup can carry along.
+// NO_PROXY), a comma-separated list of what goes direct, read as curl reads
+// it: host names and domain suffixes, addresses and address ranges in CIDR
+// form ("127.0.0.0/8", "::1/128"), any of them with a port that is not
+// looked at, and "*" for every host. Pure functions over the variables'
+// text, so that the decision for each server is data a lookup can carry
+// along.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -30,11 +33,14 @@ bool ParseProxyUrl(std::string_view url, ProxyAddress& proxy);
 inline constexpr const char* kProxyUrlForm = "http://[user[:password]@]host[:port][/]";
 
 // The entries of a no_proxy list: blanks trimmed, empty entries dropped,
-// letters in lower case, a leading "*." or "." and brackets around an
-// address removed.
+// letters in lower case; a leading "*." or ".", a trailing ".", a port and
+// brackets around an address removed; the prefix length of a range kept
+// ("[::1]/128" gives "::1/128").
 std::vector<std::string> ParseNoProxy(std::string_view list);
 
 // Whether a request for `host` goes direct under the no_proxy entries: an
-// entry "*" exempts every host, any other entry the host of that name and
-// every host in its domain ("example.org" exempts "cddb.example.org").
+// entry "*" exempts every host; a name, the host of that name and every host
+// in its domain ("example.org" exempts "cddb.example.org"); an address or a
+// range, a host written as an address in it (an IPv6 host without
+// brackets). A name is never resolved to decide.
 bool ProxyExempts(const std::vector<std::string>& noProxy, std::string_view host);

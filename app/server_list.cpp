@@ -1,19 +1,13 @@
 //===- app/server_list.cpp - A list of CDDB servers as text --------------===//
 #include "app/server_list.h"
 
-#include <cctype>
+#include "app/address_syntax.h"
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-bool IsHostChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
-}
-
-bool IsAddressChar(char c) {
-  return std::isxdigit(static_cast<unsigned char>(c)) || c == ':' || c == '.';
-}
+bool IsHostChar(char c) { return IsAsciiAlnum(c) || c == '-' || c == '.' || c == '_'; }
 
 // A path goes into the request line as it stands: nothing that would end
 // the path or the line.
@@ -22,25 +16,13 @@ bool IsPathChar(char c) {
   return byte > 0x20 && byte < 0x7F && c != '?' && c != '#';
 }
 
-// 1 to 65535 written in decimal digits, or 0.
-int PortNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 5) return 0;
-  int port = 0;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return 0;
-    port = port * 10 + (c - '0');
-  }
-  return port <= 65535 ? port : 0;
-}
-
 bool ParseEntry(std::string_view entry, CCddbServer& server) {
   std::string_view rest = entry;
   if (rest.starts_with('[')) {
     const std::size_t close = rest.find(']');
-    if (close == std::string_view::npos || close == 1) return false;
+    if (close == std::string_view::npos) return false;
     const std::string_view address = rest.substr(1, close - 1);
-    for (char c : address)
-      if (!IsAddressChar(c)) return false;
+    if (!IsIpv6Address(address)) return false;
     server.m_host = address;
     rest.remove_prefix(close + 1);
   } else {
@@ -89,9 +71,16 @@ std::string ServerListText(const std::vector<CCddbServer>& servers) {
   std::string text;
   for (const CCddbServer& server : servers) {
     if (!text.empty()) text += ", ";
+    // Piece by piece: GCC 12 at -O3 takes "[" + host + "]" for an
+    // overlapping copy (-Wrestrict), a false alarm in its string inlining.
     const bool address = server.m_host.find(':') != std::string::npos;
-    text += address ? "[" + server.m_host + "]" : server.m_host;
-    if (server.m_port != defaults.m_port) text += ":" + std::to_string(server.m_port);
+    if (address) text += '[';
+    text += server.m_host;
+    if (address) text += ']';
+    if (server.m_port != defaults.m_port) {
+      text += ':';
+      text += std::to_string(server.m_port);
+    }
     if (server.m_scriptPath != defaults.m_scriptPath) text += server.m_scriptPath;
   }
   return text;

@@ -7,12 +7,32 @@
 //===----------------------------------------------------------------------===//
 #include "cddb/cddb_client.h"
 
+namespace {
+
+// The server as a proxy must be told it, in the absolute URL and the Host
+// line: an IPv6 address in brackets (its colons would read as a port), and
+// the port unless it is HTTP's own, which a proxy assumes.
+std::string Authority(const CCddbServer& server) {
+  const bool ipv6 = server.m_host.find(':') != std::string::npos;
+  std::string text;
+  if (ipv6) text += '[';
+  text += server.m_host;
+  if (ipv6) text += ']';
+  if (server.m_port != 80) {
+    text += ':';
+    text += std::to_string(server.m_port);
+  }
+  return text;
+}
+
+} // namespace
+
 std::string CCddbClient::ProxyHeaders(const CCddbServer& server) {
-  // The Host line names the CDDB server, not the proxy, and carries no port.
-  if (m_proxyUser.empty()) return "Host: " + server.m_host;
+  // The Host line names the CDDB server, not the proxy.
+  if (m_proxyUser.empty()) return "Host: " + Authority(server);
   const std::string credentials = m_proxyUser + ":" + m_proxyPassword;
   return "Proxy-Authorization: Basic " + Base64Encode(credentials.data(), credentials.size()) +
-         "\r\nHost: " + server.m_host;
+         "\r\nHost: " + Authority(server);
 }
 
 std::string CCddbClient::Base64Encode(const void* bytes, std::size_t length) {
@@ -47,8 +67,8 @@ std::string CCddbClient::Base64Encode(const void* bytes, std::size_t length) {
 std::string CCddbClient::BuildRequest(const CCddbServer& server, const std::string& command) {
   const std::string query = "?cmd=" + command + "&" + HelloParameters() + " HTTP/1.0\r\n";
   if (m_proxyHost.empty()) return "GET " + server.m_scriptPath + query + "\r\n";
-  // Through a proxy: the absolute URL (without the server's port, whatever
-  // it is) and the header lines; the connection goes to the proxy.
-  return "GET http://" + server.m_host + server.m_scriptPath + query + ProxyHeaders(server) +
+  // Through a proxy: the absolute URL and the header lines; the connection
+  // goes to the proxy.
+  return "GET http://" + Authority(server) + server.m_scriptPath + query + ProxyHeaders(server) +
          "\r\n\r\n";
 }

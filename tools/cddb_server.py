@@ -322,6 +322,8 @@ class Handler(socketserver.StreamRequestHandler):
 class Server(LoggingServer):
     def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0,
                  charset=None):
+        # --host ::1 serves on IPv6 loopback.
+        self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
         super().__init__(address, Handler, log_path)
         self.root = root
         self.charset = charset
@@ -341,7 +343,8 @@ def parse_failure(text):
 def main(argv=None):
     parser = argparse.ArgumentParser(description="Local CDDB server over HTTP/1.0.")
     parser.add_argument("--db", required=True, help="database directory (CATEGORY/DISCID)")
-    parser.add_argument("--host", default="127.0.0.1", help="address to bind (default 127.0.0.1)")
+    parser.add_argument("--host", default="127.0.0.1",
+                        help="address to bind (default 127.0.0.1; ::1 for IPv6)")
     parser.add_argument("--port", type=int, default=0, help="port to bind (0: a free one)")
     parser.add_argument("--port-file", help="write the bound port to this file")
     parser.add_argument("--log", help="append every request line to this file")

@@ -2,16 +2,20 @@
 """http_proxy.py - A small HTTP proxy for tests: forwards GET, logs what it got.
 
 Accepts HTTP/1.0 and 1.1 GET requests whose target is an absolute URL
-("GET http://HOST[:PORT]/PATH HTTP/1.0"), as a client sends them to a proxy,
-asks the origin server for PATH over HTTP/1.0 with a Host line and passes the
-answer back unchanged until the origin closes. Any other request gets 400
-(405 for another method).
+("GET http://HOST[:PORT]/PATH HTTP/1.0", an IPv6 HOST in brackets:
+"http://[::1]:8880/PATH"), as a client sends them to a proxy, asks the
+origin server for PATH over HTTP/1.0 with a Host line (the URL's host and
+port as the URL writes them) and passes the answer back unchanged until the
+origin closes. Any other request, a malformed URL or port included, gets
+400 (405 for another method).
 
 It only ever connects to loopback: --route HOST=ADDRESS:PORT sends the
-requests for HOST (as the URL names it, with any port) to a loopback
-address and port, so that a client can ask for the real server names while
-a local CDDB server (tools/cddb_server.py) answers them; a URL whose host is
-itself a loopback address goes there; every other host gets 502.
+requests for HOST (as the URL names it, with any port; an IPv6 HOST with or
+without brackets) to a loopback address and port, so that a client can ask
+for the real server names while a local CDDB server (tools/cddb_server.py)
+answers them; a URL whose host is itself a loopback address (127.0.0.1,
+[::1], localhost) goes there, on the URL's port (80 when it names none);
+every other host gets 502.
 
 Options for tests: --port 0 picks a free port and --port-file names a file
 that receives it once the proxy listens; --log names a file that receives,
@@ -47,6 +51,7 @@ def parse_route(text):
     host, sep, target = text.partition("=")
     address, colon, port = target.rpartition(":")
     address = address.strip("[]")
+    host = host.strip("[]")
     if not sep or not host or not colon or not port.isdigit() or not is_loopback(address):
         raise argparse.ArgumentTypeError("expected HOST=ADDRESS:PORT with a loopback ADDRESS")
     return host.lower(), (address, int(port))
@@ -87,13 +92,17 @@ class Handler(socketserver.StreamRequestHandler):
             return self.answer(400, b"Bad Request")
         if parts[0] != "GET":
             return self.answer(405, b"Method Not Allowed")
-        url = urllib.parse.urlsplit(parts[1])
+        try:
+            url = urllib.parse.urlsplit(parts[1])
+            port = url.port  # checked here: out of range, or not a number
+        except ValueError:
+            return self.answer(400, b"Bad Request")
         if url.scheme != "http" or not url.hostname:
             return self.answer(400, b"Bad Request")
-        host = url.hostname.lower()
+        host = url.hostname.lower()  # an IPv6 address without its brackets
         origin = self.server.routes.get(host)
         if origin is None and is_loopback(host):
-            origin = (host, url.port or 80)
+            origin = (host, port or 80)
         if origin is None:
             return self.answer(502, b"Bad Gateway (only loopback origins)")
         path = url.path or "/"

@@ -22,11 +22,12 @@ namespace brisko::test {
 class ScopedLookupEnvironment {
 public:
   // XDG_CONFIG_HOME becomes `configHome` (the settings file is then
-  // configHome/brisko/brisko.conf); the proxy variables and BRISKO_SERVERS
-  // are unset.
+  // configHome/brisko/brisko.conf); the proxy variables and the BRISKO_
+  // variables of the settings are unset.
   explicit ScopedLookupEnvironment(const std::filesystem::path& configHome) {
     Set("XDG_CONFIG_HOME", configHome.string());
-    for (const char* name : {"BRISKO_SERVERS", "http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+    for (const char* name : {"BRISKO_SERVERS", "BRISKO_SOURCES", "BRISKO_MUSICBRAINZ", "http_proxy",
+                             "HTTP_PROXY", "no_proxy", "NO_PROXY"})
       Set(name, std::nullopt);
   }
 

@@ -104,10 +104,10 @@ TEST_F(TitleLookupTest, TheEnvironmentsProxyGetsTheRequests) {
     std::string headers;
   };
   const TestCase cases[] = {
-      {"without credentials", "", "Host: cddb.example.org\r\n"},
+      {"without credentials", "", "Host: cddb.example.org:8880\r\n"},
       // "user:p@ss w", percent-decoded, in base64.
       {"with credentials", "us%65r:p%40ss%20w@",
-       "Proxy-Authorization: Basic dXNlcjpwQHNzIHc=\r\nHost: cddb.example.org\r\n"},
+       "Proxy-Authorization: Basic dXNlcjpwQHNzIHc=\r\nHost: cddb.example.org:8880\r\n"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +118,7 @@ TEST_F(TitleLookupTest, TheEnvironmentsProxyGetsTheRequests) {
                       "http://" + c.userInfo + "127.0.0.1:" + std::to_string(proxy.Port()) + "/");
     EXPECT_EQ(LookUp(), "Blue Sky");
     EXPECT_EQ(proxy.Requests(),
-              Requests("http://cddb.example.org/~cddb/cddb.cgi", c.headers));
+              Requests("http://cddb.example.org:8880/~cddb/cddb.cgi", c.headers));
   }
 }
 

@@ -146,8 +146,8 @@ TEST(BuildRequest, FramesTheSixRequestsByteForByte) {
        "&hello=alice+pc1+Tavrel+1.15&proto=4 HTTP/1.0\r\nHost: cddb.example.org\r\n\r\n"},
       {"proxied, server port not 80 and submission script", kStat, "proxy.local", "", "", 8880,
        false,
-       "GET http://cddb.example.org/~cddb/submit.cgi?cmd=stat&hello=alice+pc1+Tavrel+1.15&proto=4"
-       " HTTP/1.0\r\nHost: cddb.example.org\r\n\r\n"},
+       "GET http://cddb.example.org:8880/~cddb/submit.cgi?cmd=stat&hello=alice+pc1+Tavrel+1.15"
+       "&proto=4 HTTP/1.0\r\nHost: cddb.example.org:8880\r\n\r\n"},
       {"password without user sends no credentials", kStat, "proxy.local", "", "s3cret", 80, true,
        "GET http://cddb.example.org/~cddb/cddb.cgi?cmd=stat&hello=alice+pc1+Tavrel+1.15&proto=4"
        " HTTP/1.0\r\nHost: cddb.example.org\r\n\r\n"},
@@ -169,6 +169,41 @@ TEST(BuildRequest, FramesTheSixRequestsByteForByte) {
     server.m_host = "cddb.example.org";
     server.m_port = c.serverPort;
     EXPECT_EQ(client.BuildRequest(server, c.command), c.expected);
+  }
+}
+
+TEST(BuildRequest, NamesTheServerToAProxyAsAUrlDoes) {
+  // Through a proxy the URL and the Host line carry an IPv6 address in
+  // brackets and any port but 80; a direct request names neither.
+  struct TestCase {
+    const char* host;
+    int port;
+    const char* proxied; // the URL's authority, which the Host line repeats
+  };
+  const TestCase cases[] = {
+      {"cddb.example.org", 80, "cddb.example.org"},
+      {"cddb.example.org", 8080, "cddb.example.org:8080"},
+      {"127.0.0.1", 1, "127.0.0.1:1"},
+      {"127.0.0.1", 65535, "127.0.0.1:65535"},
+      {"::1", 80, "[::1]"},
+      {"::1", 8880, "[::1]:8880"},
+      {"fe80::1:2", 443, "[fe80::1:2]:443"},
+      {"::ffff:10.0.0.1", 80, "[::ffff:10.0.0.1]"},
+  };
+  const std::string rest = "/~cddb/cddb.cgi?cmd=stat&hello=alice+pc1+Tavrel+1.15&proto=4 HTTP/1.0";
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + " port " + std::to_string(c.port));
+    CCddbServer server{TRUE};
+    server.m_host = c.host;
+    server.m_port = c.port;
+    TestClient client;
+    EXPECT_EQ(client.BuildRequest(server, "stat"), "GET " + rest + "\r\n\r\n");
+    client.m_proxyHost = "proxy.local";
+    EXPECT_EQ(client.BuildRequest(server, "stat"), "GET http://" + std::string(c.proxied) + rest +
+                                                       "\r\nHost: " + c.proxied + "\r\n\r\n");
+    client.m_proxyUser = "u";
+    EXPECT_EQ(client.ProxyHeaders(server),
+              "Proxy-Authorization: Basic dTo=\r\nHost: " + std::string(c.proxied));
   }
 }
 

@@ -23,9 +23,9 @@ ANSWER = b"HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n210 fine\r\n.\r\n"
 class Origin:
     """A loopback listener that records each request head and answers ANSWER."""
 
-    def __init__(self):
-        self.sock = socket.socket()
-        self.sock.bind(("127.0.0.1", 0))
+    def __init__(self, address="127.0.0.1"):
+        self.sock = socket.socket(socket.AF_INET6 if ":" in address else socket.AF_INET)
+        self.sock.bind((address, 0))
         self.sock.listen(8)
         self.port = self.sock.getsockname()[1]
         self.heads = []
@@ -101,11 +101,29 @@ class HttpProxyTest(unittest.TestCase):
             b"Host: cddb.example.org\r\n\r\n"])
         self.assertEqual(self.logged(), [line, b"Proxy-Authorization: Basic dTpw"])
 
+    def test_forwards_to_a_loopback_ipv6_origin_named_in_brackets(self):
+        origin = Origin("::1")
+        try:
+            line = (b"GET http://[::1]:%d/~cddb/cddb.cgi?cmd=stat&hello=a+b+c+d HTTP/1.0"
+                    % origin.port)
+            got = exchange(self.port, line + b"\r\nHost: [::1]:%d\r\n\r\n" % origin.port)
+            self.assertEqual(got, ANSWER)
+            self.assertEqual(origin.heads, [
+                b"GET /~cddb/cddb.cgi?cmd=stat&hello=a+b+c+d HTTP/1.0\r\n"
+                b"Host: [::1]:%d\r\n\r\n" % origin.port])
+            self.assertEqual(self.logged(), [line])
+        finally:
+            origin.close()
+
     def test_refuses_what_it_must_not_forward(self):
         cases = [
             (b"GET http://example.com/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 502 "),
+            (b"GET http://[2001:db8::1]:8880/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 502 "),
             (b"POST http://cddb.example.org/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 405 "),
             (b"GET /~cddb/cddb.cgi HTTP/1.0\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"GET http://[::1:8880/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"GET http://127.0.0.1:99999/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"GET http://127.0.0.1:x/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 400 "),
         ]
         for request, status in cases:
             with self.subTest(request=request):

@@ -1,0 +1,41 @@
+//===- app/source_list.cpp - The sources of titles as text ----------------===//
+#include "app/source_list.h"
+
+#include <algorithm>
+
+#include "app/address_syntax.h"
+
+namespace {
+
+constexpr std::string_view kKnownSources[] = {"cddb", "musicbrainz", "cdtext"};
+
+} // namespace
+
+void ParseSourceList(std::string_view text, std::vector<std::string>& sources,
+                     std::vector<std::string>& unknown) {
+  sources.clear();
+  unknown.clear();
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    const std::size_t first = entry.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
+    const std::string name = AsciiLower(entry);
+    if (std::find(std::begin(kKnownSources), std::end(kKnownSources), name) ==
+        std::end(kKnownSources))
+      unknown.emplace_back(entry);
+    else if (std::find(sources.begin(), sources.end(), name) == sources.end())
+      sources.push_back(name);
+  }
+}
+
+std::string SourceListText(const std::vector<std::string>& sources) {
+  std::string text;
+  for (const std::string& source : sources) {
+    if (!text.empty()) text += ", ";
+    text += source;
+  }
+  return text;
+}
