@@ -32,6 +32,7 @@ LOCALE = "C.UTF-8"  # set by main
 CHARSET = "utf-8"  # that of LOCALE
 
 HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
+RUN_S = 120  # the ceiling of one run of brisko
 SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
 JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
 
@@ -75,7 +76,9 @@ class CommandLineTest(unittest.TestCase):
         config = os.path.join(self.work, "config")
         os.makedirs(os.path.join(config, "brisko"))
         with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
-            f.write("[hello]\nuser=cli\nhost=box\n")
+            # The reader's time-out raised from 2 s: a local server on a
+            # loaded machine can be that slow, and no case waits for it.
+            f.write("[hello]\nuser=cli\nhost=box\n[cddb]\ntimeout=60000\n")
         discs = os.path.join(SAMPLES, "discs")
         # A clean environment: no display, no Qt platform, no proxy.
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -101,8 +104,14 @@ class CommandLineTest(unittest.TestCase):
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % self.server.port
 
     def brisko(self, *args):
-        done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
-                              timeout=60)
+        # The ceiling is for a run that hangs; a sanitizer build on a loaded
+        # machine takes seconds.
+        try:
+            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
+                                  timeout=RUN_S)
+        except subprocess.TimeoutExpired as hung:
+            self.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
+                      % (" ".join(args), RUN_S, hung.stdout, hung.stderr))
         return done.returncode, done.stdout, done.stderr
 
     def check(self, args, status, stdout, stderr):
