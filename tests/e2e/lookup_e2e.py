@@ -178,6 +178,7 @@ def run_case(name, brisko, artifacts, locale):
     env.update(variables)
     program = None
     shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
+    error = None
     try:
         program = subprocess.Popen(command, env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
@@ -195,12 +196,9 @@ def run_case(name, brisko, artifacts, locale):
             program.wait(EXIT_S)
         except subprocess.TimeoutExpired:
             raise RuntimeError("brisko still ran %d s after Escape" % EXIT_S)
-    except (RuntimeError, subprocess.TimeoutExpired) as error:
+    except (RuntimeError, subprocess.TimeoutExpired) as failed:
         # A wait reached its ceiling, or the program ended before its time.
-        print("%s: %s" % (run_name, error))
-        print("work files kept in %s; screenshot %s" % (work, shot))
-        print_outputs(work, OUTPUTS)
-        return 1
+        error = failed
     finally:
         if program is not None and program.poll() is None:
             program.terminate()
@@ -210,7 +208,13 @@ def run_case(name, brisko, artifacts, locale):
                 program.kill()
                 program.wait()
         xvfb.terminate()
-        xvfb.wait(10)
+        xvfb.wait(EXIT_S)
+    if error is not None:
+        # Reported once the program has ended, with all it wrote.
+        print("%s: %s" % (run_name, error))
+        print("work files kept in %s; screenshot %s" % (work, shot))
+        print_outputs(work, OUTPUTS)
+        return 1
 
     failures = []
     expected = clipboard_form(text)
