@@ -123,14 +123,19 @@ def fetch_and_copy(env, window, program=None):
     dialog = start_lookup(env, window, program)
     # The lookup runs on a thread of its own, so the box shows the progress
     # text until the result arrives: copy until something else shows.
-    what = "the lookup's answer in the result box (copied: only the progress text)"
+    what = "the lookup's answer in the result box"
+    last = [b""]
 
     def answered():
         still_running(program, what)
         dialog.copy_result_box()
-        copied = read_clipboard(env)
-        return copied if copied and copied != b"probe" and copied != PROGRESS else None
-    return wait_for(what, answered, LOOKUP_S, interval=0.2)
+        last[0] = read_clipboard(env)
+        return last[0] if last[0] and last[0] not in (b"probe", PROGRESS) else None
+    try:
+        return wait_for(what, answered, LOOKUP_S, interval=0.2)
+    except RuntimeError as error:
+        raise RuntimeError("%s; last copied from the box: %r"
+                           % (error, last[0].decode("utf-8", "replace"))) from None
 
 
 # What the result box shows while a lookup runs.
