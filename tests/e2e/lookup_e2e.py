@@ -179,16 +179,21 @@ def run_case(name, brisko, artifacts, locale):
     program = None
     shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
     error = None
+    took = {}
     try:
         program = subprocess.Popen(command, env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
+        started = time.monotonic()
         window = find_window(env, program)
+        # How long the waits took, against their ceilings, for the log.
+        took["window"] = time.monotonic() - started
         if text is None:
             return close_while_connecting(env, window, program, pending, ended, shot, work,
                                           second_log)
         try:
             copied = fetch_and_copy(env, window, program)
+            took["answer"] = time.monotonic() - started
         finally:
             run(["import", "-window", "root", shot], env=env)
         run(["xdotool", "key", "Escape"], env=env)
@@ -241,7 +246,8 @@ def run_case(name, brisko, artifacts, locale):
         print_outputs(work, OUTPUTS)
         return 1
     shutil.rmtree(work)
-    print("%s: passed (screenshot %s)" % (run_name, shot))
+    print("%s: passed; window after %.1f s, answer after %.1f s (screenshot %s)"
+          % (run_name, took["window"], took["answer"], shot))
     return 0
 
 
