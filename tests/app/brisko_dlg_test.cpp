@@ -20,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <string>
 
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"

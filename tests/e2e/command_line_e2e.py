@@ -32,7 +32,6 @@ LOCALE = "C.UTF-8"  # set by main
 CHARSET = "utf-8"  # that of LOCALE
 
 HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
-RUN_S = 120  # the ceiling of one run of brisko
 SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
 JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
 
@@ -106,12 +105,13 @@ class CommandLineTest(unittest.TestCase):
     def brisko(self, *args):
         # The ceiling is for a run that hangs; a sanitizer build on a loaded
         # machine takes seconds.
+        ceiling = 120
         try:
             done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
-                                  timeout=RUN_S)
+                                  timeout=ceiling)
         except subprocess.TimeoutExpired as hung:
             self.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
-                      % (" ".join(args), RUN_S, hung.stdout, hung.stderr))
+                      % (" ".join(args), ceiling, hung.stdout, hung.stderr))
         return done.returncode, done.stdout, done.stderr
 
     def check(self, args, status, stdout, stderr):
