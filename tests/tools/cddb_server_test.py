@@ -45,7 +45,7 @@ def start_server(db, *options):
     log = os.path.join(work, "requests.log")
     proc = subprocess.Popen([sys.executable, SERVER, "--db", db, "--port-file", port_file,
                              "--log", log, *options])
-    deadline = time.monotonic() + 120  # a ceiling only: the wait ends at the port file
+    deadline = time.monotonic() + 20
     while not os.path.exists(port_file):
         if proc.poll() is not None or time.monotonic() > deadline:
             proc.kill()

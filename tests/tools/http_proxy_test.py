@@ -72,7 +72,7 @@ class HttpProxyTest(unittest.TestCase):
         self.proc = subprocess.Popen([sys.executable, PROXY, "--port", "0", "--port-file",
                                       port_file, "--log", self.log, "--route",
                                       "cddb.example.org=127.0.0.1:%d" % self.origin.port])
-        deadline = time.monotonic() + 120  # a ceiling only: the wait ends at the port file
+        deadline = time.monotonic() + 20
         while not os.path.exists(port_file):
             if self.proc.poll() is not None or time.monotonic() > deadline:
                 self.proc.kill()
