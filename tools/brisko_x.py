@@ -13,11 +13,9 @@ screenshots, ImageMagick's import.
 """
 
 import argparse
-import fcntl
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 # Ceilings of the waits below, in seconds. Every wait ends as soon as what
@@ -28,7 +26,6 @@ WINDOW_S = 180   # the window appearing
 INPUT_S = 120    # the window taking input
 LOOKUP_S = 180   # the lookup's answer showing (a connect time-out included)
 COMMAND_S = 120  # one xdotool, xclip or import call
-XVFB_ATTEMPTS = 5  # servers started before giving up on getting a display
 
 
 def run(argv, **kwargs):
@@ -59,61 +56,20 @@ def still_running(program, what):
 def start_xvfb(work):
     """An Xvfb server on a display number of its own choosing (-displayfd), so
     that tests running side by side never share one; (process, DISPLAY).
-
-    Servers started at the same moment on this machine (tests side by side,
-    other users' tests) can both settle on one number, and one of them then
-    serves nobody. So servers started here start one at a time, and a server
-    that is not the only one listening on its display or does not answer
-    there is stopped and another started."""
-    lock_path = os.path.join(tempfile.gettempdir(), "brisko-xvfb-start.lock")
-    with open(lock_path, "a") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        for _ in range(XVFB_ATTEMPTS):
-            proc, display = start_one_xvfb(work)
-            if serves(proc, display):
-                return proc, display
-            proc.terminate()
-            proc.wait()
-    raise RuntimeError("no Xvfb server of %d started held its display (see %s)"
-                       % (XVFB_ATTEMPTS, os.path.join(work, "xvfb.log")))
-
-
-def start_one_xvfb(work):
-    log = open(os.path.join(work, "xvfb.log"), "a")
+    It does not reset when its last client leaves (-noreset): a program
+    started next would find no display while it resets."""
+    log = open(os.path.join(work, "xvfb.log"), "w")
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                              "-screen", "0", "800x600x24"], stdout=log, stderr=log,
                             pass_fds=(write_end,))
     os.close(write_end)
-    # Xvfb writes the number once it takes clients.
     with os.fdopen(read_end) as numbers:
         number = numbers.readline().strip()
     if not number:
         proc.kill()
-        proc.wait()
-        raise RuntimeError("Xvfb did not start (see %s)" % log.name)
+        raise RuntimeError("Xvfb did not start")
     return proc, ":" + number
-
-
-def serves(proc, display):
-    """Whether `proc` still runs, is the one server listening under `display`'s
-    socket names (Xvfb -displayfd takes no lock file), and a client reaches it."""
-    if proc.poll() is not None:
-        return False
-    names = {"/tmp/.X11-unix/X" + display[1:], "@/tmp/.X11-unix/X" + display[1:]}
-    with open("/proc/net/unix") as table:
-        next(table)  # the column heads
-        listening = {fields[6] for fields in map(str.split, table)
-                     if len(fields) > 7 and fields[7] in names}
-    held = set()
-    for fd in os.listdir("/proc/%d/fd" % proc.pid):
-        try:
-            held.add(os.readlink("/proc/%d/fd/%s" % (proc.pid, fd)))
-        except OSError:
-            pass
-    if not listening or any("socket:[%s]" % inode not in held for inode in listening):
-        return False
-    return run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display)).returncode == 0
 
 
 def find_window(env, program=None, seconds=WINDOW_S):
