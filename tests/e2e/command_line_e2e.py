@@ -76,8 +76,8 @@ class CommandLineTest(unittest.TestCase):
         os.makedirs(os.path.join(config, "brisko"))
         with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
             # The reader's time-out raised from 2 s: a local server on a
-            # loaded machine can be that slow, and no case waits for it.
-            f.write("[hello]\nuser=cli\nhost=box\n[cddb]\ntimeout=60000\n")
+            # loaded machine can be that slow.
+            f.write("[hello]\nuser=cli\nhost=box\n[cddb]\ntimeout=20000\n")
         discs = os.path.join(SAMPLES, "discs")
         # A clean environment: no display, no Qt platform, no proxy.
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),

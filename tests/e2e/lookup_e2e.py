@@ -34,20 +34,21 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, print_outputs, request as logged_request, result_text,
-                         start_listener, unused_port)
+                         logged_lines, request as logged_request, result_text, start_listener,
+                         unused_port)
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import (LOOKUP_S, fetch_and_copy, find_window, run, start_lookup,  # noqa: E402
                       start_xvfb, wait_for)
+from e2e_support import print_outputs  # noqa: E402
 
 HOSTNAME = "brisko-e2e"
 HELLO = "hello=e2e+%s+Tavrel+1.15&proto=4" % HOSTNAME
 # The reader's time-out, which ends a read after so long without data, is
 # raised from its 2 s: on a loaded machine a local server can be that slow
-# to answer, and no case here waits for the time-out.
-SETTINGS = "[hello]\nuser=e2e\nhost=%s\n[cddb]\ntimeout=60000\n" % HOSTNAME
+# to answer. A case that waits for the time-out waits 20 s.
+SETTINGS = "[hello]\nuser=e2e\nhost=%s\n[cddb]\ntimeout=20000\n" % HOSTNAME
 # Through the proxy the servers are named by loopback addresses where
 # nothing listens on port 80 (the proxy routes them to the local servers),
 # so that a request that missed the proxy still stays on this machine.
