@@ -11,7 +11,9 @@ if [ "${BRISKO_XVFB_INNER:-}" != 1 ]; then
   for tool in xvfb-run xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 0; }
   done
-  BRISKO_XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # -noreset: a client leaving (xdotool looking for the window) would make
+  # the server reset, and brisko, connecting meanwhile, would find no display.
+  BRISKO_XVFB_INNER=1 exec xvfb-run -a -s "-noreset -screen 0 1024x768x24" "$0" "$@"
 fi
 
 # Ceilings of the two waits, in seconds: each ends as soon as its event
