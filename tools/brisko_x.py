@@ -18,17 +18,49 @@ import subprocess
 import sys
 import time
 
+# Ceilings of the waits below, in seconds. Every wait ends as soon as what
+# it waits for happens; a ceiling is reached only when something is wrong.
+# They are generous: a sanitizer build of brisko on a loaded two-core
+# machine has taken over 30 s to put its window up.
+WINDOW_S = 180   # the window appearing
+INPUT_S = 120    # the window taking input
+LOOKUP_S = 180   # the lookup's answer showing (a connect time-out included)
+COMMAND_S = 120  # one xdotool, xclip or import call
+
 
 def run(argv, **kwargs):
-    return subprocess.run(argv, capture_output=True, text=True, timeout=30, **kwargs)
+    return subprocess.run(argv, capture_output=True, text=True, timeout=COMMAND_S, **kwargs)
+
+
+def wait_for(what, check, seconds, interval=0.1):
+    """Calls `check` until it returns a true value, and returns that; after
+    `seconds` raises RuntimeError saying what was waited for and how long.
+    `check` may raise to end the wait early (the program ended, say)."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise RuntimeError("waited %d s for %s; it did not happen" % (seconds, what))
+        time.sleep(interval)
+
+
+def still_running(program, what):
+    """Raises if `program` (a Popen, or None) has ended: then `what` will not happen."""
+    if program is not None and program.poll() is not None:
+        raise RuntimeError("brisko ended with status %d while waiting for %s"
+                           % (program.returncode, what))
 
 
 def start_xvfb(work):
     """An Xvfb server on a display number of its own choosing (-displayfd), so
-    that tests running side by side never share one; (process, DISPLAY)."""
+    that tests running side by side never share one; (process, DISPLAY).
+    It does not reset when its last client leaves (-noreset): a program
+    started next would find no display while it resets."""
     log = open(os.path.join(work, "xvfb.log"), "w")
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                              "-screen", "0", "800x600x24"], stdout=log, stderr=log,
                             pass_fds=(write_end,))
     os.close(write_end)
@@ -40,14 +72,16 @@ def start_xvfb(work):
     return proc, ":" + number
 
 
-def find_window(env, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+def find_window(env, program=None, seconds=WINDOW_S):
+    """The id of the visible window titled "Brisko", once it is mapped. With
+    `program` (brisko's Popen) the wait ends at once should it end first."""
+    what = "the Brisko window to appear"
+
+    def mapped():
+        still_running(program, what)
         found = run(["xdotool", "search", "--onlyvisible", "--name", "^Brisko$"], env=env)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.2)
-    raise RuntimeError("the Brisko window did not appear")
+        return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+    return wait_for(what, mapped, seconds, interval=0.2)
 
 
 def window_size(env, window):
@@ -59,7 +93,7 @@ def window_size(env, window):
 
 def read_clipboard(env):
     got = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                         capture_output=True, env=env, timeout=30)
+                         capture_output=True, env=env, timeout=COMMAND_S)
     return got.stdout if got.returncode == 0 else b""
 
 
@@ -85,27 +119,32 @@ class Dialog:
         self.keys("ctrl+a", "ctrl+c")
 
 
-def fetch_and_copy(env, window):
+def fetch_and_copy(env, window, program=None):
     """Enter in the drive list runs the lookup; then the result box is selected
     and copied. Returns the clipboard's bytes."""
-    dialog = start_lookup(env, window)
+    dialog = start_lookup(env, window, program)
     # The lookup runs on a thread of its own, so the box shows the progress
     # text until the result arrives: copy until something else shows.
-    deadline = time.monotonic() + 40
-    while time.monotonic() < deadline:
+    what = "the lookup's answer in the result box"
+    last = [b""]
+
+    def answered():
+        still_running(program, what)
         dialog.copy_result_box()
-        copied = read_clipboard(env)
-        if copied and copied != b"probe" and copied != PROGRESS:
-            return copied
-        time.sleep(0.2)
-    raise RuntimeError("the lookup's text did not reach the clipboard")
+        last[0] = read_clipboard(env)
+        return last[0] if last[0] and last[0] not in (b"probe", PROGRESS) else None
+    try:
+        return wait_for(what, answered, LOOKUP_S, interval=0.2)
+    except RuntimeError as error:
+        raise RuntimeError("%s; last copied from the box: %r"
+                           % (error, last[0].decode("utf-8", "replace"))) from None
 
 
 # What the result box shows while a lookup runs.
 PROGRESS = "情報を取得しています…".encode("utf-8")
 
 
-def start_lookup(env, window):
+def start_lookup(env, window, program=None):
     """Once the window takes input, presses Enter in the drive list, which
     starts the lookup. Returns the Dialog."""
     dialog = Dialog(env, window)
@@ -113,15 +152,18 @@ def start_lookup(env, window):
     # A window can be on the screen before the program takes input from it.
     # Type a probe into the result box and copy it until it shows up on the
     # clipboard; the lookup replaces it anyway.
-    deadline = time.monotonic() + 30
-    while read_clipboard(env) != b"probe":
-        if time.monotonic() > deadline:
-            raise RuntimeError("the Brisko window takes no input")
+    what = "the Brisko window to take input (a probe typed into it, copied back)"
+
+    def takes_input():
+        still_running(program, what)
+        if read_clipboard(env) == b"probe":
+            return True
         dialog.click(110, 120)
         dialog.keys("ctrl+a")
         run(["xdotool", "type", "probe"], env=env)
         dialog.copy_result_box()
-        time.sleep(0.2)
+        return read_clipboard(env) == b"probe"
+    wait_for(what, takes_input, INPUT_S, interval=0.2)
     dialog.click(60, 12)  # the drive list's field: 46..84 by 6..20
     dialog.keys("Return")
     return dialog

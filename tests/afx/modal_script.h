@@ -21,10 +21,12 @@ namespace brisko::test {
 
 // Makes `window` the active window, as it is when a user works in it: only
 // then does a focused control have the keyboard focus (QWidget::hasFocus),
-// and Qt's line edits complete and signal as they do for a user.
+// and Qt's line edits complete and signal as they do for a user. The wait
+// ends when the window is active; its ceiling, far above Qt's 5 s, is for
+// a sanitizer build on a loaded machine.
 inline bool Activate(QWidget* window) {
   window->activateWindow();
-  return QTest::qWaitForWindowActive(window);
+  return QTest::qWaitForWindowActive(window, 120 * 1000);
 }
 
 inline INT_PTR RunModal(CDialog& dialog, const std::function<void()>& script) {

@@ -37,6 +37,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@
 #include "tests/support/descriptors.h"
 #include "tests/support/saturated_listener.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -117,9 +119,11 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
-// Handles the dialog's events until `condition` holds.
-void HandleEventsUntil(const std::function<bool()>& condition) {
-  while (!condition()) QTest::qWait(5);
+// Handles the dialog's events until `condition` holds; a failure of the
+// calling line past the ceiling.
+void HandleEventsUntil(const std::function<bool()>& condition,
+                       std::source_location where = std::source_location::current()) {
+  brisko::test::WaitUntil(condition, [] { QTest::qWait(5); }, "", where);
 }
 
 // A gate a server thread waits at until the test opens it; opened at the

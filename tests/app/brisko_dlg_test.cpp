@@ -30,12 +30,14 @@
 #include "tests/app/lookup_environment.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/test_directory.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using brisko::test::DialogOf;
 using brisko::test::OnNextModal;
 using brisko::test::WaitForLookup;
+using brisko::test::WaitUntil;
 using brisko::test::RunModal;
 namespace fs = std::filesystem;
 
@@ -229,7 +231,8 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
         Disc("d.toc", c.toc);
       else
         fs::remove(toc);
-      while (LabelText(dlg) != c.label) QTest::qWait(5);
+      WaitUntil([&] { return LabelText(dlg) == c.label; }, [] { QTest::qWait(5); },
+                std::string("the disc ID label to show \"") + c.label + "\"");
       EXPECT_EQ(dlg.m_discId, c.discId);
     }
     dlg.EndDialog(IDCANCEL);

@@ -46,8 +46,17 @@ public:
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (posix_spawnp(&m_pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) m_pid = -1;
-    for (int i = 0; i < 800 && m_pid > 0 && !fs::exists(portFile); ++i)
+    // Until the server announces its port (it writes the file whole), or
+    // ends. Python starting on a loaded machine can take long: the ceiling
+    // is only for a server that hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m_pid > 0 && !fs::exists(portFile) && std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        break;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     std::ifstream in(portFile);
     in >> m_port;
   }
@@ -64,7 +73,8 @@ public:
   LocalCddbServer(const LocalCddbServer&) = delete;
   LocalCddbServer& operator=(const LocalCddbServer&) = delete;
 
-  // The port it listens on; 0 when it did not start.
+  // The port it listens on; 0 when it did not start (ended, or did not
+  // announce a port within two minutes).
   int port() const { return m_port; }
 
   // The request lines received so far, in order, and the log emptied.

@@ -73,7 +73,9 @@ private:
     char chunk[1024];
     while (request.find("\r\n\r\n") == std::string::npos) {
       pollfd readable{peer, POLLIN, 0};
-      if (poll(&readable, 1, 5000) <= 0) return;
+      // Ends when the request comes; the ceiling is for a client that
+      // never sends, and generous for one slowed by a sanitizer and load.
+      if (poll(&readable, 1, 120000) <= 0) return;
       const ssize_t got = recv(peer, chunk, sizeof chunk, 0);
       if (got <= 0) return;
       request.append(chunk, static_cast<std::size_t>(got));

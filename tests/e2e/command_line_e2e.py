@@ -75,7 +75,9 @@ class CommandLineTest(unittest.TestCase):
         config = os.path.join(self.work, "config")
         os.makedirs(os.path.join(config, "brisko"))
         with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
-            f.write("[hello]\nuser=cli\nhost=box\n")
+            # The reader's time-out raised from 2 s: a local server on a
+            # loaded machine can be that slow.
+            f.write("[hello]\nuser=cli\nhost=box\n[cddb]\ntimeout=20000\n")
         discs = os.path.join(SAMPLES, "discs")
         # A clean environment: no display, no Qt platform, no proxy.
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -101,8 +103,15 @@ class CommandLineTest(unittest.TestCase):
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % self.server.port
 
     def brisko(self, *args):
-        done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
-                              timeout=60)
+        # The ceiling is for a run that hangs; a sanitizer build on a loaded
+        # machine takes seconds.
+        ceiling = 120
+        try:
+            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
+                                  timeout=ceiling)
+        except subprocess.TimeoutExpired as hung:
+            self.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
+                      % (" ".join(args), ceiling, hung.stdout, hung.stderr))
         return done.returncode, done.stdout, done.stderr
 
     def check(self, args, status, stdout, stderr):

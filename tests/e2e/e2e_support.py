@@ -1,6 +1,6 @@
 """e2e_support.py - What the black-box tests share: the local servers they
-start, the request lines and result texts they expect, and the character set
-of the locale they run under."""
+start, the request lines and result texts they expect, the character set
+of the locale they run under, and the report of a run that failed."""
 
 import os
 import socket
@@ -12,6 +12,9 @@ SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
 CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+# The ceiling of a local server's start, in seconds: the wait ends when it
+# announces its port; Python starting on a loaded machine can take long.
+LISTENER_START_S = 120
 
 FAILURE = "情報を取得できませんでした"
 
@@ -41,14 +44,20 @@ def start_listener(script, work, name, options):
     process = subprocess.Popen(
         [sys.executable, script, "--port", "0", "--port-file", port_file] + options,
         stdout=subprocess.DEVNULL)
-    for _ in range(400):
-        if os.path.exists(port_file):
-            with open(port_file) as f:
-                return process, int(f.read())
+    # The server writes the file whole, under another name first.
+    deadline = time.monotonic() + LISTENER_START_S
+    while not os.path.exists(port_file):
+        if process.poll() is not None:
+            raise RuntimeError("%s ended with status %d before announcing its port"
+                               % (name, process.returncode))
+        if time.monotonic() > deadline:
+            process.kill()
+            process.wait()
+            raise RuntimeError("waited %d s for %s to announce its port; it did not"
+                               % (LISTENER_START_S, name))
         time.sleep(0.025)
-    process.kill()
-    process.wait(10)
-    raise RuntimeError("%s did not start" % name)
+    with open(port_file) as f:
+        return process, int(f.read())
 
 
 def logged_lines(path):
@@ -63,3 +72,17 @@ def locale_charset(locale):
     """Python's name of the character set Brisko speaks under `locale`;
     servers for a Shift_JIS client answer in it as well."""
     return "shift_jis" if locale.upper().endswith((".SJIS", ".SHIFT_JIS")) else "utf-8"
+
+
+def print_outputs(work, names):
+    """Prints the files `names` of the directory `work` (the program's and
+    the servers' output), for the log of a failed run."""
+    for name in names:
+        path = os.path.join(work, name)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        print("---- %s%s" % (path, "" if text else " (empty)"))
+        if text:
+            print(text, end="" if text.endswith("\n") else "\n")

@@ -39,11 +39,16 @@ from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, locale_chars
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb  # noqa: E402
+from brisko_x import (LOOKUP_S, fetch_and_copy, find_window, run, start_lookup,  # noqa: E402
+                      start_xvfb, wait_for)
+from e2e_support import print_outputs  # noqa: E402
 
 HOSTNAME = "brisko-e2e"
 HELLO = "hello=e2e+%s+Tavrel+1.15&proto=4" % HOSTNAME
-SETTINGS = "[hello]\nuser=e2e\nhost=%s\n" % HOSTNAME
+# The reader's time-out, which ends a read after so long without data, is
+# raised from its 2 s: on a loaded machine a local server can be that slow
+# to answer. A case that waits for the time-out waits 20 s.
+SETTINGS = "[hello]\nuser=e2e\nhost=%s\n[cddb]\ntimeout=20000\n" % HOSTNAME
 # Through the proxy the servers are named by loopback addresses where
 # nothing listens on port 80 (the proxy routes them to the local servers),
 # so that a request that missed the proxy still stays on this machine.
@@ -89,9 +94,16 @@ CASES = {
 }
 # Cases whose first address drops every packet (tools/full_backlog.py listens there).
 SILENT_FIRST = ("first_silent", "close_while_connecting")
-# The client's connect time-out: a program that ends later than this after
-# Escape may have been let go by the time-out instead of the close.
-CONNECT_TIMEOUT_S = 5.0
+# The client's connect time-out in close_while_connecting: a program that
+# ends later than this after Escape may have been let go by the time-out
+# instead of the close. Far above the 5 s default, so that a slow exit on a
+# loaded machine is not taken for it; below the kernel's own give-up (about
+# two minutes), after which the second server would be asked.
+CLOSE_CONNECT_TIMEOUT_S = 60
+# How long brisko may take to end after Escape.
+EXIT_S = 100
+# The files of a run whose text a failure report shows.
+OUTPUTS = ["brisko.log", "xvfb.log"]
 
 
 def proxied(line, host):
@@ -132,6 +144,8 @@ def run_case(name, brisko, artifacts, locale):
     os.makedirs(os.path.join(config, "brisko"))
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write(SETTINGS)
+        if name == "close_while_connecting":
+            f.write("connect_timeout=%d\n" % (CLOSE_CONNECT_TIMEOUT_S * 1000))
     db = os.path.join(SAMPLES, "cddb")
     charset = locale_charset(locale)
     charset_options = ["--charset", charset] if charset != "utf-8" else []
@@ -164,27 +178,49 @@ def run_case(name, brisko, artifacts, locale):
         env.pop(variable, None)
     env.update(variables)
     program = None
+    shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
+    error = None
+    took = {}
     try:
         program = subprocess.Popen(command, env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
-        shot = os.path.join(artifacts, "lookup_e2e_%s.png" % run_name)
-        window = find_window(env)
+        started = time.monotonic()
+        window = find_window(env, program)
+        # How long the waits took, against their ceilings, for the log.
+        took["window"] = time.monotonic() - started
         if text is None:
             return close_while_connecting(env, window, program, pending, ended, shot, work,
                                           second_log)
         try:
-            copied = fetch_and_copy(env, window)
+            copied = fetch_and_copy(env, window, program)
+            took["answer"] = time.monotonic() - started
         finally:
             run(["import", "-window", "root", shot], env=env)
         run(["xdotool", "key", "Escape"], env=env)
-        program.wait(20)
+        try:
+            program.wait(EXIT_S)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("brisko still ran %d s after Escape" % EXIT_S)
+    except (RuntimeError, subprocess.TimeoutExpired) as failed:
+        # A wait reached its ceiling, or the program ended before its time.
+        error = failed
     finally:
         if program is not None and program.poll() is None:
             program.terminate()
-            program.wait(20)
+            try:
+                program.wait(EXIT_S)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
         xvfb.terminate()
-        xvfb.wait(10)
+        xvfb.wait(EXIT_S)
+    if error is not None:
+        # Reported once the program has ended, with all it wrote.
+        print("%s: %s" % (run_name, error))
+        print("work files kept in %s; screenshot %s" % (work, shot))
+        print_outputs(work, OUTPUTS)
+        return 1
 
     failures = []
     expected = clipboard_form(text)
@@ -208,9 +244,11 @@ def run_case(name, brisko, artifacts, locale):
     if failures:
         print("\n".join(failures))
         print("work files kept in %s; screenshot %s" % (work, shot))
+        print_outputs(work, OUTPUTS)
         return 1
     shutil.rmtree(work)
-    print("%s: passed (screenshot %s)" % (run_name, shot))
+    print("%s: passed; window after %.1f s, answer after %.1f s (screenshot %s)"
+          % (run_name, took["window"], took["answer"], shot))
     return 0
 
 
@@ -218,13 +256,16 @@ def close_while_connecting(env, window, program, pending, ended, shot, work, sec
     """Starts the lookup, presses Escape once the first connect waits, and
     checks that the program ends by it: long before the connect time-out
     could have let it go, with the second server never asked."""
-    start_lookup(env, window)
-    while not os.path.exists(pending):
-        time.sleep(0.01)
+    start_lookup(env, window, program)
+    wait_for("the first server's connect to wait (the lookup started)",
+             lambda: os.path.exists(pending), LOOKUP_S, interval=0.01)
     run(["import", "-window", "root", shot], env=env)
     escaped = time.monotonic()
     run(["xdotool", "key", "Escape"], env=env)
-    program.wait()
+    try:
+        program.wait(EXIT_S)
+    except subprocess.TimeoutExpired:
+        raise RuntimeError("brisko still ran %d s after Escape" % EXIT_S)
     # The wrapper noted the moment brisko ended on the same monotonic clock.
     with open(ended) as f:
         status, at = f.read().split()
@@ -232,7 +273,7 @@ def close_while_connecting(env, window, program, pending, ended, shot, work, sec
     failures = []
     if int(status) != 0:
         failures.append("brisko ended with status %s" % status)
-    if seconds >= CONNECT_TIMEOUT_S:
+    if seconds >= CLOSE_CONNECT_TIMEOUT_S:
         failures.append("brisko ended %.2f s after Escape: not by the close" % seconds)
     got = logged_lines(second_log)
     if got:
@@ -240,6 +281,7 @@ def close_while_connecting(env, window, program, pending, ended, shot, work, sec
     if failures:
         print("\n".join(failures))
         print("work files kept in %s; screenshot %s" % (work, shot))
+        print_outputs(work, OUTPUTS)
         return 1
     shutil.rmtree(work)
     print("close_while_connecting: passed; brisko ended %.3f s after Escape (screenshot %s)"

@@ -26,20 +26,15 @@ import time
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import find_window, run, start_xvfb  # noqa: E402
+from brisko_x import find_window, run, start_xvfb, still_running, wait_for  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import print_outputs  # noqa: E402
 
 SAMPLE = os.path.join(SOURCE_DIR, "samples", "discs", "sample.toc")
 ABOUT_TITLE = "バージョン情報 Brisko"
-
-
-def wait_for(what, check, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise RuntimeError("%s did not happen within %d s" % (what, seconds))
+# The ceiling of each wait below, in seconds: the waits end as soon as what
+# they wait for happens; a sanitizer build on a loaded machine is slow.
+STEP_S = 120
 
 
 def start_openbox(env, work):
@@ -51,7 +46,7 @@ def start_openbox(env, work):
         if proc.poll() is not None:
             raise RuntimeError("openbox ended at start-up (see %s)" % log.name)
         return "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env).stdout
-    wait_for("openbox managing the display", managing)
+    wait_for("openbox to manage the display", managing, STEP_S, interval=0.2)
     return proc
 
 
@@ -81,17 +76,20 @@ def run_case(brisko, locale, artifacts, screenshots):
         program = subprocess.Popen([brisko], env=env,
                                    stdout=open(os.path.join(work, "brisko.log"), "w"),
                                    stderr=subprocess.STDOUT)
-        window = find_window(env)
+        window = find_window(env, program)
         # The window manager gives the new window the focus; wait until it has.
         run(["xdotool", "windowactivate", "--sync", window], env=env)
-        wait_for("the Brisko window becoming active", lambda: active_window(env) == window)
+        wait_for("the Brisko window to become active", lambda: active_window(env) == window,
+                 STEP_S, interval=0.2)
         if screenshots:
             time.sleep(0.5)  # the first paint
             shoot(env, window, os.path.join(screenshots, "brisko_main.png"))
         run(["xdotool", "key", "--delay", "200", "shift+F10", "a"], env=env)
         about = None
         try:
-            about = wait_for("the About box opening", lambda: find_about(env))
+            what = "the About box to open"
+            about = wait_for(what, lambda: still_running(program, what) or find_about(env),
+                             STEP_S, interval=0.2)
         except RuntimeError as error:
             failures.append(str(error))
         run(["import", "-window", "root", os.path.join(artifacts, "system_menu_e2e.png")], env=env)
@@ -101,27 +99,37 @@ def run_case(brisko, locale, artifacts, screenshots):
                 shoot(env, about, os.path.join(screenshots, "brisko_about.png"))
             run(["xdotool", "key", "Return"], env=env)  # OK closes the About box
             try:
-                wait_for("the About box closing", lambda: find_about(env) is None)
-                wait_for("the main window becoming active again", lambda: active_window(env) == window)
+                wait_for("the About box to close", lambda: find_about(env) is None,
+                         STEP_S, interval=0.2)
+                wait_for("the main window to become active again",
+                         lambda: active_window(env) == window, STEP_S, interval=0.2)
             except RuntimeError as error:
                 failures.append(str(error))
         run(["xdotool", "key", "Escape"], env=env)
         try:
-            status = program.wait(20)
+            status = program.wait(STEP_S)
             if status != 0:
                 failures.append("brisko ended with status %d" % status)
         except subprocess.TimeoutExpired:
-            failures.append("brisko still runs 20 s after Escape")
+            failures.append("brisko still ran %d s after Escape" % STEP_S)
+    except (RuntimeError, subprocess.TimeoutExpired) as error:
+        # A wait reached its ceiling, or a program ended before its time.
+        failures.append(str(error))
     finally:
         for proc in (program, openbox):
             if proc is not None and proc.poll() is None:
                 proc.terminate()
-                proc.wait(20)
+                try:
+                    proc.wait(STEP_S)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
         xvfb.terminate()
         xvfb.wait(10)
     if failures:
         print("\n".join(failures))
         print("work files kept in %s" % work)
+        print_outputs(work, ["brisko.log", "openbox.log", "xvfb.log"])
         return 1
     shutil.rmtree(work)
     print("passed: Shift+F10, then a, opened %s" % ABOUT_TITLE)

@@ -24,6 +24,7 @@
 #include "tests/platform/loopback_address.h"
 #include "tests/support/saturated_listener.h"
 #include "tests/support/scripted_peer.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ int Connect(SOCKET s, std::uint16_t port) {
   return connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
-// Polls `condition` until it holds (the test's time-out ends a hang).
-void WaitUntil(const std::function<bool()>& condition) {
-  while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+using brisko::test::WaitUntil;
 
 // What the covered thread saw: the blocked call's result and code, then
 // the codes of a later socket, connect and name lookup.

@@ -29,6 +29,7 @@
 
 #include "platform/mci/cdrom_system_linux_p.h"
 #include "platform/mci/drive_map.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -112,9 +113,7 @@ private:
   std::set<unsigned long> m_requests;
 };
 
-void WaitUntil(const std::function<bool()>& condition) {
-  while (!condition()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+using brisko::test::WaitUntil;
 
 class DiscWatchTest : public testing::Test {
 protected:

@@ -3,16 +3,20 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace brisko::test {
 namespace {
@@ -38,6 +42,31 @@ socklen_t LoopbackAddress(Loopback loopback, std::uint16_t port, sockaddr_storag
   throw std::runtime_error(std::string{"SaturatedListener: "} + what + ": " + std::strerror(errno));
 }
 
+// The length of a listener's accept queue and its limit, from TCP_INFO
+// (tcpi_unacked and tcpi_sacked of a listening socket).
+std::pair<std::uint32_t, std::uint32_t> AcceptQueue(int listenFd) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (::getsockopt(listenFd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0) Throw("TCP_INFO");
+  return {info.tcpi_unacked, info.tcpi_sacked};
+}
+
+// Whether the queue is over its limit, so that Linux drops every new SYN.
+bool QueueFull(int listenFd) {
+  const auto [length, limit] = AcceptQueue(listenFd);
+  return length > limit;
+}
+
+// Until the accept queue holds `length` connections; false after a minute.
+bool WaitForQueueLength(int listenFd, std::size_t length) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (AcceptQueue(listenFd).first < length) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 } // namespace
 
 SaturatedListener::SaturatedListener(Loopback loopback, std::uint16_t port) {
@@ -54,26 +83,23 @@ SaturatedListener::SaturatedListener(Loopback loopback, std::uint16_t port) {
     m_port = ntohs(loopback == Loopback::kIPv6
                        ? reinterpret_cast<sockaddr_in6*>(&storage)->sin6_port
                        : reinterpret_cast<sockaddr_in*>(&storage)->sin_port);
-    // Connect until one connection stays pending: the queue is then full.
-    // A filler completes at once on loopback; the pending one is given a
-    // generous moment before it counts as dropped.
-    for (;;) {
+    // Connect fillers until the accept queue is over its limit: the kernel
+    // then drops every further SYN. The queue's length and limit are read
+    // from the listener itself, so that a slow handshake on a loaded
+    // machine is waited for, not taken for a dropped one.
+    while (!QueueFull(m_listenFd)) {
       if (m_fillers.size() > 16)
         throw std::runtime_error("SaturatedListener: the queue never fills");
       const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       if (fd < 0) Throw("socket");
       m_fillers.push_back(fd);
       LoopbackAddress(loopback, m_port, storage);
-      if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), size) == 0) continue;
-      if (errno != EINPROGRESS) Throw("connect");
-      pollfd entry{fd, POLLOUT, 0};
-      if (::poll(&entry, 1, 200) == 0) {
-        // Dropped: the probe is no filler, and its retries would only be
-        // dropped too.
-        ::close(fd);
-        m_fillers.pop_back();
-        break;
-      }
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), size) != 0 && errno != EINPROGRESS)
+        Throw("connect");
+      // The queue had room, so the handshake completes; the ceiling is
+      // only for a kernel that never lets it.
+      if (!WaitForQueueLength(m_listenFd, m_fillers.size()))
+        throw std::runtime_error("SaturatedListener: a filler's handshake never completed");
     }
   } catch (...) {
     for (int fd : m_fillers) ::close(fd);
