@@ -42,7 +42,7 @@ std::string ReasonText(const SourceOutcome& outcome) {
   case SourceResult::HostNotFound:
     return AnsiText(u8"サーバー名を解決できませんでした");
   case SourceResult::ConnectionFailed:
-    return AnsiText(u8"接続を拒否されたか、サーバーに届きませんでした");
+    return AnsiText(u8"接続を拒否されたか、届きませんでした");
   case SourceResult::TimedOut:
     return AnsiText(u8"時間内に応答がありませんでした");
   case SourceResult::ClosedEarly:
@@ -72,7 +72,7 @@ std::string LookupFailureText(const LookupReport& report) {
   }
   // Once, however many servers of the service refused.
   if (clientRefused)
-    text += "\r\n" + AnsiText(u8"このサービスには登録したクライアント名が必要です"
-                              u8"（brisko.conf の [hello] client / version で設定します）");
+    text += "\r\n" + AnsiText(u8"登録したクライアント名が必要です"
+                              u8"（brisko.conf の [hello] client / version で設定）");
   return text;
 }

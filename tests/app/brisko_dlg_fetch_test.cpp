@@ -77,12 +77,11 @@ constexpr const char* kOtherQuery = "cddb+query+04018e02+2+150+15000+398";
 constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kProgress = "情報を取得しています…";
 // The reasons of the failure text that these tests meet.
-constexpr const char* kUnreachable = "：接続を拒否されたか、サーバーに届きませんでした";
+constexpr const char* kUnreachable = "：接続を拒否されたか、届きませんでした";
 constexpr const char* kNoDisc = "：ドライブにディスクがありません";
 constexpr const char* kNoEntry = "：このディスクの情報はありません";
 constexpr const char* kRegisterHint =
-    "このサービスには登録したクライアント名が必要です（brisko.conf の [hello] client / version "
-    "で設定します）";
+    "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
 
 // The failure text: its first line, then `reasons`, one line per server,
 // separated by CR LF, where "%1" and "%2" stand for the first and second
@@ -406,10 +405,10 @@ TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
                                       Request("cddb+read+misc+04018e02", dlg)}));
 }
 
-// "：接続を拒否されたか、サーバーに届きませんでした" in Shift_JIS.
+// "：接続を拒否されたか、届きませんでした" in Shift_JIS.
 #define SJIS_UNREACHABLE                                                                          \
   "\x81" "F\x90\xda\x91\xb1\x82\xf0\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xbd\x82\xa9\x81" \
-  "A\x83T\x81[\x83o\x81[\x82\xc9\x93\xcd\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
+  "A\x93\xcd\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
 
 TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
   // Under code page 932 the labels and the failure text are Shift_JIS bytes,
@@ -434,7 +433,7 @@ TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
        "63\x95\xaa"
        "42\x95\x62"
        "\r\n\r\n01 t\r\n"},
-      // With the reason of each server: "：接続を拒否されたか、サーバーに届きませんでした".
+      // With the reason of each server: "：接続を拒否されたか、届きませんでした".
       {"the failure", nobody,
        "\x8f\xee\x95\xf1\x82\xf0\x8e\xe6\x93\xbe\x82\xc5\x82\xab\x82\xdc\x82\xb9"
        "\x82\xf1\x82\xc5\x82\xb5\x82\xbd"

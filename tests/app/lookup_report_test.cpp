@@ -21,8 +21,7 @@ namespace {
 
 constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kHint =
-    "このサービスには登録したクライアント名が必要です（brisko.conf の [hello] client / version "
-    "で設定します）";
+    "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
 
 SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
   SourceOutcome outcome;
@@ -65,7 +64,7 @@ TEST_F(LookupReportTest, EachOutcomeHasItsReason) {
       {"a name not resolved", Outcome(SourceResult::HostNotFound),
        "サーバー名を解決できませんでした"},
       {"a connection refused", Outcome(SourceResult::ConnectionFailed),
-       "接続を拒否されたか、サーバーに届きませんでした"},
+       "接続を拒否されたか、届きませんでした"},
       {"a time-out", Outcome(SourceResult::TimedOut), "時間内に応答がありませんでした"},
       {"an early close", Outcome(SourceResult::ClosedEarly), "応答の途中で接続が切れました"},
       {"a malformed answer", Outcome(SourceResult::Malformed),
@@ -100,7 +99,7 @@ TEST_F(LookupReportTest, TheFailureTextHasALinePerSourceAndTheHintOnce) {
       {"two servers down",
        {{{"127.0.0.1:8880", Outcome(SourceResult::ConnectionFailed)},
          {"cddb.example.org", Outcome(SourceResult::HostNotFound)}}},
-       std::string(kFailure) + "\r\n127.0.0.1:8880：接続を拒否されたか、サーバーに届きませんでした" +
+       std::string(kFailure) + "\r\n127.0.0.1:8880：接続を拒否されたか、届きませんでした" +
            "\r\ncddb.example.org：サーバー名を解決できませんでした"},
       {"the service refuses the client on both its servers",
        {{{"www.gnudb.org", Outcome(SourceResult::ServerRefused, "500 Unknown developer email", true)},
@@ -131,10 +130,9 @@ TEST_F(LookupReportTest, UnderShiftJisTheTextIsShiftJis) {
             "127.0.0.1:1\x81" "F\x83h\x83\x89\x83" "C\x83u\x82\xc9\x83" "f\x83" "B\x83X\x83N\x82\xaa"
             "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\r\n"
             "x\x81" "F500 Unknown \r\n"
-            "\x82\xb1\x82\xcc\x83T\x81[\x83r\x83X\x82\xc9\x82\xcd\x93o\x98^\x82\xb5\x82\xbd\x83N"
-            "\x83\x89\x83" "C\x83" "A\x83\x93\x83g\x96\xbc\x82\xaa\x95K\x97v\x82\xc5\x82\xb7\x81"
-            "ibrisko.conf \x82\xcc [hello] client / version \x82\xc5\x90\xdd\x92\xe8\x82\xb5\x82"
-            "\xdc\x82\xb7\x81j");
+            "\x93o\x98^\x82\xb5\x82\xbd\x83N\x83\x89\x83" "C\x83" "A\x83\x93\x83g\x96\xbc\x82\xaa"
+            "\x95K\x97v\x82\xc5\x82\xb7\x81" "ibrisko.conf \x82\xcc [hello] client / version "
+            "\x82\xc5\x90\xdd\x92\xe8\x81j");
 }
 
 // A source that says what it is told to, and counts its calls.
