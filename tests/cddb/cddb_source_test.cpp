@@ -90,6 +90,13 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
        {kStat, kQuery, kRead}},
       {"a status refusing the client", {Answer("500 Unknown developer email\r\n")}, "D:",
        SourceResult::ServerRefused, "500 Unknown developer email", true, {kStat}},
+      // The status awaits many lines: the one line only ends by the time-out.
+      {"a refusal in one line on a connection held open",
+       {PeerScript{}.Send(HttpResponse("500 Unknown developer email\r\n")).Pause(5000).Close()},
+       "D:", SourceResult::ServerRefused, "500 Unknown developer email", true, {kStat}},
+      {"a status line cut short is no answer",
+       {PeerScript{}.Send(HttpResponse("500 Unknown devel")).Close()}, "D:",
+       SourceResult::ClosedEarly, "", false, {kStat}},
       {"a status refusing otherwise", {Answer("409 No handshake.\r\n")}, "D:",
        SourceResult::ServerRefused, "409 No handshake.", false, {kStat}},
       // Kept as sent: only the display makes it safe.
