@@ -2,7 +2,7 @@
 //
 // OnFetch, run by the button "取得" and the Enter key: asks the CDDB servers
 // in turn about the disc in the selected drive and shows the first entry
-// found as text, or a short failure text. The servers are asked on a thread
+// found as text, or the failure text with each server's reason. The servers are asked on a thread
 // of the lookup's own; meanwhile the window shows a progress text, keeps
 // responding and can be closed, which abandons the lookup.
 //
@@ -35,7 +35,8 @@ void CBriskoDlg::OnFetch() {
 
 LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   if (!m_lookup) return 0;
-  if (m_lookup->Found()) m_resultText = ResultText(m_lookup->Entry());
+  m_resultText = m_lookup->Found() ? ResultText(m_lookup->Entry())
+                                   : LookupFailureText(m_lookup->Report());
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
   RestoreAfterLookup();
   UpdateData(FALSE);

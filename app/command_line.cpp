@@ -4,7 +4,8 @@
 // dialog: the drive list and table of contents of the client, the query's
 // own words (CCddbClient::QueryWords), and LookUpTitle with the settings
 // the dialog reads. Results go to standard output in the locale's encoding
-// with LF line ends; every failure is one line on standard error.
+// with LF line ends; every failure is one line on standard error, but for a
+// failed lookup, which adds a line for each server's reason.
 //
 //===----------------------------------------------------------------------===//
 #include "app/command_line.h"
@@ -102,8 +103,9 @@ int Lookup(CCddbClient& client, const std::string& drive) {
     return kNotFound;
   }
   CDiscEntry entry;
-  if (!LookUpTitle(config, drive.c_str(), entry)) {
-    Print(stderr, LookupFailureText() + "\n");
+  LookupReport report;
+  if (!LookUpTitle(config, drive.c_str(), entry, report)) {
+    Print(stderr, WithLineFeeds(LookupFailureText(report)) + "\n");
     return kNotFound;
   }
   Print(stdout, WithLineFeeds(ResultText(entry)));

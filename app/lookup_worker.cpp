@@ -21,10 +21,12 @@ void CLookupWorker::Run() {
   {
     winsock::BlockingCallScope scope(m_cancel);
     CDiscEntry entry;
-    const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry);
+    LookupReport report;
+    const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry, report);
     std::lock_guard lock{m_mutex};
     m_found = found;
     m_entry = std::move(entry);
+    m_report = std::move(report);
   }
   // Dropped when the window is gone by the time it would arrive.
   ::PostMessage(m_notify, m_message, 0, 0);
@@ -38,4 +40,9 @@ BOOL CLookupWorker::Found() {
 CDiscEntry CLookupWorker::Entry() {
   std::lock_guard lock{m_mutex};
   return m_entry;
+}
+
+LookupReport CLookupWorker::Report() {
+  std::lock_guard lock{m_mutex};
+  return m_report;
 }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/lookup_config.h"
+#include "app/lookup_report.h"
 #include "cddb/disc_entry.h"
 #include "platform/afx/afxwin.h"
 #include "platform/winsock/blocking_cancel.h"
@@ -33,9 +34,11 @@ public:
   // Abandons the lookup: its blocked and later socket calls fail at once.
   void Cancel();
 
-  // Once the message has come: whether a server supplied an entry, and the entry.
+  // Once the message has come: whether a source supplied an entry, the
+  // entry, and what each source asked said.
   BOOL Found();
   CDiscEntry Entry();
+  LookupReport Report();
 
 private:
   void Run();
@@ -49,6 +52,7 @@ private:
   std::mutex m_mutex; // the outcome, written by the worker, read by the window
   BOOL m_found = FALSE;
   CDiscEntry m_entry;
+  LookupReport m_report;
 
   std::thread m_thread; // last: started when everything it reads is made
 };

@@ -1,35 +1,42 @@
 //===- app/title_lookup.h - Asking CDDB servers about a disc ------*- C++ -*-===//
 //
-// The lookup behind the fetch button, free of any window: each server in
-// turn gets the status command, the disc's table of contents is read afresh,
-// the query and the read of the first match follow; the first server that
-// gets through all four supplies the entry. Shared by the dialog and
-// anything else that looks a disc up.
+// The lookup behind the fetch button, free of any window: the sources of
+// the settings are asked in turn, and the first that supplies an entry ends
+// it. Shared by the dialog and anything else that looks a disc up.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/lookup_config.h"
-#include "cddb/cddb_client.h"
+#include "app/lookup_report.h"
+#include "cddb/disc_entry.h"
+#include "lookup/lookup_source.h"
+#include "platform/system/windows_types.h"
 
-// Asks the servers of `config` in order about the disc in `drive` (nullptr:
-// no drive is selected, so every attempt ends after its status command),
-// through a client of its own set up from `config`; the proxy of `config`
-// is used for every server that its no_proxy entries do not exempt. Nonzero when a server
-// supplied the entry, which is then in `entry`.
-BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry);
+// Asks `sources` in order about the disc in `drive` (nullptr: no drive is
+// selected) until one supplies the entry, which is then in `entry`; all of
+// them are given the same entry to fill. `report` gets the name and outcome
+// of every source asked, the last one that of the source that supplied the
+// entry; a cancelled lookup asks no further source. Nonzero when a source
+// supplied the entry.
+BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const char* drive,
+                 CDiscEntry& entry, LookupReport& report);
+
+// The same with the sources of `config` (MakeSources): each server in turn
+// gets the status command, the disc's table of contents is read afresh, the
+// query and the read of the first match follow.
+BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
+                 LookupReport& report);
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,
-// in the ANSI code page in force. A line break inside a title shows as a
-// space; under UTF-8, a title that is not UTF-8 shows as Windows-1252.
+// in the ANSI code page in force. The titles are shown as ShownText shows
+// them (app/shown_text.h).
 std::string ResultText(const CDiscEntry& entry);
-
-// The text shown when no server supplied an entry.
-std::string LookupFailureText();
 
 // The text shown while a lookup runs.
 std::string LookupProgressText();

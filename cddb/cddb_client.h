@@ -24,6 +24,22 @@
 class CClientSocket;
 class CResponseBuffer;
 
+// How the last command's exchange with the server ended. The last-error
+// conventions fold every incomplete response into WSAEPROTONOSUPPORT; this
+// keeps apart what the user is told apart, beside them.
+enum class CddbExchangeEnd {
+  None,           // no exchange ran (a Toc without tracks is refused unsent)
+  SocketFailed,   // no socket could be made
+  HostNotFound,   // the server's (or proxy's) name did not resolve
+  ConnectFailed,  // refused, unreachable or not made in time: see m_lastSocketError
+  SendFailed,     // the request could not be sent
+  TimedOut,       // no data for longer than m_timeout
+  ClosedEarly,    // the peer closed before the response was whole
+  TooLarge,       // longer than the reader takes
+  ReceiveFailed,  // select or recv failed: see m_lastSocketError
+  Answered,       // a whole response came; its status may still refuse
+};
+
 class CCddbClient {
 public:
   CCddbClient();
@@ -98,6 +114,22 @@ public:
   std::string m_proxyUser;
   std::string m_proxyPassword;
 
+  // What the last exchange left beside the conventions above; nothing in
+  // the commands reads them. RunCommand resets all four when it starts.
+  CddbExchangeEnd m_lastExchangeEnd = CddbExchangeEnd::None;
+  // The Winsock code of the socket call that ended the exchange (for
+  // SocketFailed, ConnectFailed, SendFailed, ReceiveFailed), before any
+  // command replaces the thread's last error; 0 otherwise.
+  int m_lastSocketError = 0;
+  // Of the last response: its HTTP status line, and the first line of its
+  // body when that starts with a three-digit CDDB status code, each as
+  // sent and without its line end; empty when there is none. A response
+  // cut short keeps the lines that came whole: a server's single-line
+  // refusal of a command whose answer has many lines (status, read) never
+  // completes, yet says why.
+  std::string m_lastHttpStatusLine;
+  std::string m_lastStatusLine;
+
 protected:
   // The exchange every command runs: connect (to the proxy when one is set),
   // send the GET request for `command` ("stat", "cddb+query+...", ...),
@@ -106,6 +138,11 @@ protected:
   // Closes the socket and frees the buffer on every path.
   BOOL RunCommand(const CCddbServer& server, const std::string& command, BOOL singleLine,
                   const std::function<BOOL(char* response)>& respond);
+
+  // Keeps the HTTP and CDDB status lines of a response (see
+  // m_lastStatusLine); of one cut short (`whole` clear), only lines that
+  // have ended.
+  void KeepStatusLines(const char* response, BOOL whole);
 
   // The GET request for `command`, direct or through the proxy.
   std::string BuildRequest(const CCddbServer& server, const std::string& command);

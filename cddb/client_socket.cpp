@@ -55,6 +55,7 @@ BOOL CClientSocket::ConnectToHost(const char* host, int port, DWORD timeoutMs) {
   // attempts before it left there (a non-blocking connect's "would block",
   // a refused address).
   const int before = WSAGetLastError();
+  m_nameNotFound = FALSE;
   const auto connected = [before] {
     WSASetLastError(before);
     return TRUE;
@@ -88,7 +89,11 @@ BOOL CClientSocket::ConnectToHost(const char* host, int port, DWORD timeoutMs) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(static_cast<WORD>(port));
-  if (host == nullptr || getaddrinfo(host, service.c_str(), &hints, &found) != 0) {
+  const int resolved = host == nullptr ? WSAHOST_NOT_FOUND
+                                       : getaddrinfo(host, service.c_str(), &hints, &found);
+  if (resolved != 0) {
+    // A cancelled lookup is no unknown name.
+    m_nameNotFound = resolved != WSAEINTR;
     WSASetLastError(WSAEINVAL);
     return FALSE;
   }

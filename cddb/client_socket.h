@@ -55,4 +55,8 @@ public:
   SOCKET m_socket = INVALID_SOCKET;
   // The address family of the socket that Create made.
   int m_family = AF_INET;
+  // Whether the last ConnectToHost failed because the name did not
+  // resolve: the WSAEINVAL it leaves then is one a failed connect may
+  // leave as well.
+  BOOL m_nameNotFound = FALSE;
 };

@@ -122,10 +122,12 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
   const auto keepText = [&](bool evenWhenNothingCame) {
     if (used > 0 || evenWhenNothingCame)
       m_lastResponse.assign(current != nullptr ? current : "", current != nullptr ? textLength : 0);
+    if (used > 0 && current != nullptr) KeepStatusLines(current, FALSE);
     m_lastError = 0;
   };
   const auto tooLong = [&] {
     keepText(false);
+    m_lastExchangeEnd = CddbExchangeEnd::TooLarge;
     WSASetLastError(WSAENOBUFS);
     return FALSE;
   };
@@ -138,6 +140,7 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
     const DWORD idle = static_cast<DWORD>(GetTickCount() - mark);
     if (idle > m_timeout) {
       keepText(false);
+      m_lastExchangeEnd = CddbExchangeEnd::TimedOut;
       WSASetLastError(WSAETIMEDOUT);
       return FALSE;
     }
@@ -238,8 +241,10 @@ BOOL CCddbClient::ReceiveResponse(CClientSocket& socket, char* buffer, int capac
     if (goOn && used > kMaxResponseBytes) return tooLong();
     if (goOn && closed) {
       // Closed before the response was complete: nothing more can come, so
-      // the read ends now, as the time-out would end it.
+      // the read ends now, as the time-out would end it (with its code),
+      // though not for the same reason.
       keepText(false);
+      m_lastExchangeEnd = CddbExchangeEnd::ClosedEarly;
       WSASetLastError(WSAETIMEDOUT);
       return FALSE;
     }

@@ -8,6 +8,9 @@
 // command.
 //
 //===----------------------------------------------------------------------===//
+#include <cctype>
+#include <cstring>
+
 #include "cddb/cddb_client.h"
 #include "cddb/client_socket.h"
 #include "cddb/response_buffer.h"
@@ -22,11 +25,21 @@ constexpr int kBufferIncrement = 4096;
 
 BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& command,
                              BOOL singleLine, const std::function<BOOL(char* response)>& respond) {
-  CClientSocket socket;
-  if (!socket.Create()) {
+  m_lastExchangeEnd = CddbExchangeEnd::None;
+  m_lastSocketError = 0;
+  m_lastHttpStatusLine.clear();
+  m_lastStatusLine.clear();
+  // Notes how the exchange ended, beside the conventions, from the code the
+  // failing call left.
+  const auto ended = [this](CddbExchangeEnd end) {
+    m_lastExchangeEnd = end;
+    m_lastSocketError = WSAGetLastError();
     m_lastError = 0;
     return FALSE;
-  }
+  };
+
+  CClientSocket socket;
+  if (!socket.Create()) return ended(CddbExchangeEnd::SocketFailed);
   // The same test picks the request form in BuildRequest: a proxied request
   // always goes to the proxy, a direct one to the server.
   const BOOL connected =
@@ -34,23 +47,43 @@ BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& comma
           ? socket.ConnectToHost(server.m_host.c_str(), server.m_port, m_connectTimeout)
           : socket.ConnectToHost(m_proxyHost.c_str(), m_proxyPort, m_connectTimeout);
   if (!connected) {
-    m_lastError = 0;
-    return FALSE;
+    return ended(socket.m_nameNotFound ? CddbExchangeEnd::HostNotFound
+                                       : CddbExchangeEnd::ConnectFailed);
   }
   const std::string request = BuildRequest(server, command);
-  if (!socket.Send(request.data(), static_cast<int>(request.size()))) {
-    m_lastError = 0;
-    return FALSE;
-  }
+  if (!socket.Send(request.data(), static_cast<int>(request.size())))
+    return ended(CddbExchangeEnd::SendFailed);
   // Declared after the socket: the buffer is freed before the socket closes.
   CResponseBuffer holder;
+  // The reader names its own ending where it knows one (a time-out, an
+  // early close, a response too long); any other failure is a receive's.
+  m_lastExchangeEnd = CddbExchangeEnd::ReceiveFailed;
   if (!ReceiveResponse(socket, nullptr, 0, kEndOfData, holder, kBufferIncrement, singleLine)) {
+    ended(m_lastExchangeEnd);
     // Whatever the reader's reason, the command reports an incomplete response.
-    m_lastError = 0;
     WSASetLastError(WSAEPROTONOSUPPORT);
     return FALSE;
   }
   // A replacement reader may succeed without a buffer; give it an empty text.
   char empty[1] = {'\0'};
-  return respond(holder.Data() != nullptr ? holder.Data() : empty);
+  char* response = holder.Data() != nullptr ? holder.Data() : empty;
+  m_lastExchangeEnd = CddbExchangeEnd::Answered;
+  KeepStatusLines(response, TRUE);
+  return respond(response);
+}
+
+void CCddbClient::KeepStatusLines(const char* response, BOOL whole) {
+  // A line as sent: up to its CR LF or bare LF, or the end of a whole
+  // response; in a response cut short, only a line that has ended counts.
+  const auto firstLine = [whole](const char* text, std::string& line) {
+    const std::size_t length = std::strcspn(text, "\r\n");
+    if (whole || text[length] != '\0') line.assign(text, length);
+  };
+  if (std::strncmp(response, "HTTP/", 5) == 0) firstLine(response, m_lastHttpStatusLine);
+  // BodyStart only reads; the cast spares a copy of the whole response.
+  const char* body = BodyStart(const_cast<char*>(response));
+  if (body != nullptr && std::isdigit(static_cast<unsigned char>(body[0])) &&
+      std::isdigit(static_cast<unsigned char>(body[1])) &&
+      std::isdigit(static_cast<unsigned char>(body[2])))
+    firstLine(body, m_lastStatusLine);
 }

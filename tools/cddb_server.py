@@ -30,7 +30,9 @@ Options for tests: --port-file names a file that receives the port once the
 server listens (port 0 picks a free one); --log names a file that receives
 every request line exactly as it arrived; --fail COMMAND=ACTION makes a
 command (stat, query, read) answer "500" or "close" the connection without
-an answer; --delay-ms makes every answer wait, as a busy server would.
+an answer; --delay-ms makes every answer wait, as a busy server would;
+--refuse-client answers every command "500 Unknown developer email", as the
+public service answers a client whose name it has not registered.
 """
 
 import argparse
@@ -304,6 +306,8 @@ class Handler(socketserver.StreamRequestHandler):
         name = command_name(words)
         if name is None:
             raise CddbError(b"500 Unrecognized command.")
+        if server.refuse_client:
+            raise CddbError(b"500 Unknown developer email")
         action = server.failures.get(name)
         if action == "close":
             return [], True
@@ -321,10 +325,11 @@ class Handler(socketserver.StreamRequestHandler):
 
 class Server(LoggingServer):
     def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0,
-                 charset=None):
+                 charset=None, refuse_client=False):
         # --host ::1 serves on IPv6 loopback.
         self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
         super().__init__(address, Handler, log_path)
+        self.refuse_client = refuse_client
         self.root = root
         self.charset = charset
         self.failures = failures or {}
@@ -355,6 +360,8 @@ def main(argv=None):
                         help="frames by which offsets of an inexact match may differ")
     parser.add_argument("--delay-ms", type=int, default=0, help="wait before every answer")
     parser.add_argument("--charset", help="re-encode the UTF-8 entries into this character set")
+    parser.add_argument("--refuse-client", action="store_true",
+                        help='answer every command "500 Unknown developer email"')
     args = parser.parse_args(argv)
     if args.charset:
         try:
@@ -363,7 +370,7 @@ def main(argv=None):
             parser.error("unknown character set: %s" % args.charset)
 
     server = Server((args.host, args.port), args.db, args.log, dict(args.fail),
-                    args.tolerance, args.delay_ms / 1000.0, args.charset)
+                    args.tolerance, args.delay_ms / 1000.0, args.charset, args.refuse_client)
     return announce_and_serve(server, args.port_file)
 
 

@@ -78,6 +78,19 @@ constexpr const char* kOtherQuery = "cddb+query+04018e02+2+150+15000+398";
 
 constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kProgress = "情報を取得しています…";
+// The reasons of the failure text that these tests meet.
+constexpr const char* kUnreachable = "：接続を拒否されたか、届きませんでした";
+constexpr const char* kNoDisc = "：ドライブにディスクがありません";
+constexpr const char* kNoEntry = "：このディスクの情報はありません";
+constexpr const char* kRegisterHint =
+    "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
+
+// The failure text: its first line, then `reasons`, one line per server,
+// separated by CR LF, where "%1" and "%2" stand for the first and second
+// server's name (see BriskoDlgFetchTest::Named).
+std::string FailureText(const std::string& reasons) {
+  return std::string(kFailure) + "\r\n" + reasons;
+}
 
 // An xmcd entry for `discId` with the given DTITLE value, disc length and
 // track titles (no TTITLE line at all when `titles` is empty).
@@ -205,6 +218,18 @@ protected:
                                              ", 127.0.0.1:" + std::to_string(secondPort));
   }
 
+  // `text` with "%1" and "%2" replaced by the names of the first and the
+  // second server, as PointAt named them.
+  std::string Named(std::string text) const {
+    for (std::size_t i = 0; i < m_ports.size(); ++i) {
+      const std::string mark = "%" + std::to_string(i + 1);
+      const std::string name = "127.0.0.1:" + std::to_string(m_ports[i]);
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), name);
+    }
+    return text;
+  }
+
   fs::path PutDisc(const std::string& toc) {
     const fs::path path = m_dir / "d.toc";
     std::ofstream(path, std::ios::trunc) << toc;
@@ -271,6 +296,10 @@ TEST_F(BriskoDlgFetchTest, ResultTextFollowsTheEntry) {
        Head("A", "B", "1分0秒") + "01 one\r\n02 \r\n03 three\r\n"},
       {"no artist", Entry("1a033903", "Only Title", 60, {"x"}),
        Head("Only Title", "", "1分0秒") + "01 x\r\n"},
+      // Shown safely; the terminal controls never reach the box.
+      {"controls in the titles",
+       Entry("1a033903", "The\x1b[2JBand / Blue\x07Sky\xe2\x80\xae", 60, {"a\x1b]0;x\x07" "b"}),
+       Head("Blue Sky ", "The [2JBand", "1分0秒") + "01 a ]0;x b\r\n"},
   };
   // Known answers for the number widths, lest the loop above hide a fault.
   ASSERT_TRUE(ninety.ends_with("\r\n08 Song 8\r\n09 Song 9\r\n"));
@@ -301,7 +330,7 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
     bool firstUp;
     bool secondUp;
     bool drive;
-    std::string expected;
+    std::string expected; // a failure text with %1 and %2 for the servers' names
     std::vector<std::string> firstRequests;  // commands, in order
     std::vector<std::string> secondRequests;
   };
@@ -313,8 +342,16 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
        all},
       {"first closes on the read", {"--fail", "read=close"}, true, true, true, second, all, all},
       {"first unreachable", {}, false, true, true, second, {}, all},
-      {"both unreachable", {}, false, false, true, kFailure, {}, {}},
-      {"no drive", {}, true, true, false, kFailure, {"stat"}, {"stat"}},
+      {"first refuses the client", {"--refuse-client"}, true, true, true, second, {"stat"}, all},
+      {"both unreachable", {}, false, false, true,
+       FailureText(std::string("%1") + kUnreachable + "\r\n%2" + kUnreachable), {}, {}},
+      {"no drive", {}, true, true, false,
+       FailureText(std::string("%1") + kNoDisc + "\r\n%2" + kNoDisc), {"stat"}, {"stat"}},
+      {"the first refuses the client, the second is unreachable", {"--refuse-client"}, true, false,
+       true,
+       FailureText("%1：500 Unknown developer email\r\n%2" + std::string(kUnreachable) + "\r\n" +
+                   kRegisterHint),
+       {"stat"}, {}},
   };
   const fs::path firstDb =
       Database("first", {{"1a033903", Entry("1a033903", "One / From First", 60, {"a"})}});
@@ -329,7 +366,7 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
     if (c.secondUp) secondServer.emplace(kSourceDir, secondDb);
     PointAt(first ? first->port() : UnusedPort(), secondServer ? secondServer->port() : UnusedPort());
     CBriskoDlg dlg;
-    EXPECT_EQ(Fetch(dlg), c.expected);
+    EXPECT_EQ(Fetch(dlg), Named(c.expected));
     auto requests = [&](const std::vector<std::string>& commands) {
       std::vector<std::string> lines;
       for (const std::string& command : commands) lines.push_back(Request(command, dlg));
@@ -372,6 +409,11 @@ TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
                                       Request("cddb+read+misc+04018e02", dlg)}));
 }
 
+// "：接続を拒否されたか、届きませんでした" in Shift_JIS.
+#define SJIS_UNREACHABLE                                                                          \
+  "\x81" "F\x90\xda\x91\xb1\x82\xf0\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xbd\x82\xa9\x81" \
+  "A\x93\xcd\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
+
 TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
   // Under code page 932 the labels and the failure text are Shift_JIS bytes,
   // as a Japanese system's program has them; the entry's bytes pass as they are.
@@ -395,9 +437,11 @@ TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
        "63\x95\xaa"
        "42\x95\x62"
        "\r\n\r\n01 t\r\n"},
+      // With the reason of each server: "：接続を拒否されたか、届きませんでした".
       {"the failure", nobody,
        "\x8f\xee\x95\xf1\x82\xf0\x8e\xe6\x93\xbe\x82\xc5\x82\xab\x82\xdc\x82\xb9"
-       "\x82\xf1\x82\xc5\x82\xb5\x82\xbd"},
+       "\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
+       "\r\n%1" SJIS_UNREACHABLE "\r\n%2" SJIS_UNREACHABLE},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,7 +455,7 @@ TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
       result = dlg.m_resultText;
       dlg.EndDialog(IDCANCEL);
     });
-    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(result, Named(c.expected));
   }
 }
 
@@ -565,7 +609,8 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
 
     gate.Open();
     WaitForLookup(dlg);
-    EXPECT_EQ(dlg.m_resultText, kFailure);
+    EXPECT_EQ(dlg.m_resultText, Named(FailureText(std::string("%1") + kNoEntry + "\r\n%2" +
+                                                  kUnreachable)));
     EXPECT_EQ(label->text().toStdString(), "04018e02");
     EXPECT_EQ(dlg.m_discId, 0x04018e02u);
     EXPECT_FALSE(dlg.IsDiscChangePending());

@@ -333,8 +333,10 @@ TEST_F(BriskoDlgTest, EnterInTheDriveListFetchesAndEnterInTheResultBoxBreaksTheL
     // failure text, and the dialog stays open.
     EXPECT_TRUE(dlg.IsLookingUp());
     WaitForLookup(dlg);
-    EXPECT_EQ(dlg.m_resultText, "情報を取得できませんでした");
-    EXPECT_EQ(edit->toPlainText().toStdString(), "情報を取得できませんでした");
+    const std::string reason = "127.0.0.1:1：接続を拒否されたか、届きませんでした";
+    EXPECT_EQ(dlg.m_resultText, "情報を取得できませんでした\r\n" + reason + "\r\n" + reason);
+    EXPECT_EQ(edit->toPlainText().toStdString(),
+              "情報を取得できませんでした\n" + reason + "\n" + reason);
     EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
     EXPECT_EQ(drives->count(), 1) << "Enter must not add the typed text to the list";
 

@@ -88,7 +88,8 @@ protected:
     const LookupConfig config = LoadLookupConfig(errors);
     EXPECT_EQ(errors.str(), "");
     CDiscEntry entry;
-    return LookUpTitle(config, "D:", entry) ? entry.m_title : "";
+    LookupReport report;
+    return LookUpTitle(config, "D:", entry, report) ? entry.m_title : "";
   }
 
   fs::path m_dir;

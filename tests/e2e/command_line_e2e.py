@@ -23,7 +23,9 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, locale_charset, logged_lines,  # noqa: E402
+from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, NO_ENTRY, REFUSED,  # noqa: E402
+                         REGISTER_HINT, SAMPLES, UNREACHABLE, controlled_database,
+                         failure_text as lookup_failure_text, locale_charset, logged_lines,
                          request as logged_request, result_text as lookup_text, start_listener,
                          unused_port)
 
@@ -40,9 +42,11 @@ def request(command):
     return logged_request(command, HELLO)
 
 
-def failure_text():
-    """What standard error gets when no server had the entry."""
-    return (FAILURE + "\n").encode(CHARSET)
+def failure_text(lines):
+    """What standard error gets when no server had the entry: the failure
+    text with `lines` (the servers' reasons), LF-ended, in the locale's
+    character set."""
+    return (lookup_failure_text(lines, "\n") + "\n").encode(CHARSET)
 
 
 def result_text(title, artist, minutes, seconds, tracks):
@@ -54,9 +58,9 @@ class LocalServer:
     """tools/cddb_server.py on a free loopback port, logging request lines,
     answering in the character set of the run's locale."""
 
-    def __init__(self, work, db):
+    def __init__(self, work, db, extra=()):
         self.log = os.path.join(work, "requests.log")
-        options = ["--db", db, "--log", self.log]
+        options = ["--db", db, "--log", self.log] + list(extra)
         if CHARSET != "utf-8":
             options += ["--charset", CHARSET]
         self.process, self.port = start_listener(CDDB_SERVER, work, "cddb", options)
@@ -98,9 +102,10 @@ class CommandLineTest(unittest.TestCase):
             self.server.stop()
         shutil.rmtree(self.work)
 
-    def serve(self, db=os.path.join(SAMPLES, "cddb")):
-        self.server = LocalServer(self.work, db)
+    def serve(self, db=os.path.join(SAMPLES, "cddb"), extra=()):
+        self.server = LocalServer(self.work, db, extra)
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % self.server.port
+        return self.env["BRISKO_SERVERS"]
 
     def brisko(self, *args):
         # The ceiling is for a run that hangs; a sanitizer build on a loaded
@@ -165,14 +170,34 @@ class CommandLineTest(unittest.TestCase):
 
     def test_lookup_without_an_entry(self):
         # Nothing listens: no server answered.
-        self.check(["--lookup", "D:"], 1, b"", failure_text())
+        nobody = self.env["BRISKO_SERVERS"]
+        self.check(["--lookup", "D:"], 1, b"", failure_text([nobody + "：" + UNREACHABLE]))
         # A server that knows no such disc.
         empty = os.path.join(self.work, "empty-db")
         os.makedirs(os.path.join(empty, "misc"))
-        self.serve(empty)
-        self.check(["--lookup", "D:"], 1, b"", failure_text())
+        server = self.serve(empty)
+        self.check(["--lookup", "D:"], 1, b"", failure_text([server + "：" + NO_ENTRY]))
         self.assertEqual(self.server.requests(), [
             request("stat"), request("cddb+query+1a033903+3+150+19157+40795+825")])
+
+    def test_lookup_refused_by_the_client_name(self):
+        # The server's own line, then what to do about it; the second
+        # server, where nothing listens, still gets its line.
+        nobody = self.env["BRISKO_SERVERS"]
+        server = self.serve(extra=["--refuse-client"])
+        self.env["BRISKO_SERVERS"] = server + ", " + nobody
+        self.check(["--lookup", "D:"], 1, b"",
+                   failure_text([server + "：" + REFUSED, nobody + "：" + UNREACHABLE,
+                                 REGISTER_HINT]))
+        self.assertEqual(self.server.requests(), [request("stat")])
+
+    def test_controls_in_titles_never_reach_the_output(self):
+        self.serve(controlled_database(self.work, os.path.join(SAMPLES, "cddb")))
+        status, out, err = self.brisko("--lookup", "D:")
+        self.assertEqual((status, err), (0, b""))
+        self.assertNotIn(b"\x1b", out)
+        title, artist, tracks = CONTROLLED_TITLES
+        self.assertEqual(out, result_text(title, artist, 13, 47, tracks))
 
 
 def main():

@@ -17,6 +17,40 @@ CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
 LISTENER_START_S = 120
 
 FAILURE = "情報を取得できませんでした"
+# The reasons of the failure text's lines the black-box cases meet, behind
+# the server's name and "：".
+UNREACHABLE = "接続を拒否されたか、届きませんでした"
+NO_ENTRY = "このディスクの情報はありません"
+REFUSED = "500 Unknown developer email"
+# The line that follows a refusal of the client's name.
+REGISTER_HINT = "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）"
+
+
+def failure_text(lines, line_end):
+    """The failure text: its first line and `lines` (a server's name, "：" and
+    its reason; the hint), each line but the last ending in `line_end`."""
+    return line_end.join([FAILURE] + lines)
+
+
+def controlled_database(work, samples_db):
+    """A database holding the sample disc with terminal controls in its
+    titles (ESC sequences, BEL, DEL, a tab), which every character set
+    carries; the titles as the program shows them are CONTROLLED_TITLES."""
+    db = os.path.join(work, "controlled-db")
+    os.makedirs(os.path.join(db, "folk"))
+    with open(os.path.join(samples_db, "folk", "1a033903"), "rb") as f:
+        entry = f.read()
+    entry = entry.replace(b"DTITLE=The Brisko Ensemble / Harbour Lights",
+                          b"DTITLE=The Brisko\x1b[2J Ensemble / Harbour\x1b]0;owned\x07 Lights")
+    entry = entry.replace(b"TTITLE1=Salt and Rope", b"TTITLE1=Salt\x7f and\tRope")
+    with open(os.path.join(db, "folk", "1a033903"), "wb") as f:
+        f.write(entry)
+    return db
+
+
+# Title, artist and track titles of the controlled sample disc, as shown.
+CONTROLLED_TITLES = ("Harbour ]0;owned  Lights", "The Brisko [2J Ensemble",
+                     ["Morning Tide", "Salt  and Rope", "Lantern Walk"])
 
 
 def request(command, hello):

@@ -11,7 +11,10 @@ the proxy received too. Two cases name as the first server a loopback
 listener whose full queue drops every connection attempt
 (tools/full_backlog.py): the lookup gives up on it by the connect time-out
 and asks the second, or the window is closed while that connect waits.
-The driver presses Enter
+One case's first server refuses the client by its name, as the public
+service does, and the failure text must carry its own status line and the
+hint on registering; in another the titles hold terminal controls, which
+the box must show as spaces. The driver presses Enter
 (the default button runs the lookup), clicks into the result box, selects
 all and copies, reads the clipboard with xclip and compares it byte for byte
 with the text expected; then it compares the request lines each local server
@@ -33,9 +36,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, request as logged_request, result_text, start_listener,
-                         unused_port)
+from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, REFUSED, REGISTER_HINT,  # noqa: E402
+                         SAMPLES, SOURCE_DIR, UNREACHABLE, controlled_database, failure_text,
+                         locale_charset, logged_lines, request as logged_request, result_text,
+                         start_listener, unused_port)
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 FULL_BACKLOG = os.path.join(SOURCE_DIR, "tools", "full_backlog.py")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
@@ -73,8 +77,9 @@ PLAIN_REQUESTS = [request("stat"),
 PLAIN_TEXT = lookup_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
                          ["Morning Tide", "Salt and Rope", "Lantern Walk"])
 
-# name: (disc, first server up, second server up, expected text,
-#        requests the first receives, requests the second receives)
+# name: (disc, first server up, second server up, expected text (or a
+#        function of the two servers' names giving it), requests the first
+#        receives, requests the second receives)
 CASES = {
     "plain": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
     "japanese": ("japanese.toc", True, True,
@@ -84,7 +89,20 @@ CASES = {
                   request("cddb+query+2603aa04+4+150+17250+33980+52111+938"),
                   request("cddb+read+misc+2603aa04")], []),
     "first_down": ("sample.toc", False, True, PLAIN_TEXT, [], PLAIN_REQUESTS),
-    "both_down": ("sample.toc", False, False, FAILURE, [], []),
+    "both_down": ("sample.toc", False, False,
+                  lambda names: failure_text([name + "：" + UNREACHABLE for name in names], "\r\n"),
+                  [], []),
+    # The first server refuses the client by its name (as the public service
+    # refuses one it has not registered), the second is down.
+    "refused": ("sample.toc", True, False,
+                lambda names: failure_text([names[0] + "：" + REFUSED,
+                                            names[1] + "：" + UNREACHABLE, REGISTER_HINT], "\r\n"),
+                [request("stat")], []),
+    # The titles hold terminal controls; the box shows spaces in their place.
+    "control_title": ("sample.toc", True, True,
+                      lookup_text(CONTROLLED_TITLES[0], CONTROLLED_TITLES[1], 13, 47,
+                                  CONTROLLED_TITLES[2]),
+                      PLAIN_REQUESTS, []),
     "proxy": ("sample.toc", True, True, PLAIN_TEXT, PLAIN_REQUESTS, []),
     # The first server's address drops every packet: the client gives up on
     # it by its connect time-out and asks the second.
@@ -92,6 +110,8 @@ CASES = {
     # The same, but the window is closed (Escape) while that connect waits.
     "close_while_connecting": ("sample.toc", False, True, None, [], []),
 }
+# Options of the first server, where a case needs them.
+FIRST_SERVER_OPTIONS = {"refused": ["--refuse-client"]}
 # Cases whose first address drops every packet (tools/full_backlog.py listens there).
 SILENT_FIRST = ("first_silent", "close_while_connecting")
 # The client's connect time-out in close_while_connecting: a program that
@@ -147,15 +167,22 @@ def run_case(name, brisko, artifacts, locale):
         if name == "close_while_connecting":
             f.write("connect_timeout=%d\n" % (CLOSE_CONNECT_TIMEOUT_S * 1000))
     db = os.path.join(SAMPLES, "cddb")
+    if name == "control_title":
+        db = controlled_database(work, db)
     charset = locale_charset(locale)
     charset_options = ["--charset", charset] if charset != "utf-8" else []
     ports = []
     for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
         if up:
-            ports.append(listen(CDDB_SERVER, work, label, ["--db", db, "--log", log] + charset_options))
+            options = ["--db", db, "--log", log] + charset_options
+            if label == "first":
+                options += FIRST_SERVER_OPTIONS.get(name, [])
+            ports.append(listen(CDDB_SERVER, work, label, options))
         else:
             ports.append(unused_port())
     servers = ", ".join("127.0.0.1:%d" % port for port in ports)
+    if callable(text):
+        text = text(["127.0.0.1:%d" % port for port in ports])
     variables = {}
     if name == "proxy":
         routes = []
@@ -224,6 +251,8 @@ def run_case(name, brisko, artifacts, locale):
 
     failures = []
     expected = clipboard_form(text)
+    if b"\x1b" in copied:
+        failures.append("an ESC byte reached the result box")
     if copied != expected:
         failures.append("result text differs:\n  expected %r\n  copied   %r" % (expected, copied))
     for label, path, wanted in [("first", first_log, first_requests),

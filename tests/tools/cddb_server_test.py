@@ -201,6 +201,17 @@ class FailingStatusTest(ServerTestBase):
                          b"200 jazz 0b00f002 Trio / Late Set\r\n")
 
 
+class RefuseClientTest(ServerTestBase):
+    options = ("--refuse-client",)
+
+    def test_every_command_is_refused_as_the_public_service_refuses(self):
+        for cmd in ["stat", "cddb+query+0b00f002+2+150+15000+400", "cddb+read+jazz+0b00f002"]:
+            with self.subTest(cmd):
+                response = get(self.port, cmd)
+                self.assertTrue(response.startswith(b"HTTP/1.0 200 OK\r\n"), response)
+                self.assertEqual(body_of(response), b"500 Unknown developer email\r\n")
+
+
 class CharsetTest(unittest.TestCase):
     """The Japanese sample disc, as stored (UTF-8) and re-encoded for a Shift_JIS client."""
 

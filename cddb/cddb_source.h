@@ -1,0 +1,53 @@
+//===- cddb/cddb_source.h - One CDDB server as a lookup source ---*- C++ -*-===//
+//
+// Asks one CDDB server about a disc, through a client of its own: the
+// status command, the disc's table of contents read afresh, the query and
+// the read of the first match, with the requests the client has always
+// sent. When it supplies no entry it says why, from what the client kept of
+// the exchange that stopped it: the server's own status line where one
+// came, else how the connection failed.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "cddb/cddb_server.h"
+#include "lookup/lookup_source.h"
+#include "platform/system/windows_types.h"
+
+// Everything one server's lookup needs: where the server is and how the
+// client speaks to it. A plain value; the source keeps its own copy.
+struct CddbSourceSettings {
+  CCddbServer server{TRUE};
+  // The server as the settings name it, for the failure text; empty: its host.
+  std::string name;
+  DWORD timeout = 2000;
+  DWORD connectTimeout = 5000;
+  std::string clientName = "Tavrel";
+  std::string clientVersion = "1.15";
+  // The words of the hello parameter; empty: the login and host name.
+  std::string helloUser;
+  std::string helloHost;
+  // The HTTP proxy for this server; an empty host means none.
+  std::string proxyHost;
+  std::int32_t proxyPort = 80;
+  std::string proxyUser;
+  std::string proxyPassword;
+};
+
+class CCddbSource final : public CLookupSource {
+public:
+  explicit CCddbSource(CddbSourceSettings settings);
+
+  // The server as the settings name it.
+  std::string Name() const override;
+
+  // Status, table of contents, query, read of the first match. A status
+  // that refuses with a 5xx code is a refusal of the client's name.
+  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+
+private:
+  CddbSourceSettings m_settings;
+};
