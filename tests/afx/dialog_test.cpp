@@ -440,3 +440,38 @@ TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(::PostMessage(nullptr, CPostDlg::kPosted, 9, 0));
 }
+
+TEST(Dialog, AMessageToAWindowThatIsGoneNeverReachesALaterWindow) {
+  // The allocator would hand a later dialog the storage (and so the
+  // address) of one that has gone: its handle must still name no other.
+  HWND gone = nullptr;
+  std::vector<HWND> goneControls;
+  {
+    CPostDlg first;
+    RunModal(first, [&] {
+      gone = first.m_hWnd;
+      for (const int id : {IDOK, IDCANCEL, kLabel}) goneControls.push_back(first.GetDlgItem(id));
+      first.EndDialog(IDOK);
+    });
+  }
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    CPostDlg later;
+    RunModal(later, [&] {
+      EXPECT_NE(later.m_hWnd, gone);
+      for (const int id : {IDOK, IDCANCEL, kLabel})
+        for (HWND control : goneControls) EXPECT_NE(later.GetDlgItem(id), control);
+      // Posted from another thread, as a worker posts, to the old handle
+      // and then to the live window: only the second arrives.
+      HWND live = later.m_hWnd;
+      std::thread poster([gone, live] {
+        EXPECT_TRUE(::PostMessage(gone, CPostDlg::kPosted, 1, 0));
+        EXPECT_TRUE(::PostMessage(live, CPostDlg::kPosted, 2, 0));
+      });
+      poster.join();
+      QTRY_COMPARE(later.m_values.size(), std::size_t{1});
+      EXPECT_EQ(later.m_values, std::vector<WPARAM>{2});
+      later.EndDialog(IDOK);
+    });
+  }
+}
