@@ -25,10 +25,12 @@ def run(argv, **kwargs):
 
 def start_xvfb(work):
     """An Xvfb server on a display number of its own choosing (-displayfd), so
-    that tests running side by side never share one; (process, DISPLAY)."""
+    that tests running side by side never share one; (process, DISPLAY).
+    It does not reset when its last client leaves (-noreset): a program
+    started next would find no display while it resets."""
     log = open(os.path.join(work, "xvfb.log"), "w")
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
                              "-screen", "0", "800x600x24"], stdout=log, stderr=log,
                             pass_fds=(write_end,))
     os.close(write_end)

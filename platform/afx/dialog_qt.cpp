@@ -298,9 +298,6 @@ INT_PTR CDialog::DoModal() {
   if (OnInitDialog()) window->FocusFirstTabStop();
   const int result = window->RunModal();
   window.reset(); // detaches this dialog and its controls
-  // The window leaves the screen now, not when the program next waits for
-  // events: what follows a closed dialog may block (waiting for a thread).
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   return result;
 }
 

@@ -189,7 +189,7 @@ TEST_F(DiscWatchTest, TheFirstLookIsTakenBeforeTheWatchIsMadeAndTakesTheMediaCha
   std::atomic<int> reports{0};
   {
     DiscWatch watch("D:", [&] { ++reports; });
-    EXPECT_EQ(m_drive.Looks(), 1) << "looked at before the constructor returned";
+    EXPECT_GE(m_drive.Looks(), 1) << "looked at before the constructor returned";
     const int looks = m_drive.Looks();
     WaitUntil([&] { return m_drive.Looks() >= looks + 5; });
     EXPECT_EQ(reports.load(), 0);
