@@ -149,7 +149,7 @@ int RunCommandLine(int argc, char* argv[]) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
-      "Without options, opens the window."));
+      "Without options, opens the window; with only a DRIVE, opens it on that drive."));
   // Not addHelpOption: its --help-all lists the options of a GUI platform
   // that the command line never loads.
   const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
