@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -419,6 +421,29 @@ TEST(Dialog, MessagesPostedFromAnotherThreadArriveInOrderOnTheInterfaceThread) {
     QTRY_COMPARE(dlg.m_values.size(), std::size_t{3});
     EXPECT_EQ(dlg.m_values, (std::vector<WPARAM>{1, 2, 3}));
     for (const std::thread::id& id : dlg.m_threads) EXPECT_EQ(id, uiThread);
+    dlg.EndDialog(IDOK);
+  });
+}
+
+TEST(Dialog, APostedMessageOrdersWhatItsPosterWroteBeforeIt) {
+  // The poster is still running when its message is handled, so nothing
+  // but the hand-over orders its write before the window's read. Under
+  // ThreadSanitizer (the thread build) the hand-over must be one it sees:
+  // Qt's event queue is not, and would make this a reported race.
+  CPostDlg dlg;
+  RunModal(dlg, [&] {
+    HWND hwnd = dlg.m_hWnd;
+    int written = 0; // plain memory, as a worker's result is
+    std::atomic<bool> handled{false};
+    std::thread poster([hwnd, &written, &handled] {
+      written = 42;
+      EXPECT_TRUE(::PostMessage(hwnd, CPostDlg::kPosted, reinterpret_cast<WPARAM>(&written), 0));
+      while (!handled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QTRY_COMPARE(dlg.m_values.size(), std::size_t{1});
+    EXPECT_EQ(*reinterpret_cast<const int*>(dlg.m_values[0]), 42);
+    handled = true;
+    poster.join();
     dlg.EndDialog(IDOK);
   });
 }
