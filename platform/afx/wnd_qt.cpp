@@ -2,10 +2,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPalette>
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -44,15 +46,17 @@ public:
     std::lock_guard lock{m_mutex};
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) return false;
-    m_queue.push_back(message);
-    // The request carries nothing (not even `this`, which would be written
-    // on this thread and read on the other past the mutex): the queue does.
-    // One request delivers all that is queued, so a request that a closing
-    // application dropped leaves no message behind a later one.
-    if (!QMetaObject::invokeMethod(app, &DeliverAllPosted, Qt::QueuedConnection)) {
-      m_queue.pop_back();
-      return false;
+    if (!m_target) {
+      m_target = std::make_unique<DeliveryTarget>();
+      m_target->moveToThread(app->thread());
     }
+    m_queue.push_back(message);
+    // The request is a bare event, made and read inside Qt: nothing of it
+    // is written on this thread and read on the other outside the mutex (a
+    // functor's copy would be, in code ThreadSanitizer sees). One request
+    // delivers all that is queued, so a request that a closing application
+    // dropped leaves no message behind a later one.
+    QCoreApplication::postEvent(m_target.get(), new QEvent(QEvent::User));
     return true;
   }
 
@@ -73,10 +77,16 @@ public:
   }
 
 private:
-  static void DeliverAllPosted();
+  // Lives on the user-interface thread and takes the delivery requests.
+  class DeliveryTarget final : public QObject {
+  protected:
+    // Only the requests are custom events here; the event is not read.
+    void customEvent(QEvent*) override;
+  };
 
   std::mutex m_mutex;
   std::deque<Message> m_queue;
+  std::unique_ptr<DeliveryTarget> m_target;
 };
 
 PostedMessages& ThePostedMessages() {
@@ -84,7 +94,7 @@ PostedMessages& ThePostedMessages() {
   return messages;
 }
 
-void PostedMessages::DeliverAllPosted() { ThePostedMessages().DeliverAll(); }
+void PostedMessages::DeliveryTarget::customEvent(QEvent*) { ThePostedMessages().DeliverAll(); }
 
 } // namespace
 
