@@ -15,6 +15,10 @@
 
 #include "platform/afx/window_p.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using brisko::afx::AnsiFromQString;
 using brisko::afx::QStringFromAnsi;
 using brisko::afx::Report;
@@ -146,23 +150,30 @@ std::unordered_set<const Window*>& LiveWindows() {
 
 namespace {
 
-// The storage of every window that has gone, kept (and reachable) for the
-// life of the program; made and given back on the user-interface thread.
+// The storage of every window that has gone, kept (and reachable, for a
+// leak checker at exit too: the list is never destroyed) for the life of
+// the program; made and given back on the user-interface thread.
 std::vector<void*>& RetiredWindowStorage() {
-  static std::vector<void*> storage;
-  return storage;
+  static auto* storage = new std::vector<void*>;
+  return *storage;
 }
 
 } // namespace
 
 void* Window::operator new(std::size_t size) { return ::operator new(size); }
 
-void Window::operator delete(void* storage, std::size_t) noexcept {
+void Window::operator delete(void* storage, std::size_t size) noexcept {
   try {
     RetiredWindowStorage().push_back(storage);
   } catch (const std::bad_alloc&) {
     // Not kept, so never reused either: the storage is lost.
   }
+#if defined(__SANITIZE_ADDRESS__)
+  // A use of a window that has gone is still caught.
+  ASAN_POISON_MEMORY_REGION(storage, size);
+#else
+  (void)size;
+#endif
 }
 
 Window::Window(QWidget* widget, int id, DWORD style, DialogWindow* parent)
