@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afx_types.h"
 #include "platform/afx/resources.h"
@@ -136,6 +137,14 @@ protected:
 
 class CWnd;
 
+// CCommandLineInfo: what ParseCommandLine found on the program's command
+// line. Of the original's fields only the file name is kept: the first
+// argument that is not an option, as a desktop passes the thing to open.
+class CCommandLineInfo {
+public:
+  std::string m_strFileName;
+};
+
 // CWinApp: the application object; one global object of a derived class.
 class CWinApp : public CCmdTarget {
 public:
@@ -152,16 +161,32 @@ public:
   // The framework's help command. There is no help file, so it does nothing.
   void OnHelp();
 
+  // ParseCommandLine: the arguments the program was started with (those
+  // the user-interface toolkit leaves) into `info`.
+  void ParseCommandLine(CCommandLineInfo& info) const;
+
+  // The stand-in's own: the original always runs on a desktop. Called when
+  // the user interface cannot start for want of a display, with the reason
+  // as one line's words; returns the program's exit status. By default it
+  // prints the reason on standard error and returns 2.
+  virtual int OnNoDisplay(const std::string& reason);
+
   CWnd* m_pMainWnd = nullptr;
 
   DECLARE_MESSAGE_MAP()
+
+private:
+  friend int AfxWinMain(CWinApp& app, int argc, char* argv[]);
+  std::vector<std::string> m_arguments; // without the program's name
 };
 
 // AfxGetApp: the one application object, or nullptr before it is made.
 CWinApp* AfxGetApp();
 
 // AfxWinMain: the program's body: starts the user interface (Qt), runs the
-// application object's InitInstance and returns the exit code.
+// application object's InitInstance and returns the exit code. Where no
+// display can be opened, it ends the program with the status OnNoDisplay
+// gives, after the one line that says so: no toolkit messages, no abort.
 int AfxWinMain(CWinApp& app, int argc, char* argv[]);
 
 // InitCommonControls: registers the common control classes. Qt's widgets

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+
+  // A window's storage is never given back, so that no later window has
+  // its address: a handle (the address) names one window for the life of
+  // the program, and a message posted to a window that has gone cannot
+  // reach another. A dialog costs a few hundred bytes each time it opens.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* storage, std::size_t size) noexcept;
 
   QWidget* Widget() const { return m_widget; }
   int Id() const { return m_id; }
