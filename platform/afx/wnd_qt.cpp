@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPalette>
 
+#include <mutex>
 #include <unordered_set>
 
 #include "platform/afx/window_p.h"
@@ -22,11 +23,19 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   QCoreApplication* app = QCoreApplication::instance();
   if (hwnd == nullptr || app == nullptr) return FALSE;
+  // Qt's queue hands the message over under Qt's own lock, which
+  // ThreadSanitizer cannot see (tests/tsan.supp): when the user-interface
+  // thread is awake as the message is queued, the message's copy made here
+  // would look written and read unordered. The delivery takes this lock,
+  // held while the message is queued, before it reads the copy.
+  static std::mutex handOver;
+  const std::lock_guard lock{handOver};
   // The handle is only compared, never followed, until the user-interface
   // thread has checked that the window still exists.
   const bool queued = QMetaObject::invokeMethod(
       app,
       [hwnd, message, wParam, lParam] {
+        { const std::lock_guard delivered{handOver}; }
         if (brisko::afx::IsLiveWindow(hwnd)) ::SendMessage(hwnd, message, wParam, lParam);
       },
       Qt::QueuedConnection);
