@@ -178,8 +178,9 @@ TEST(BriskoResources, AboutBoxHoldsItsTemplatedControls) {
 TEST(BriskoResources, ChooseDialogHoldsItsTemplatedControls) {
   // Filled as a lookup fills it: long lines scroll sideways, not cut.
   std::vector<CCandidate> candidates;
-  for (const char8_t* line : {u8"rock 1a033903 Some Artist / First Album",
-                              u8"misc 1a033903 とても長い名前の歌手とその仲間たち / とても長いタイトルのアルバム（特別版）"})
+  for (const char8_t* line :
+       {u8"rock 1a033903 Some Artist / First Album",
+        u8"misc 1a033903 とても長い名前の歌手とその仲間たち / とても長いタイトルのアルバム（特別版）"})
     candidates.push_back({"freedb.example", reinterpret_cast<const char*>(line), true});
   CChooseDlg dlg(candidates);
   const int chosen = [&] {

@@ -60,7 +60,9 @@ QListWidget* ListOf(const CChooseDlg& dlg) {
   return qobject_cast<QListWidget*>(dlg.GetDlgItem(IDC_CANDIDATES)->Widget());
 }
 
-QPushButton* ButtonOf(const CChooseDlg& dlg, int id) { return qobject_cast<QPushButton*>(dlg.GetDlgItem(id)->Widget()); }
+QPushButton* ButtonOf(const CChooseDlg& dlg, int id) {
+  return qobject_cast<QPushButton*>(dlg.GetDlgItem(id)->Widget());
+}
 
 // Runs Choose with `script` acting in the open dialog; a dialog the script
 // leaves open is ended with no choice.

@@ -44,7 +44,8 @@ TEST(ListingChooser, ControlCharactersFromTheServerShowAsQuestionMarks) {
     CCandidate candidate;
     const char* line;
   } cases[] = {
-      {{"freedb.example", "rock 1a033903 A\x1b]0;owned\x07 / B\r", false}, "1 freedb.example rock 1a033903 A?]0;owned? / B?"},
+      {{"freedb.example", "rock 1a033903 A\x1b]0;owned\x07 / B\r", false},
+       "1 freedb.example rock 1a033903 A?]0;owned? / B?"},
       {{"musicbrainz.org", "Tab\there\x7f", true}, "1 musicbrainz.org Tab?here?"},
   };
   for (const auto& c : cases) {
