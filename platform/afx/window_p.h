@@ -152,6 +152,8 @@ bool IsLiveWindow(const Window* window);
 
 // Makes the control of `item` as a child of `dialog`, placed in pixels.
 std::unique_ptr<Window> MakeControl(const AfxDialogItem& item, DialogWindow& dialog);
+// The list box of `item` (list_box_qt.cpp).
+std::unique_ptr<Window> MakeListBox(const AfxDialogItem& item, DialogWindow& dialog);
 
 // The Window behind a Qt widget of the stand-in, or behind the nearest
 // parent that has one within the same top-level window (nullptr for none).
