@@ -8,6 +8,7 @@ public:
   CBriskoApp();
 
   BOOL InitInstance() override;
+  int OnNoDisplay(const std::string& reason) override;
 
   DECLARE_MESSAGE_MAP()
 };

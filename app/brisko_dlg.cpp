@@ -13,6 +13,7 @@
 
 #include "app/about_dlg.h"
 #include "app/settings_file.h"
+#include "platform/mci/drive_map.h"
 
 CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
@@ -57,11 +58,28 @@ BOOL CBriskoDlg::OnInitDialog() {
 
   m_client.ListCdDrives(m_drives);
   for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
-  m_driveCombo.SetCurSel(0);
-  RefreshDiscId();
+  m_driveCombo.SetCurSel(FirstDriveIndex());
+  // The watch takes its first look before the label is read, so that a
+  // disc changed between the two shows as a change.
   WatchSelectedDrive();
+  RefreshDiscId();
 
   return TRUE;
+}
+
+int CBriskoDlg::FirstDriveIndex() const {
+  if (m_driveName.empty()) return 0;
+  const char letter = brisko::platform::DriveLetterFromName(brisko::platform::CurrentDriveMap(), m_driveName);
+  for (std::size_t i = 0; letter != 0 && i < m_drives.size(); ++i)
+    if (m_drives[i] == std::string{letter, ':'}) return static_cast<int>(i);
+  // Not a drive of ours: the window opens as it would without a name.
+  std::string root = m_driveName;
+  if (root.size() == 1) root += ':';
+  if (const char named = brisko::platform::DriveLetterFromRoot(root.c_str()); named != 0)
+    std::cerr << "brisko: no drive " << named << ": (the window opens as usual)\n";
+  else
+    std::cerr << "brisko: \"" << m_driveName << "\" names no CD drive (the window opens as usual)\n";
+  return 0;
 }
 
 void CBriskoDlg::RefreshDiscId() {
@@ -80,8 +98,8 @@ void CBriskoDlg::RefreshDiscId() {
 }
 
 void CBriskoDlg::OnRefresh() {
+  WatchSelectedDrive(); // a new drive's first look comes before its label
   RefreshDiscId();
-  WatchSelectedDrive();
 }
 
 void CBriskoDlg::WatchSelectedDrive() {
@@ -109,10 +127,14 @@ LRESULT CBriskoDlg::OnDiscChanged(WPARAM, LPARAM) {
 }
 
 void CBriskoDlg::OnCancel() {
-  // Closing abandons a running lookup: its socket calls are woken, and its
-  // thread is waited for before the window goes; the drive's watch ends too.
-  m_lookup.reset();
-  m_discWatch.reset();
+  // Closing abandons a running lookup (its socket calls are woken) and
+  // stops the drive's watch, without waiting for either: the window goes at
+  // once. Their threads are waited for when the dialog object goes; a name
+  // lookup inside the system resolver, or a drive spinning up, then delays
+  // only the program's end.
+  if (m_lookup) m_lookup->Cancel();
+  m_abandonedLookup = std::move(m_lookup);
+  if (m_discWatch) m_discWatch->Stop();
   m_watchedDrive.clear();
   m_discChangePending = FALSE;
   m_disabledForLookup.clear();

@@ -30,6 +30,9 @@ public:
   // Where and how lookups ask: the settings read once when the dialog
   // opens; every lookup gets a copy.
   LookupConfig m_lookupConfig;
+  // The drive to show first, as the command line names it ("D:",
+  // "/dev/sr0", "cdda://sr0", a mount point); empty for the first drive.
+  std::string m_driveName;
 
   // Posted by the lookup's thread when it has ended.
   static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
@@ -60,9 +63,13 @@ private:
   void DisableForLookup();
   void RestoreAfterLookup();
   void WatchSelectedDrive();
+  int FirstDriveIndex() const;
 
   // The running lookup; destroying it cancels it and waits for its thread.
   std::unique_ptr<CLookupWorker> m_lookup;
+  // A lookup abandoned by closing the window: cancelled at once, its
+  // thread waited for when the dialog object goes, after the window.
+  std::unique_ptr<CLookupWorker> m_abandonedLookup;
   // The controls a lookup disabled, each with whether it was disabled
   // before, and the control that had the focus.
   std::vector<std::pair<int, BOOL>> m_disabledForLookup;

@@ -31,6 +31,17 @@ const AfxDialogItem kMainItems[] = {
     {WC_BUTTON, u8"更新", IDC_REFRESH, 86, 5, 32, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
+// Dialog 103: the choice among several entries for one disc. The list first
+// in the tab order, so that it has the focus and Up and Down move in it.
+const AfxDialogItem kChooseItems[] = {
+    {WC_STATIC, u8"このディスクには複数の候補があります。一つ選んでください。", IDC_STATIC, 7, 7, 246,
+     8, SS_LEFT | WS_GROUP},
+    {WC_LISTBOX, u8"", IDC_CANDIDATES, 7, 19, 246, 92,
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
+    {WC_BUTTON, u8"選択", IDOK, 149, 117, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {WC_BUTTON, u8"キャンセル", IDCANCEL, 203, 117, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
 constexpr DWORD kDialogStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU;
 
 const AfxDialogTemplate kDialogs[] = {
@@ -38,6 +49,8 @@ const AfxDialogTemplate kDialogs[] = {
      kAboutItems},
     {IDD_MAIN, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW, 0, 0, 221, 223, u8"Brisko", 9, 400, 128,
      u8"ＭＳ Ｐゴシック", kMainItems},
+    {IDD_CHOOSE, kDialogStyle, 0, 0, 0, 260, 140, u8"候補の選択", 9, 400, 128, u8"ＭＳ Ｐゴシック",
+     kChooseItems},
 };
 
 const AfxStringResource kStrings[] = {

@@ -14,7 +14,10 @@
 #include <QCoreApplication>
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -31,10 +34,28 @@ namespace {
 constexpr int kFound = 0;
 constexpr int kNotFound = 1;
 constexpr int kUsage = 2;
+// Standard output could not be written (a full disk, a closed pipe): the
+// caller must not take a missing or cut answer for the whole one. The value
+// is EX_IOERR of sysexits.h.
+constexpr int kOutputFailed = 74;
 
-void Print(std::FILE* stream, const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// Writes `text` and flushes; false with errno set when either fails.
+bool Print(std::FILE* stream, const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  const bool flushed = std::fflush(stream) == 0;
+  return written && flushed && std::ferror(stream) == 0;
+}
+
+// Prints `text` on standard output; when that fails, says so on standard
+// error (which may be gone too) and gives the status of its own.
+int PrintResult(const std::string& text, int status) {
+  if (Print(stdout, text)) return status;
+  const int cause = errno;
+  std::string line = "brisko: cannot write to standard output";
+  if (cause != 0) line += std::string(": ") + std::strerror(cause);
+  Print(stderr, line + "\n");
+  return kOutputFailed;
 }
 
 int Fail(const std::string& message) {
@@ -82,8 +103,7 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
   std::string line;
   for (const std::string& word : CCddbClient::QueryWords(CCddbClient::ComputeDiscId(toc), toc))
     line += (line.empty() ? "" : " ") + word;
-  Print(stdout, line + "\n");
-  return kFound;
+  return PrintResult(line + "\n", kFound);
 }
 
 std::string WithLineFeeds(const std::string& text) {
@@ -108,13 +128,22 @@ int Lookup(CCddbClient& client, const std::string& drive) {
     Print(stderr, WithLineFeeds(LookupFailureText(report)) + "\n");
     return kNotFound;
   }
-  Print(stdout, WithLineFeeds(ResultText(entry)));
-  return kFound;
+  return PrintResult(WithLineFeeds(ResultText(entry)), kFound);
 }
+
+constexpr const char* kExitStatusHelp =
+    "\nExit status:\n"
+    "  0   done: the disc ID, or the entry a server had, was printed\n"
+    "  1   no server had an entry for the disc, or none answered\n"
+    "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
+    "  74  standard output could not be written (a full disk, a closed pipe)\n";
 
 } // namespace
 
 int RunCommandLine(int argc, char* argv[]) {
+  // A reader that went away (`brisko --lookup | head -0`) is a failed
+  // write with EPIPE, reported as one, rather than a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("brisko"));
   QCoreApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
@@ -122,7 +151,7 @@ int RunCommandLine(int argc, char* argv[]) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
-      "Without options, opens the window."));
+      "Without options, opens the window; with only a DRIVE, opens it on that drive."));
   // Not addHelpOption: its --help-all lists the options of a GUI platform
   // that the command line never loads.
   const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
@@ -144,14 +173,8 @@ int RunCommandLine(int argc, char* argv[]) {
 
   if (!parser.parse(QCoreApplication::arguments()))
     return Fail(parser.errorText().toStdString() + " (see brisko --help)");
-  if (parser.isSet(helpOption)) {
-    Print(stdout, parser.helpText().toStdString());
-    return kFound;
-  }
-  if (parser.isSet(versionOption)) {
-    Print(stdout, "brisko " + AfxProductVersionText() + "\n");
-    return kFound;
-  }
+  if (parser.isSet(helpOption)) return PrintResult(parser.helpText().toStdString() + kExitStatusHelp, kFound);
+  if (parser.isSet(versionOption)) return PrintResult("brisko " + AfxProductVersionText() + "\n", kFound);
   const bool discId = parser.isSet(discIdOption);
   const bool lookup = parser.isSet(lookupOption);
   const QStringList arguments = parser.positionalArguments();

@@ -6,7 +6,9 @@
 //   brisko --lookup [DRIVE]    the result text of a lookup
 // DRIVE is a letter as the drive list shows it ("D:"; "D" and "d:" too);
 // without one, the first drive. Exit status: 0 done (an entry found); 1 no
-// server supplied an entry; 2 a usage error, an unknown drive or no disc.
+// server supplied an entry; 2 a usage error, an unknown drive or no disc;
+// 74 standard output could not be written (one line on standard error).
+// A lone DRIVE with no option is the window's (main.cpp), not this.
 // Runs on QCoreApplication: no display and no GUI platform needed.
 //
 //===----------------------------------------------------------------------===//

@@ -69,9 +69,17 @@ inline constexpr UINT CB_ADDSTRING = 0x0143;
 inline constexpr UINT CB_SETCURSEL = 0x014E;
 inline constexpr LRESULT CB_ERR = -1;
 
+inline constexpr UINT LB_ADDSTRING = 0x0180;
+inline constexpr UINT LB_SETCURSEL = 0x0186;
+inline constexpr UINT LB_GETCURSEL = 0x0188;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr LRESULT LB_ERR = -1;
+
 // Notification codes carried in the high word of WM_COMMAND's wParam.
 inline constexpr WORD BN_CLICKED = 0;
 inline constexpr WORD CBN_SELCHANGE = 1;
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
 
 // WM_SETICON's wParam.
 inline constexpr WPARAM ICON_SMALL = 0;
@@ -95,6 +103,7 @@ inline constexpr DWORD WS_DISABLED = 0x08000000;
 inline constexpr DWORD WS_CAPTION = 0x00C00000;
 inline constexpr DWORD WS_BORDER = 0x00800000;
 inline constexpr DWORD WS_VSCROLL = 0x00200000;
+inline constexpr DWORD WS_HSCROLL = 0x00100000;
 inline constexpr DWORD WS_SYSMENU = 0x00080000;
 inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
@@ -108,6 +117,9 @@ inline constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
 
 inline constexpr DWORD CBS_DROPDOWN = 0x2;
 inline constexpr DWORD CBS_SORT = 0x100;
+
+inline constexpr DWORD LBS_NOTIFY = 0x1;
+inline constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x100;
 
 inline constexpr DWORD ES_MULTILINE = 0x4;
 inline constexpr DWORD ES_AUTOVSCROLL = 0x40;
@@ -130,3 +142,4 @@ inline constexpr const char* WC_BUTTON = "Button";
 inline constexpr const char* WC_EDIT = "Edit";
 inline constexpr const char* WC_STATIC = "Static";
 inline constexpr const char* WC_COMBOBOX = "ComboBox";
+inline constexpr const char* WC_LISTBOX = "ListBox";

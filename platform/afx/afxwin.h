@@ -4,7 +4,7 @@
 // object (CWinApp, AfxWinMain), command targets with message maps, windows
 // (CWnd) with their system menu (CMenu), modal dialogs from templates
 // (CDialog) with dialog data exchange (DDX_Control, DDX_Text, UpdateData),
-// the control wrappers CComboBox and CStatic, and painting (CPaintDC). It
+// the control wrappers CComboBox, CListBox and CStatic, and painting (CPaintDC). It
 // rests on Qt 6 Widgets, which stays out of this header.
 //
 // Where it knowingly differs from the original:
@@ -24,6 +24,9 @@
 //   it, Enter picks the highlighted entry (CBN_SELCHANGE) and closes it.
 // - The text typed into a drop-down combo box's field is neither completed
 //   nor matched against the entries: only a choice in the list selects one.
+// - A list box is single-selection only, unsorted, and scrolls sideways by
+//   itself with WS_HSCROLL (no LB_SETHORIZONTALEXTENT); Ctrl+click does not
+//   take its selection away.
 // - GetDlgItem gives the child's handle rather than a temporary CWnd.
 // - Messages and styles outside the handled set are reported on stderr.
 //
@@ -32,6 +35,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afx_types.h"
 #include "platform/afx/resources.h"
@@ -108,6 +112,10 @@ protected:                                                                      
   {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
 #define ON_CBN_SELCHANGE(id, memberFxn)                                                            \
   {WM_COMMAND, CBN_SELCHANGE, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
+#define ON_LBN_SELCHANGE(id, memberFxn)                                                            \
+  {WM_COMMAND, LBN_SELCHANGE, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
+#define ON_LBN_DBLCLK(id, memberFxn)                                                               \
+  {WM_COMMAND, LBN_DBLCLK, static_cast<UINT>(id), &::brisko::afx::CallVoid<memberFxn>},
 #define ON_WM_SYSCOMMAND()                                                                         \
   {WM_SYSCOMMAND, 0, 0, &::brisko::afx::CallSysCommand<&ThisClass::OnSysCommand>},
 #define ON_WM_PAINT() {WM_PAINT, 0, 0, &::brisko::afx::CallVoid<&ThisClass::OnPaint>},
@@ -136,6 +144,14 @@ protected:
 
 class CWnd;
 
+// CCommandLineInfo: what ParseCommandLine found on the program's command
+// line. Of the original's fields only the file name is kept: the first
+// argument that is not an option, as a desktop passes the thing to open.
+class CCommandLineInfo {
+public:
+  std::string m_strFileName;
+};
+
 // CWinApp: the application object; one global object of a derived class.
 class CWinApp : public CCmdTarget {
 public:
@@ -152,16 +168,32 @@ public:
   // The framework's help command. There is no help file, so it does nothing.
   void OnHelp();
 
+  // ParseCommandLine: the arguments the program was started with (those
+  // the user-interface toolkit leaves) into `info`.
+  void ParseCommandLine(CCommandLineInfo& info) const;
+
+  // The stand-in's own: the original always runs on a desktop. Called when
+  // the user interface cannot start for want of a display, with the reason
+  // as one line's words; returns the program's exit status. By default it
+  // prints the reason on standard error and returns 2.
+  virtual int OnNoDisplay(const std::string& reason);
+
   CWnd* m_pMainWnd = nullptr;
 
   DECLARE_MESSAGE_MAP()
+
+private:
+  friend int AfxWinMain(CWinApp& app, int argc, char* argv[]);
+  std::vector<std::string> m_arguments; // without the program's name
 };
 
 // AfxGetApp: the one application object, or nullptr before it is made.
 CWinApp* AfxGetApp();
 
 // AfxWinMain: the program's body: starts the user interface (Qt), runs the
-// application object's InitInstance and returns the exit code.
+// application object's InitInstance and returns the exit code. Where no
+// display can be opened, it ends the program with the status OnNoDisplay
+// gives, after the one line that says so: no toolkit messages, no abort.
 int AfxWinMain(CWinApp& app, int argc, char* argv[]);
 
 // InitCommonControls: registers the common control classes. Qt's widgets
@@ -319,6 +351,23 @@ public:
   int SetCurSel(int index);
   // CB_GETCURSEL: the selected index, or CB_ERR when nothing is selected.
   int GetCurSel();
+};
+
+// CListBox: the single-selection list box, through its messages. With
+// LBS_NOTIFY it sends LBN_SELCHANGE when the user changes the selection
+// (keys or mouse) and LBN_DBLCLK when an entry is double-clicked.
+class CListBox : public CWnd {
+public:
+  // LB_ADDSTRING: appends `text` (ANSI code page); the index it went in at.
+  int AddString(const char* text);
+  int AddString(const std::string& text) { return AddString(text.c_str()); }
+  // LB_SETCURSEL: selects `index` and scrolls it into view; -1 or an index
+  // out of range clears the selection and gives LB_ERR. Sends no notification.
+  int SetCurSel(int index);
+  // LB_GETCURSEL: the selected index, or LB_ERR when nothing is selected.
+  int GetCurSel();
+  // LB_GETCOUNT: the number of entries.
+  int GetCount();
 };
 
 // CStatic: a static text control.

@@ -215,6 +215,8 @@ std::unique_ptr<Window> MakeControl(const AfxDialogItem& item, DialogWindow& dia
     window = MakeStatic(item, dialog, parent);
   else if (std::strcmp(item.windowClass, WC_EDIT) == 0)
     window = MakeEdit(item, dialog, parent);
+  else if (std::strcmp(item.windowClass, WC_LISTBOX) == 0)
+    window = MakeListBox(item, dialog);
   else {
     Report("window class (shown as static text)", 0);
     window = MakeStatic(item, dialog, parent);

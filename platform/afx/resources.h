@@ -17,7 +17,7 @@
 
 // One control of a dialog template (DLGITEMTEMPLATE with its class and title).
 struct AfxDialogItem {
-  const char* windowClass; // WC_BUTTON, WC_EDIT, WC_STATIC, WC_COMBOBOX
+  const char* windowClass; // WC_BUTTON, WC_EDIT, WC_STATIC, WC_COMBOBOX, WC_LISTBOX
   const char8_t* text;     // title; nullptr when titleResource names a resource
   int id;
   short x, y, cx, cy;

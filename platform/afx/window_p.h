@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ public:
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
+
+  // A window's storage is never given back, so that no later window has
+  // its address: a handle (the address) names one window for the life of
+  // the program, and a message posted to a window that has gone cannot
+  // reach another. A dialog costs a few hundred bytes each time it opens.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* storage, std::size_t size) noexcept;
 
   QWidget* Widget() const { return m_widget; }
   int Id() const { return m_id; }
@@ -144,6 +152,8 @@ bool IsLiveWindow(const Window* window);
 
 // Makes the control of `item` as a child of `dialog`, placed in pixels.
 std::unique_ptr<Window> MakeControl(const AfxDialogItem& item, DialogWindow& dialog);
+// The list box of `item` (list_box_qt.cpp).
+std::unique_ptr<Window> MakeListBox(const AfxDialogItem& item, DialogWindow& dialog);
 
 // The Window behind a Qt widget of the stand-in, or behind the nearest
 // parent that has one within the same top-level window (nullptr for none).

@@ -2,12 +2,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPalette>
 
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/afx/window_p.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 using brisko::afx::AnsiFromQString;
 using brisko::afx::QStringFromAnsi;
@@ -19,18 +29,82 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return hwnd->DefWindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+// The messages posted and not yet delivered, oldest first. Any thread adds
+// to it; the user-interface thread takes from it. The standard mutex makes
+// the hand-over one that ThreadSanitizer sees (Qt's event queue is built
+// without it), so a real race between a poster and a window is reported.
+class PostedMessages {
+public:
+  struct Message {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+
+  // Queues `message` and asks the user-interface thread to deliver; false
+  // when there is no application to deliver on.
+  bool Post(const Message& message) {
+    std::lock_guard lock{m_mutex};
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;
+    if (!m_target) {
+      m_target = std::make_unique<DeliveryTarget>();
+      m_target->moveToThread(app->thread());
+    }
+    m_queue.push_back(message);
+    // The request is a bare event, made and read inside Qt: nothing of it
+    // is written on this thread and read on the other outside the mutex (a
+    // functor's copy would be, in code ThreadSanitizer sees). One request
+    // delivers all that is queued, so a request that a closing application
+    // dropped leaves no message behind a later one.
+    QCoreApplication::postEvent(m_target.get(), new QEvent(QEvent::User));
+    return true;
+  }
+
+  // On the user-interface thread: sends every queued message to its window.
+  void DeliverAll() {
+    for (;;) {
+      Message next{};
+      {
+        std::lock_guard lock{m_mutex};
+        if (m_queue.empty()) return;
+        next = m_queue.front();
+        m_queue.pop_front();
+      }
+      // The handle is only compared, never followed, until it is known to
+      // name a window that still exists; handles are never reused.
+      if (brisko::afx::IsLiveWindow(next.hwnd)) ::SendMessage(next.hwnd, next.message, next.wParam, next.lParam);
+    }
+  }
+
+private:
+  // Lives on the user-interface thread and takes the delivery requests.
+  class DeliveryTarget final : public QObject {
+  protected:
+    // Only the requests are custom events here; the event is not read.
+    void customEvent(QEvent*) override;
+  };
+
+  std::mutex m_mutex;
+  std::deque<Message> m_queue;
+  std::unique_ptr<DeliveryTarget> m_target;
+};
+
+PostedMessages& ThePostedMessages() {
+  static PostedMessages messages;
+  return messages;
+}
+
+void PostedMessages::DeliveryTarget::customEvent(QEvent*) { ThePostedMessages().DeliverAll(); }
+
+} // namespace
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (hwnd == nullptr || app == nullptr) return FALSE;
-  // The handle is only compared, never followed, until the user-interface
-  // thread has checked that the window still exists.
-  const bool queued = QMetaObject::invokeMethod(
-      app,
-      [hwnd, message, wParam, lParam] {
-        if (brisko::afx::IsLiveWindow(hwnd)) ::SendMessage(hwnd, message, wParam, lParam);
-      },
-      Qt::QueuedConnection);
-  return queued ? TRUE : FALSE;
+  if (hwnd == nullptr) return FALSE;
+  return ThePostedMessages().Post({hwnd, message, wParam, lParam}) ? TRUE : FALSE;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
@@ -73,6 +147,34 @@ std::unordered_set<const Window*>& LiveWindows() {
 }
 
 } // namespace
+
+namespace {
+
+// The storage of every window that has gone, kept (and reachable, for a
+// leak checker at exit too: the list is never destroyed) for the life of
+// the program; made and given back on the user-interface thread.
+std::vector<void*>& RetiredWindowStorage() {
+  static auto* storage = new std::vector<void*>;
+  return *storage;
+}
+
+} // namespace
+
+void* Window::operator new(std::size_t size) { return ::operator new(size); }
+
+void Window::operator delete(void* storage, std::size_t size) noexcept {
+  try {
+    RetiredWindowStorage().push_back(storage);
+  } catch (const std::bad_alloc&) {
+    // Not kept, so never reused either: the storage is lost.
+  }
+#if defined(__SANITIZE_ADDRESS__)
+  // A use of a window that has gone is still caught.
+  ASAN_POISON_MEMORY_REGION(storage, size);
+#else
+  (void)size;
+#endif
+}
 
 Window::Window(QWidget* widget, int id, DWORD style, DialogWindow* parent)
     : m_widget(widget), m_id(id), m_style(style), m_parent(parent) {

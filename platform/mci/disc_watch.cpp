@@ -36,19 +36,28 @@ DiscWatch::DiscWatch(const std::string& root, std::function<void()> onChange)
     while (!m_wake.wait_for(lock, interval, [this] { return m_stop; })) {
       lock.unlock();
       MediaLook now = LookAtMedia(entry);
-      if (now.changed || now.state != last.state) m_onChange();
+      const bool changed = now.changed || now.state != last.state;
       last = std::move(now);
       lock.lock();
+      if (changed && !m_stop) {
+        lock.unlock();
+        m_onChange();
+        lock.lock();
+      }
     }
   });
 }
 
-DiscWatch::~DiscWatch() {
+void DiscWatch::Stop() {
   {
     std::lock_guard lock{m_mutex};
     m_stop = true;
   }
   m_wake.notify_all();
+}
+
+DiscWatch::~DiscWatch() {
+  Stop();
   if (m_thread.joinable()) m_thread.join();
 }
 

@@ -30,10 +30,18 @@ class DiscWatch {
 public:
   // Watches the drive `root` ("D:"), as the drive map names it now; calls
   // `onChange` whenever a look finds its disc changed since the last one.
+  // The first look is taken before the constructor returns, so that a
+  // caller who reads the disc next sees every change after that read; on a
+  // real drive it reads (and so clears) the kernel's media-changed flag,
+  // which a change before it leaves set.
   // A root that names no drive is watched as a drive that never changes.
   DiscWatch(const std::string& root, std::function<void()> onChange);
   // Stops the watch and waits for its thread; no call follows.
   ~DiscWatch();
+  // Asks the watch to stop without waiting (a look in progress, which on a
+  // real drive may wait for it to spin up, is not waited for): no look
+  // starts after it, and no call follows a look that ends after it.
+  void Stop();
   DiscWatch(const DiscWatch&) = delete;
   DiscWatch& operator=(const DiscWatch&) = delete;
 

@@ -54,6 +54,14 @@ struct DriveMap {
 // when `root` is not one (nullptr, "", "D", "DE:", "1:"...).
 char DriveLetterFromRoot(const char* root);
 
+// The letter of the drive in `map` that `name` names as a user or a
+// desktop names a drive to open: its root ("D:", also "D" and "d:"), its
+// path ("/dev/sr0", also through a link such as /dev/cdrom), a cdda URI
+// ("cdda://sr0", "cdda://sr0/", "cdda:///dev/sr0"), or a directory of the
+// file system mounted from its disc (a mixed-mode disc's mount point).
+// 0 when it names none of them.
+char DriveLetterFromName(const DriveMap& map, const std::string& name);
+
 // Letters kernel device names ("sr0", "sr1"...) from D: on, in device-name
 // order (sr2 before sr10), each as /dev/NAME; names past Z: are listed as
 // problems.

@@ -5,9 +5,11 @@
 //
 //===----------------------------------------------------------------------===//
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -70,7 +72,47 @@ std::vector<std::string> ProcCdromNames() {
   return names;
 }
 
+// The path a cdda URI names: "cdda://sr0" and "cdda://sr0/..." are the
+// device /dev/sr0 (as GIO writes them), "cdda:///dev/sr0" the path itself;
+// nothing for any other text.
+std::optional<std::string> PathOfCddaUri(const std::string& uri) {
+  const std::string scheme = "cdda://";
+  if (uri.size() <= scheme.size()) return std::nullopt;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (Upper(uri[i]) != Upper(scheme[i])) return std::nullopt;
+  const std::string rest = uri.substr(scheme.size());
+  if (rest[0] == '/') return rest;
+  const std::string host = rest.substr(0, rest.find('/'));
+  return "/dev/" + host;
+}
+
+// Whether `path` and the drive at `drivePath` are one: the same file, a
+// directory on the file system of the drive's disc, or (for a drive not
+// on this machine) the same path as written.
+bool NamesDrive(const std::string& path, const std::string& drivePath) {
+  struct stat named {};
+  struct stat drive {};
+  if (::stat(path.c_str(), &named) == 0 && ::stat(drivePath.c_str(), &drive) == 0) {
+    if (named.st_dev == drive.st_dev && named.st_ino == drive.st_ino) return true;
+    return S_ISDIR(named.st_mode) && S_ISBLK(drive.st_mode) && named.st_dev == drive.st_rdev;
+  }
+  namespace fs = std::filesystem;
+  return fs::path(path).lexically_normal() == fs::path(drivePath).lexically_normal();
+}
+
 } // namespace
+
+char DriveLetterFromName(const DriveMap& map, const std::string& name) {
+  std::string root = name;
+  if (root.size() == 1) root += ':';
+  if (const char letter = DriveLetterFromRoot(root.c_str()); letter != 0)
+    return map.Find(letter) != nullptr ? letter : 0;
+  const std::string path = PathOfCddaUri(name).value_or(name);
+  if (path.empty()) return 0;
+  for (const DriveMapEntry& entry : map.drives)
+    if (NamesDrive(path, entry.path)) return entry.letter;
+  return 0;
+}
 
 const DriveMapEntry* DriveMap::Find(char letter) const {
   for (const DriveMapEntry& entry : drives)

@@ -9,8 +9,8 @@
 // - every socket the thread has open through the stand-in is shut down
 //   (both directions), which wakes a pending connect, select or recv;
 // - that call, and every later socket, connect, send, recv, select and
-//   gethostbyname of the thread, fails with WSAEINTR; closesocket still
-//   closes.
+//   gethostbyname and getaddrinfo of the thread, fails with WSAEINTR;
+//   closesocket still closes.
 //
 // Where it differs from the original: the original cancels the one call
 // in progress and lets later calls run; here the cancellation stays, since

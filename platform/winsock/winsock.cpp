@@ -344,6 +344,9 @@ int getaddrinfo(const char* nodename, const char* servname, const addrinfo* hint
       (type != 0 && type != SOCK_STREAM) || !ParsePort(servname, port))
     return FailAddrInfo(WSAEINVAL);
   if (*nodename == '\0') return FailAddrInfo(WSAHOST_NOT_FOUND);
+  // A cancelled thread must not go into the system resolver, which nothing
+  // wakes: it could wait there for the resolver's whole time-out.
+  if (cancel::Cancelled()) return WSAEINTR;
   std::vector<posix::SocketAddress> found;
   std::string canonical;
   const posix::Family wanted = family == AF_INET    ? posix::Family::kIPv4

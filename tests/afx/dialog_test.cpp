@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -423,6 +425,29 @@ TEST(Dialog, MessagesPostedFromAnotherThreadArriveInOrderOnTheInterfaceThread) {
   });
 }
 
+TEST(Dialog, APostedMessageOrdersWhatItsPosterWroteBeforeIt) {
+  // The poster is still running when its message is handled, so nothing
+  // but the hand-over orders its write before the window's read. Under
+  // ThreadSanitizer (the thread build) the hand-over must be one it sees:
+  // Qt's event queue is not, and would make this a reported race.
+  CPostDlg dlg;
+  RunModal(dlg, [&] {
+    HWND hwnd = dlg.m_hWnd;
+    int written = 0; // plain memory, as a worker's result is
+    std::atomic<bool> handled{false};
+    std::thread poster([hwnd, &written, &handled] {
+      written = 42;
+      EXPECT_TRUE(::PostMessage(hwnd, CPostDlg::kPosted, reinterpret_cast<WPARAM>(&written), 0));
+      while (!handled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    QTRY_COMPARE(dlg.m_values.size(), std::size_t{1});
+    EXPECT_EQ(*reinterpret_cast<const int*>(dlg.m_values[0]), 42);
+    handled = true;
+    poster.join();
+    dlg.EndDialog(IDOK);
+  });
+}
+
 TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
   HWND gone = nullptr;
   {
@@ -439,4 +464,39 @@ TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
   EXPECT_TRUE(::PostMessage(gone, CPostDlg::kPosted, 8, 0));
   QCoreApplication::processEvents();
   EXPECT_FALSE(::PostMessage(nullptr, CPostDlg::kPosted, 9, 0));
+}
+
+TEST(Dialog, AMessageToAWindowThatIsGoneNeverReachesALaterWindow) {
+  // The allocator would hand a later dialog the storage (and so the
+  // address) of one that has gone: its handle must still name no other.
+  HWND gone = nullptr;
+  std::vector<HWND> goneControls;
+  {
+    CPostDlg first;
+    RunModal(first, [&] {
+      gone = first.m_hWnd;
+      for (const int id : {IDOK, IDCANCEL, kLabel}) goneControls.push_back(first.GetDlgItem(id));
+      first.EndDialog(IDOK);
+    });
+  }
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    CPostDlg later;
+    RunModal(later, [&] {
+      EXPECT_NE(later.m_hWnd, gone);
+      for (const int id : {IDOK, IDCANCEL, kLabel})
+        for (HWND control : goneControls) EXPECT_NE(later.GetDlgItem(id), control);
+      // Posted from another thread, as a worker posts, to the old handle
+      // and then to the live window: only the second arrives.
+      HWND live = later.m_hWnd;
+      std::thread poster([gone, live] {
+        EXPECT_TRUE(::PostMessage(gone, CPostDlg::kPosted, 1, 0));
+        EXPECT_TRUE(::PostMessage(live, CPostDlg::kPosted, 2, 0));
+      });
+      poster.join();
+      QTRY_COMPARE(later.m_values.size(), std::size_t{1});
+      EXPECT_EQ(later.m_values, std::vector<WPARAM>{2});
+      later.EndDialog(IDOK);
+    });
+  }
 }

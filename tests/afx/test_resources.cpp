@@ -15,9 +15,20 @@ const AfxDialogItem kItems[] = {
      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
 };
 
+// A list box that notifies, one that does not, and the two buttons.
+const AfxDialogItem kListItems[] = {
+    {WC_LISTBOX, u8"", kList, 4, 4, 80, 40,
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_TABSTOP},
+    {WC_LISTBOX, u8"", kPlainList, 4, 48, 80, 24, LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
+    {WC_BUTTON, u8"OK", IDOK, 90, 4, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {WC_BUTTON, u8"Cancel", IDCANCEL, 90, 22, 40, 14, BS_PUSHBUTTON | WS_TABSTOP},
+};
+
 const AfxDialogTemplate kDialogs[] = {
     {kTestDialog, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 140, 96, u8"テスト", 9, 0, 1,
      u8"MS UI Gothic", kItems},
+    {kListDialog, DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 140, 80, u8"一覧", 9, 0, 1,
+     u8"MS UI Gothic", kListItems},
 };
 
 const AfxStringResource kStrings[] = {{kTestString, u8"文字列"}};

@@ -10,3 +10,6 @@ inline constexpr int kOtherButton = 10;
 inline constexpr int kCombo = 20;
 inline constexpr int kLabel = 30;
 inline constexpr int kEdit = 40;
+inline constexpr UINT kListDialog = 2;
+inline constexpr int kList = 50;
+inline constexpr int kPlainList = 60;

@@ -16,14 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "platform/mci/cdaudio_device_p.h"
 #include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
@@ -237,6 +241,91 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
     }
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
+  // The disc is swapped the moment the label's read has opened the drive:
+  // the label shows the old disc, and only a watch whose first look came
+  // before that read sees the swap. At start (D:) and when the user picks
+  // another drive (F:).
+  brisko::platform::SetDiscWatchIntervalForTest(5);
+  const std::string d = Disc("d.toc", kSampleToc);
+  const std::string f = Disc("f.toc", kSampleToc);
+  SetDrives("D=" + d + ";F=" + f);
+  struct TestCase {
+    const char* name;
+    std::string swapped; // the file swapped at its first read by the label
+    bool pickSecond;
+  };
+  const TestCase cases[] = {{"at start", d, false}, {"when the drive changes", f, true}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc("d.toc", kSampleToc);
+    Disc("f.toc", kSampleToc);
+    std::atomic<bool> swapped{false};
+    brisko::platform::SetCdAudioDeviceOpenerForTest(
+        [&](const brisko::platform::DriveMapEntry& entry, MCIERROR& error) {
+          auto device = brisko::platform::OpenTocFileDevice(entry.path, error);
+          if (entry.path == c.swapped && !swapped.exchange(true))
+            std::ofstream(entry.path, std::ios::trunc) << kTwoTrackToc;
+          return device;
+        });
+    CBriskoDlg dlg;
+    RunModal(dlg, [&] {
+      if (c.pickSecond) {
+        QComboBox* drives = DriveList(dlg);
+        drives->setFocus();
+        QTest::keyClick(drives, Qt::Key_Down);
+      }
+      EXPECT_TRUE(swapped.load());
+      while (LabelText(dlg) != kTwoTrackId) QTest::qWait(5);
+      dlg.EndDialog(IDCANCEL);
+    });
+    brisko::platform::SetCdAudioDeviceOpenerForTest(nullptr);
+  }
+}
+
+TEST_F(BriskoDlgTest, TheDriveNamedOnTheCommandLineIsShownFirst) {
+  // As a user or a desktop names it: a letter, the drive's path, a cdda
+  // URI. Anything else opens the window as usual, with one line saying so.
+  const std::string e = Disc("e.toc", kTwoTrackToc);
+  SetDrives("D=" + Disc("d.toc", kSampleToc) + ";E=" + e + ";F=/dev/brisko-no-such-drive");
+  struct TestCase {
+    std::string name;
+    int selected;
+    const char* label;
+    std::string error;
+  };
+  const TestCase cases[] = {
+      {"", 0, kSampleId, ""},
+      {"E:", 1, kTwoTrackId, ""},
+      {"e", 1, kTwoTrackId, ""},
+      {e, 1, kTwoTrackId, ""},
+      {"/dev/brisko-no-such-drive", 2, "No Disc", ""},
+      {"cdda://brisko-no-such-drive", 2, "No Disc", ""},
+      {"CDDA://brisko-no-such-drive/", 2, "No Disc", ""},
+      {"cdda:///dev/brisko-no-such-drive", 2, "No Disc", ""},
+      {"Z:", 0, kSampleId, "brisko: no drive Z: (the window opens as usual)\n"},
+      {m_dir.string(), 0, kSampleId,
+       "brisko: \"" + m_dir.string() + "\" names no CD drive (the window opens as usual)\n"},
+      {"cdda://sr9", 0, kSampleId, "brisko: \"cdda://sr9\" names no CD drive (the window opens as usual)\n"},
+      {"http://example.org/", 0, kSampleId,
+       "brisko: \"http://example.org/\" names no CD drive (the window opens as usual)\n"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream error;
+    std::streambuf* const original = std::cerr.rdbuf(error.rdbuf());
+    CBriskoDlg dlg;
+    dlg.m_driveName = c.name;
+    RunModal(dlg, [&] {
+      EXPECT_EQ(DriveList(dlg)->currentIndex(), c.selected);
+      EXPECT_EQ(LabelText(dlg), c.label);
+      dlg.EndDialog(IDCANCEL);
+    });
+    std::cerr.rdbuf(original);
+    EXPECT_EQ(error.str(), c.error);
+  }
 }
 
 TEST_F(BriskoDlgTest, FailedRefreshShowsNoDiscButKeepsTheLastDiscId) {

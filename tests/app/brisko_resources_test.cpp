@@ -1,6 +1,6 @@
 //===- tests/app/brisko_resources_test.cpp - Dialogs as their templates say ===//
 //
-// Both dialogs, made from their templates on the offscreen platform, hold
+// Each dialog, made from its template on the offscreen platform, holds
 // every control with the template's id, kind, text and place in pixels, in
 // the template font, with every caption shown whole. The tests run under
 // C.UTF-8, ja_JP.UTF-8 and ja_JP.SJIS, where the font goes by other names.
@@ -12,11 +12,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include "app/about_dlg.h"
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "app/choose_dlg.h"
 #include "platform/afx/dialog_units.h"
 #include "tests/afx/modal_script.h"
 
@@ -40,6 +43,7 @@ const char* KindOf(const QWidget* widget) {
   if (qobject_cast<const QComboBox*>(widget)) return WC_COMBOBOX;
   if (qobject_cast<const QLabel*>(widget)) return WC_STATIC;
   if (qobject_cast<const QPlainTextEdit*>(widget)) return WC_EDIT;
+  if (qobject_cast<const QListWidget*>(widget)) return WC_LISTBOX;
   return "?";
 }
 
@@ -48,6 +52,7 @@ QString TextOf(const QWidget* widget) {
   if (auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
   if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) return edit->toPlainText();
+  if (qobject_cast<const QListWidget*>(widget)) return QString(); // a list box's title shows nowhere
   return {};
 }
 
@@ -168,6 +173,31 @@ TEST(BriskoResources, AboutBoxHoldsItsTemplatedControls) {
     QTest::keyClick(dialog->Dialog()->focusWidget(), Qt::Key_Return);
   });
   EXPECT_EQ(result, IDOK) << "Enter presses OK, which ends the About box";
+}
+
+TEST(BriskoResources, ChooseDialogHoldsItsTemplatedControls) {
+  // Filled as a lookup fills it: long lines scroll sideways, not cut.
+  std::vector<CCandidate> candidates;
+  for (const char8_t* line :
+       {u8"rock 1a033903 Some Artist / First Album",
+        u8"misc 1a033903 とても長い名前の歌手とその仲間たち / とても長いタイトルのアルバム（特別版）"})
+    candidates.push_back({"freedb.example", reinterpret_cast<const char*>(line), true});
+  CChooseDlg dlg(candidates);
+  const int chosen = [&] {
+    QTimer::singleShot(0, [&] {
+      if (!brisko::test::Activate(dlg.m_hWnd->Widget())) ADD_FAILURE() << "not active";
+      const DialogWindow* dialog = DialogOf(dlg);
+      EXPECT_EQ(dialog->Dialog()->windowTitle(), QString::fromUtf8(u8"候補の選択"));
+      ExpectIPAPGothic(*dialog);
+      ExpectControlsAsTemplated(*dialog, "brisko_choose.png");
+      const auto* list = qobject_cast<const QListWidget*>(dlg.GetDlgItem(IDC_CANDIDATES)->Widget());
+      EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+      EXPECT_TRUE(list->hasFocus());
+      QTest::keyClick(dialog->Dialog()->focusWidget(), Qt::Key_Return);
+    });
+    return dlg.Choose();
+  }();
+  EXPECT_EQ(chosen, 0) << "Enter takes the first";
 }
 
 TEST(BriskoResources, AboutStringAndVersionRecord) {

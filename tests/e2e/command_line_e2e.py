@@ -6,8 +6,10 @@ holding the sample discs (BRISKO_DRIVES), a settings file of its own in a
 temporary XDG_CONFIG_HOME (fixed hello words), and the local CDDB server
 (tools/cddb_server.py) on a loopback port named through BRISKO_SERVERS, or
 nothing at all on an unused port. Every case checks the exit status and
-standard output and error byte for byte; the lookups also the request lines
-the server received. The run's locale (--locale, C.UTF-8 by default) is
+standard output and error byte for byte (where output cannot be written,
+the cause in the system's words is left to the system); the lookups also
+the request lines the server received. Started without an option, the
+program wants a window and, having no display, says so in one line. The run's locale (--locale, C.UTF-8 by default) is
 Brisko's: under a Shift_JIS locale the server answers in Shift_JIS and the
 texts Brisko prints are Shift_JIS bytes.
 
@@ -34,6 +36,7 @@ LOCALE = "C.UTF-8"  # set by main
 CHARSET = "utf-8"  # that of LOCALE
 
 HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
+OUTPUT_FAILED = b"74"  # standard output could not be written
 SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
 JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
 
@@ -130,6 +133,50 @@ class CommandLineTest(unittest.TestCase):
         self.assertTrue(out.startswith(b"Usage: "), out)
         for word in (b"--disc-id", b"--lookup", b"--version", b"[DRIVE]"):
             self.assertIn(word, out)
+        # Every exit status, that of an unwritable output included.
+        self.assertIn(b"\nExit status:\n", out)
+        for status in (b"0", b"1", b"2", OUTPUT_FAILED):
+            self.assertRegex(out, b"\n  " + status + b" +[a-z]")
+
+    def test_output_that_cannot_be_written(self):
+        # A full disk, or a reader that has gone: its own status and one
+        # line (the system's words for the cause, in the locale's language).
+        self.serve()
+        modes = [["--version"], ["--help"], ["--disc-id"], ["--lookup"]]
+        for args in modes:
+            for sink in ("full", "closed pipe"):
+                with self.subTest(args=args, sink=sink):
+                    if sink == "full":
+                        with open("/dev/full", "wb") as full:
+                            done = subprocess.run([BRISKO] + args, env=self.env, stdout=full,
+                                                  stderr=subprocess.PIPE, timeout=60)
+                    else:
+                        read_end, write_end = os.pipe()
+                        os.close(read_end)
+                        try:
+                            done = subprocess.run([BRISKO] + args, env=self.env, stdout=write_end,
+                                                  stderr=subprocess.PIPE, timeout=60)
+                        finally:
+                            os.close(write_end)
+                    self.assertEqual(done.returncode, int(OUTPUT_FAILED))
+                    self.assertTrue(
+                        done.stderr.startswith(b"brisko: cannot write to standard output: "),
+                        done.stderr)
+                    self.assertEqual(done.stderr.count(b"\n"), 1, done.stderr)
+                    self.assertTrue(done.stderr.endswith(b"\n"), done.stderr)
+                    done.stderr.decode(CHARSET)
+
+    def test_window_without_a_display(self):
+        # No DISPLAY, no WAYLAND_DISPLAY: one line that names the options
+        # that need none, whether a drive is named or not.
+        line = (b"brisko: cannot open the window: no display (DISPLAY and WAYLAND_DISPLAY are not "
+                b"set)%s; brisko --lookup and brisko --disc-id need no display\n")
+        for platform in (None, "xcb"):
+            if platform is not None:
+                self.env["QT_QPA_PLATFORM"] = platform
+            named = b"" if platform is None else b" with the Qt platform \"xcb\""
+            for args in ([], ["D:"], ["cdda://sr0"]):
+                self.check(args, 2, b"", line % named)
 
     def test_disc_id(self):
         self.check(["--disc-id"], 0, SAMPLE_WORDS, b"")
@@ -145,7 +192,6 @@ class CommandLineTest(unittest.TestCase):
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
              b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
-            (["D:"], b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]
         for args, stderr in cases:

@@ -51,6 +51,8 @@ struct Outcome {
   int laterError = 0;
   int laterConnectError = 0;
   int lookupError = 0;
+  int addrInfoResult = 0;
+  addrinfo* addrInfoList = nullptr;
 };
 
 // Runs `blockingCall` (given a fresh socket) on a thread tied to `cancel`,
@@ -74,6 +76,8 @@ Outcome CancelDuring(std::uint16_t port, const std::function<int(SOCKET)>& block
     outcome.laterConnectError = WSAGetLastError();
     EXPECT_EQ(gethostbyname("localhost"), nullptr);
     outcome.lookupError = WSAGetLastError();
+    // Never into the system resolver, which nothing would wake.
+    outcome.addrInfoResult = getaddrinfo("localhost", "80", nullptr, &outcome.addrInfoList);
     EXPECT_EQ(closesocket(s), 0);
   });
   WaitUntil([&] { return started.load(); });
@@ -91,6 +95,8 @@ void ExpectCancelled(const Outcome& outcome) {
   EXPECT_EQ(outcome.laterError, WSAEINTR);
   EXPECT_EQ(outcome.laterConnectError, WSAEINTR);
   EXPECT_EQ(outcome.lookupError, WSAEINTR);
+  EXPECT_EQ(outcome.addrInfoResult, WSAEINTR);
+  EXPECT_EQ(outcome.addrInfoList, nullptr);
 }
 
 TEST(BlockingCallCancel, WakesAConnectToAHostThatDropsItsPackets) {

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -73,8 +74,24 @@ public:
     return m_mostOpen;
   }
 
-  int Open(const char*, int flags) override {
+  // Looks wait in Open while held, as a drive spinning up keeps open() waiting.
+  void HoldLooks(bool hold) {
+    {
+      std::lock_guard lock{m_mutex};
+      m_held = hold;
+    }
+    m_released.notify_all();
+  }
+  bool LookWaiting() {
     std::lock_guard lock{m_mutex};
+    return m_waiting;
+  }
+
+  int Open(const char*, int flags) override {
+    std::unique_lock lock{m_mutex};
+    m_waiting = m_held;
+    m_released.wait(lock, [this] { return !m_held; });
+    m_waiting = false;
     const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     m_open.insert(fd);
@@ -104,6 +121,9 @@ private:
   }
 
   std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_held = false;
+  bool m_waiting = false;
   int m_status = CDS_NO_DISC;
   bool m_mediaChanged = false;
   int m_looks = 0;
@@ -157,6 +177,40 @@ TEST_F(DiscWatchTest, ReportsEachDiscPutInTakenOutOrSwapped) {
   EXPECT_EQ(m_drive.OpenFlags(), (std::set<int>{O_RDONLY | O_NONBLOCK}));
   EXPECT_EQ(m_drive.Requests(), (std::set<unsigned long>{CDROM_DRIVE_STATUS, CDROM_MEDIA_CHANGED}))
       << "no tray, no door";
+}
+
+TEST_F(DiscWatchTest, TheFirstLookIsTakenBeforeTheWatchIsMadeAndTakesTheMediaChangedFlag) {
+  // A disc swapped before the watch was made is the disc its maker reads
+  // next: the first look takes the drive's flag for it, and only a swap
+  // after that look is reported.
+  m_drive.SetStatus(CDS_DISC_OK);
+  m_drive.SwapDisc();
+  std::atomic<int> reports{0};
+  {
+    DiscWatch watch("D:", [&] { ++reports; });
+    EXPECT_GE(m_drive.Looks(), 1) << "looked at before the constructor returned";
+    const int looks = m_drive.Looks();
+    WaitUntil([&] { return m_drive.Looks() >= looks + 5; });
+    EXPECT_EQ(reports.load(), 0);
+    m_drive.SwapDisc();
+    WaitUntil([&] { return reports.load() >= 1; });
+    EXPECT_EQ(reports.load(), 1);
+  }
+}
+
+TEST_F(DiscWatchTest, StopDoesNotWaitForALookAtADriveSpinningUpAndNothingIsReportedAfterIt) {
+  std::atomic<int> reports{0};
+  {
+    DiscWatch watch("D:", [&] { ++reports; });
+    m_drive.HoldLooks(true);
+    WaitUntil([&] { return m_drive.LookWaiting(); });
+    m_drive.SetStatus(CDS_DISC_OK); // the look under way will find a change
+    watch.Stop(); // returns with the look still waiting in open()
+    EXPECT_TRUE(m_drive.LookWaiting());
+    m_drive.HoldLooks(false);
+  } // the destructor waits for the look's end
+  EXPECT_EQ(reports.load(), 0);
+  EXPECT_EQ(m_drive.OpenNow(), 0);
 }
 
 TEST_F(DiscWatchTest, ARootThatNamesNoDriveIsNeverLookedAt) {

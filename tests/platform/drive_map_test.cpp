@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/mci/drive_type.h"
+#include "tests/platform/toc_file_dir.h"
 
 namespace {
 
@@ -98,6 +100,38 @@ TEST(DriveMap, KernelDrivesTakeLettersFromDInDeviceNameOrder) {
   EXPECT_EQ(map.drives.back().path, "/dev/sr22");
   ASSERT_EQ(map.problems.size(), 1u);
   EXPECT_EQ(map.problems[0].entry, "sr23");
+}
+
+TEST(DriveMap, NamesADriveAsAUserOrADesktopNamesIt) {
+  // Drives that are not on this machine (/dev/brisko-*) are named by their
+  // path as written; a TOC file also through a link to it, as /dev/cdrom
+  // links to /dev/sr0.
+  brisko::test::TocFileDir dir;
+  const std::string toc = dir.Write("album.toc", "1 1 20000 150\n");
+  std::filesystem::create_symlink(toc, dir.Path("link.toc"));
+  const DriveMap map{{{'D', "/dev/brisko-sr0", DriveKind::ByPath},
+                      {'E', toc, DriveKind::ByPath},
+                      {'F', "/dev/brisko-sr1", DriveKind::ByPath}},
+                     {}};
+  struct TestCase {
+    std::string name;
+    char letter;
+  };
+  const TestCase cases[] = {
+      {"D:", 'D'}, {"e:", 'E'}, {"F", 'F'}, {"f", 'F'}, {"E:\\", 'E'},
+      {"Z:", 0}, {"Z", 0}, {"DE", 0}, {"", 0},
+      {"/dev/brisko-sr1", 'F'}, {"/dev/./brisko-sr1", 'F'}, {"/dev/brisko-sr2", 0},
+      {toc, 'E'}, {dir.Path("link.toc"), 'E'}, {dir.Path("other.toc"), 0},
+      {"cdda://brisko-sr0", 'D'}, {"cdda://brisko-sr1/", 'F'}, {"cdda://brisko-sr1/Track%201.wav", 'F'},
+      {"CDDA://brisko-sr0", 'D'}, {"cdda:///dev/brisko-sr1", 'F'}, {"cdda://", 0}, {"cdda://sr9", 0},
+      {"file:///dev/brisko-sr0", 0}, {"brisko-sr0", 0},
+      // A directory is a drive only where the drive's disc is mounted.
+      {"/", 0}, {dir.Path(""), 0},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(brisko::platform::DriveLetterFromName(map, c.name), c.letter);
+  }
 }
 
 TEST(DriveType, RootsOfMappedLettersAreCdromDrives) {

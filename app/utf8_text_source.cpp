@@ -1,0 +1,13 @@
+//===- app/utf8_text_source.cpp - A source whose titles are UTF-8 ---------===//
+#include "app/utf8_text_source.h"
+
+#include "platform/afx/ansi_text.h"
+
+SourceOutcome CUtf8TextSource::LookUp(const char* drive, CDiscEntry& entry) {
+  const SourceOutcome outcome = m_source->LookUp(drive, entry);
+  if (outcome.result != SourceResult::Found) return outcome;
+  entry.m_title = AnsiFromUtf8(entry.m_title);
+  entry.m_artist = AnsiFromUtf8(entry.m_artist);
+  for (std::string& title : entry.m_trackTitles) title = AnsiFromUtf8(title);
+  return outcome;
+}
