@@ -43,6 +43,12 @@ struct LookupConfig {
   // against (empty: the system's).
   std::string musicBrainzUrl = "https://musicbrainz.org";
   std::string musicBrainzCaFile;
+
+  // The cache of entries: every entry a lookup shows is kept, and a kept
+  // entry for the disc is shown at once, with no network.
+  bool cacheEnabled = true;
+  // Also read (never write) the ~/.cddb folder other CD tools keep.
+  bool cacheReadCddbDir = true;
 };
 
 // The two host names of the public CDDB service, on port 80 under

@@ -3,7 +3,10 @@
 
 #include "app/proxy_environment.h"
 #include "app/server_list.h"
+#include "app/utf8_text_source.h"
 #include "cddb/cddb_source.h"
+#include "cdtext/cd_text_source.h"
+#include "musicbrainz/musicbrainz_source.h"
 
 namespace {
 
@@ -31,7 +34,19 @@ CddbSourceSettings CddbSettings(const LookupConfig& config, const CCddbServer& s
 
 std::vector<std::unique_ptr<CLookupSource>> MakeSources(const LookupConfig& config) {
   std::vector<std::unique_ptr<CLookupSource>> sources;
-  for (const CCddbServer& server : config.servers)
-    sources.push_back(std::make_unique<CCddbSource>(CddbSettings(config, server)));
+  for (const std::string& name : config.sources) {
+    if (name == "cddb") {
+      for (const CCddbServer& server : config.servers)
+        sources.push_back(std::make_unique<CCddbSource>(CddbSettings(config, server)));
+    } else if (name == "musicbrainz") {
+      MusicBrainzSettings settings;
+      settings.url = config.musicBrainzUrl;
+      settings.caFile = config.musicBrainzCaFile;
+      sources.push_back(
+          std::make_unique<CUtf8TextSource>(std::make_unique<CMusicBrainzSource>(settings)));
+    } else if (name == "cdtext") {
+      sources.push_back(std::make_unique<CUtf8TextSource>(std::make_unique<CCdTextSource>()));
+    }
+  }
   return sources;
 }

@@ -334,6 +334,18 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
              }});
   keys.Read({"musicbrainz/ca_file", "", "the system's certificate authorities",
              anyText(config.musicBrainzCaFile)});
+
+  const auto flag = [](bool& field) {
+    return [&field](const std::string& text) {
+      if (text != "true" && text != "false") return false;
+      field = text == "true";
+      return true;
+    };
+  };
+  keys.Read({"cache/enabled", "true or false", config.cacheEnabled ? "true" : "false",
+             flag(config.cacheEnabled)});
+  keys.Read({"cache/read_cddb_dir", "true or false", config.cacheReadCddbDir ? "true" : "false",
+             flag(config.cacheReadCddbDir)});
   return config;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "app/lookup_sources.h"
+#include "cache/cache_source.h"
+#include "cache/disc_key.h"
 #include "app/shown_text.h"
 #include "platform/afx/ansi_text.h"
 
@@ -30,9 +32,48 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
   return FALSE;
 }
 
+namespace {
+
+void PrintWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::fprintf(stderr, "brisko: %s\n", warning.c_str());
+  std::fflush(stderr);
+}
+
+CEntryCache CacheOf(const LookupConfig& config) {
+  CacheSettings settings = DefaultCacheSettings();
+  settings.enabled = config.cacheEnabled;
+  settings.readCddbDir = config.cacheReadCddbDir;
+  return CEntryCache(settings);
+}
+
+} // namespace
+
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report) {
-  return LookUpTitle(MakeSources(config), drive, entry, report);
+                 LookupReport& report, bool refresh) {
+  const CEntryCache cache = CacheOf(config);
+  // A kept entry is the answer: not a source that can fail, so it is not
+  // among the report's attempts.
+  CCacheSource kept(cache, refresh);
+  CDiscEntry found;
+  const bool hit = kept.LookUp(drive, found).result == SourceResult::Found;
+  PrintWarnings(kept.Warnings());
+  if (hit) {
+    report.attempts.clear();
+    entry = found;
+    return TRUE;
+  }
+
+  const std::vector<std::unique_ptr<CLookupSource>> sources = MakeSources(config);
+  if (!LookUpTitle(sources, drive, entry, report)) return FALSE;
+  CLookupSource& supplier = *sources[report.attempts.size() - 1];
+  CDiscKey key;
+  if (cache.IsActive() && !supplier.EntryCategory().empty() && drive != nullptr &&
+      ReadDiscKey(drive, key)) {
+    std::vector<std::string> warnings;
+    cache.Store(supplier.EntryCategory(), key, entry, warnings);
+    PrintWarnings(warnings);
+  }
+  return TRUE;
 }
 
 std::string ResultText(const CDiscEntry& entry) {

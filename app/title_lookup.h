@@ -26,11 +26,13 @@
 BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const char* drive,
                  CDiscEntry& entry, LookupReport& report);
 
-// The same with the sources of `config` (MakeSources): each server in turn
-// gets the status command, the disc's table of contents is read afresh, the
-// query and the read of the first match follow.
+// The same with the sources of `config` (MakeSources), after the cache of
+// entries: an entry kept for the disc is the answer, and no source is
+// asked; otherwise the entry a source supplies is kept. With `refresh` the
+// kept entry is passed over (and replaced by the new answer). What the
+// cache could not read or write is one line each on standard error.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report);
+                 LookupReport& report, bool refresh = false);
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,

@@ -159,6 +159,7 @@ SourceOutcome CCddbSource::LookUp(const char* drive, CDiscEntry& entry) {
     return FailedOutcome(client, Command::Query);
   if (matches.empty()) return Outcome(SourceResult::NoEntry);
 
+  m_category = matches.front().m_category;
   if (!client.Read(server, matches.front().m_discId, matches.front().m_category, entry))
     return FailedOutcome(client, Command::Read);
   return Outcome(SourceResult::Found);

@@ -47,7 +47,10 @@ public:
   // Status, table of contents, query, read of the first match. A status
   // that refuses with a 5xx code is a refusal of the client's name.
   SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  // The category of the match that was read.
+  std::string EntryCategory() const override { return m_category; }
 
 private:
   CddbSourceSettings m_settings;
+  std::string m_category;
 };

@@ -33,6 +33,8 @@ public:
 
   std::string Name() const override;
   SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  // "cdtext": the disc's own titles, kept apart from every database's.
+  std::string EntryCategory() const override { return "cdtext"; }
 
 private:
   brisko::cdtext::CdTextPreference m_preference;

@@ -56,4 +56,9 @@ public:
   // SourceResult::Found, `entry` holds the entry; otherwise it may hold
   // whatever a parser filled before it failed.
   virtual SourceOutcome LookUp(const char* drive, CDiscEntry& entry) = 0;
+
+  // The category the entry the last LookUp supplied is kept under in the
+  // cache of entries ("rock" as a CDDB server filed it, "musicbrainz",
+  // "cdtext"); empty: the entry is not kept.
+  virtual std::string EntryCategory() const { return {}; }
 };

@@ -49,6 +49,8 @@ public:
   // when it has none.
   std::string Name() const override;
   SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  // "musicbrainz": its entries are kept apart from every CDDB category.
+  std::string EntryCategory() const override { return "musicbrainz"; }
 
   // Every release of the last answer that holds the disc, in the service's
   // order, each filled as `entry` is; LookUp's entry is the first.

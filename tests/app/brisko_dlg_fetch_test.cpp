@@ -187,6 +187,7 @@ protected:
     brisko::platform::SetACPForTest(CP_UTF8);
     theApp.m_pMainWnd = nullptr;
     m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
+    m_environment->AskOnlyCddb();
     // The drive's watch looks only where a test asks it to.
     brisko::platform::SetDiscWatchIntervalForTest(24 * 60 * 60 * 1000);
     m_clock.SetOnSleep([this](std::uint64_t) {

@@ -62,6 +62,7 @@ protected:
     theApp.m_pMainWnd = nullptr;
     // A lookup started here must stay on this machine: nothing listens on port 1.
     m_environment.emplace(brisko::test::ScopedLookupEnvironment::EmptyConfigHome());
+    m_environment->AskOnlyCddb();
     m_environment->Set("BRISKO_SERVERS", "127.0.0.1:1, 127.0.0.1:1");
     // The drive's watch looks only where a test asks it to.
     brisko::platform::SetDiscWatchIntervalForTest(kNeverMs);

@@ -4,7 +4,9 @@
 // the environment (BRISKO_SERVERS, the proxy variables). A test sets them
 // through this object, which starts from a clean slate (an empty
 // configuration directory of its own, no proxy variables, whatever the
-// machine has) and puts every variable back as it was when it goes.
+// machine has, and an empty cache of entries of its own, so that no answer
+// kept by an earlier test or by the machine's user is shown) and puts every
+// variable back as it was when it goes.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -26,12 +28,18 @@ public:
   // variables of the settings are unset.
   explicit ScopedLookupEnvironment(const std::filesystem::path& configHome) {
     Set("XDG_CONFIG_HOME", configHome.string());
+    static int count = 0;
+    m_cacheHome = std::filesystem::temp_directory_path() /
+                  ("brisko-cache." + std::to_string(::getpid()) + "." + std::to_string(++count));
+    Set("XDG_CACHE_HOME", m_cacheHome.string());
     for (const char* name : {"BRISKO_SERVERS", "BRISKO_SOURCES", "BRISKO_MUSICBRAINZ", "http_proxy",
                              "HTTP_PROXY", "no_proxy", "NO_PROXY"})
       Set(name, std::nullopt);
   }
 
   ~ScopedLookupEnvironment() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_cacheHome, ignored);
     for (const auto& [name, value] : m_saved) {
       if (value)
         setenv(name.c_str(), value->c_str(), 1);
@@ -51,6 +59,16 @@ public:
   ScopedLookupEnvironment(const ScopedLookupEnvironment&) = delete;
   ScopedLookupEnvironment& operator=(const ScopedLookupEnvironment&) = delete;
 
+  // Only the CDDB servers are asked, every time, as the tests of the CDDB
+  // lookup want: no web service, no CD-Text, and no cache of entries (with
+  // neither HOME nor XDG_CACHE_HOME there is none), since those tests look
+  // the same disc up again and again.
+  void AskOnlyCddb() {
+    Set("BRISKO_SOURCES", "cddb");
+    Set("HOME", std::nullopt);
+    Set("XDG_CACHE_HOME", std::nullopt);
+  }
+
   // Sets `name` to `value`, or unsets it; restored when the object goes.
   void Set(const std::string& name, const std::optional<std::string>& value) {
     if (!m_saved.contains(name)) {
@@ -64,6 +82,7 @@ public:
   }
 
 private:
+  std::filesystem::path m_cacheHome;
   std::map<std::string, std::optional<std::string>> m_saved;
 };
 

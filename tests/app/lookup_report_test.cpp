@@ -193,7 +193,7 @@ TEST(LookUpTitleTest, SourcesAreAskedInOrderUntilOneHasTheEntry) {
   }
 }
 
-TEST(MakeSourcesTest, OneSourcePerServerNamedAsTheSettingsNameIt) {
+TEST(MakeSourcesTest, SourcesInTheOrderOfTheSettingsNamedAsTheSettingsNameThem) {
   LookupConfig config;
   config.servers.assign(3, CCddbServer(TRUE));
   config.servers[0].m_host = "www.gnudb.org";
@@ -202,11 +202,28 @@ TEST(MakeSourcesTest, OneSourcePerServerNamedAsTheSettingsNameIt) {
   config.servers[2].m_host = "::1";
   config.servers[2].m_port = 8880;
   config.servers[2].m_scriptPath = "/cgi-bin/cddb.cgi";
-  const auto sources = MakeSources(config);
-  std::vector<std::string> names;
-  for (const auto& source : sources) names.push_back(source->Name());
-  EXPECT_EQ(names, (std::vector<std::string>{"www.gnudb.org", "127.0.0.1:8880",
-                                             "[::1]:8880/cgi-bin/cddb.cgi"}));
+  config.musicBrainzUrl = "https://mb.example.org:8443";
+  struct TestCase {
+    std::vector<std::string> sources;
+    std::vector<std::string> names;
+  };
+  const TestCase cases[] = {
+      {{"cddb", "musicbrainz", "cdtext"},
+       {"www.gnudb.org", "127.0.0.1:8880", "[::1]:8880/cgi-bin/cddb.cgi", "mb.example.org",
+        "CD-Text"}},
+      {{"cdtext", "cddb"},
+       {"CD-Text", "www.gnudb.org", "127.0.0.1:8880", "[::1]:8880/cgi-bin/cddb.cgi"}},
+      {{"musicbrainz"}, {"mb.example.org"}},
+      {{}, {}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.sources));
+    config.sources = c.sources;
+    const auto sources = MakeSources(config);
+    std::vector<std::string> names;
+    for (const auto& source : sources) names.push_back(source->Name());
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 } // namespace

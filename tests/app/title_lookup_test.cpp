@@ -85,6 +85,7 @@ protected:
   // title of the entry found, or "" when none was.
   std::string LookUp() {
     std::ostringstream errors;
+    m_environment.AskOnlyCddb();
     const LookupConfig config = LoadLookupConfig(errors);
     EXPECT_EQ(errors.str(), "");
     CDiscEntry entry;

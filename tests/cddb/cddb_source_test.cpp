@@ -205,8 +205,9 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
   EXPECT_EQ(outcome.result, SourceResult::ServerRefused);
   EXPECT_EQ(outcome.detail, "HTTP/1.0 502 Bad Gateway");
   EXPECT_EQ(proxy.Requests(),
-            std::vector<std::string>{"GET http://cddb.example.org/~cddb/cddb.cgi?cmd=stat&" +
-                                     kHello + " HTTP/1.0\r\nHost: cddb.example.org\r\n\r\n"});
+            std::vector<std::string>{"GET http://cddb.example.org:8880/~cddb/cddb.cgi?cmd=stat&" +
+                                     kHello +
+                                     " HTTP/1.0\r\nHost: cddb.example.org:8880\r\n\r\n"});
 }
 
 } // namespace

@@ -76,7 +76,7 @@ inline void UseProxy(TestClient& client, CCddbServer& server, std::uint16_t port
   client.m_proxyHost = "127.0.0.1";
   client.m_proxyPort = port;
   server.m_host = "cddb.example.org";
-  server.m_port = 8880; // not used: the proxy gets the request
+  server.m_port = 80; // the default, which the proxied request does not name
 }
 
 } // namespace brisko::test

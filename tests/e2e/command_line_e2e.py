@@ -90,6 +90,9 @@ class CommandLineTest(unittest.TestCase):
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                     "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
                     "XDG_CONFIG_HOME": config,
+                    # The CDDB lookup alone, and no answer kept from before.
+                    "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
+                    "BRISKO_SOURCES": "cddb",
                     "BRISKO_DRIVES": "D=%s;E=%s;F=%s" % (
                         os.path.join(discs, "sample.toc"), os.path.join(discs, "japanese.toc"),
                         os.path.join(self.work, "no-disc.toc")),

@@ -200,7 +200,9 @@ def run_case(name, brisko, artifacts, locale):
     xvfb, display_name = start_xvfb(work)
     env = dict(os.environ, DISPLAY=display_name, LANG=locale, LC_ALL=locale,
                QT_QPA_PLATFORM="xcb", BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", disc),
-               XDG_CONFIG_HOME=config, BRISKO_SERVERS=servers)
+               XDG_CONFIG_HOME=config, BRISKO_SERVERS=servers,
+               # The CDDB lookup alone, and no answer kept from before.
+               XDG_CACHE_HOME=os.path.join(work, "cache"), BRISKO_SOURCES="cddb")
     for variable in ["http_proxy", "HTTP_PROXY", "no_proxy", "NO_PROXY"]:
         env.pop(variable, None)
     env.update(variables)

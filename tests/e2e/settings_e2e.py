@@ -63,6 +63,7 @@ class SettingsTest(unittest.TestCase):
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
                     "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
                     "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+                    "BRISKO_SOURCES": "cddb",
                     "BRISKO_DRIVES": "D=" + os.path.join(SAMPLES, "discs", "sample.toc")}
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:

@@ -57,7 +57,7 @@ def base_env(work, display, locale):
         f.write("[hello]\nuser=e2e\nhost=brisko-e2e\n")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "LANG": locale,
            "LC_ALL": locale, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb",
-           "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": config}
+           "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": config, "BRISKO_SOURCES": "cddb"}
     # The sanitizer build's settings pass through.
     for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
         if name in os.environ:
