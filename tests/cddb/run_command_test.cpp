@@ -144,8 +144,8 @@ TEST_F(RunCommandTest, AProxyGetsTheConnectionAndTheProxiedRequest) {
   client.m_proxyPort = peer.Port();
   client.m_proxyUser = "alice";
   client.m_proxyPassword = "s3cret";
-  // The server's name is never looked up and its port never used.
-  CCddbServer server = Server(1, kUnresolvableName);
+  // The server's name is never looked up; its port, the default, is not named.
+  CCddbServer server = Server(80, kUnresolvableName);
   EXPECT_EQ(RunStat(client, server), TRUE);
   EXPECT_EQ(m_seen, kHeader + kStatusBody);
   EXPECT_EQ(peer.Requests(),

@@ -61,8 +61,10 @@ class SettingsTest(unittest.TestCase):
         self.settings = os.path.join(self.work, "config", "brisko", "brisko.conf")
         os.makedirs(os.path.dirname(self.settings))
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
+                    "LANG": LOCALE, "LC_ALL": LOCALE,
                     "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
+                    # The CDDB servers alone, and every lookup asks them: with
+                    # neither HOME nor XDG_CACHE_HOME there is no cache.
                     "BRISKO_SOURCES": "cddb",
                     "BRISKO_DRIVES": "D=" + os.path.join(SAMPLES, "discs", "sample.toc")}
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
