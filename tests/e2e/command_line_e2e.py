@@ -194,7 +194,8 @@ class CommandLineTest(unittest.TestCase):
             (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
-             b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
+             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id and --cd-text"
+             b" (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]
         for args, stderr in cases:
