@@ -134,7 +134,8 @@ class CommandLineTest(unittest.TestCase):
         status, out, err = self.brisko("--help")
         self.assertEqual((status, err), (0, b""))
         self.assertTrue(out.startswith(b"Usage: "), out)
-        for word in (b"--disc-id", b"--lookup", b"--version", b"[DRIVE]"):
+        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--version",
+                     b"[DRIVE]"):
             self.assertIn(word, out)
         # Every exit status, that of an unwritable output included.
         self.assertIn(b"\nExit status:\n", out)
