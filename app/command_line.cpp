@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,13 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "app/shown_text.h"
 #include "app/title_lookup.h"
 #include "cddb/cddb_client.h"
+#include "cdtext/cd_text_reader.h"
+#include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
+#include "platform/afx/ansi_text.h"
 #include "platform/afx/resources.h"
 
 namespace {
@@ -106,6 +111,45 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
   return PrintResult(line + "\n", kFound);
 }
 
+int PrintMusicBrainzId(CCddbClient& client, const std::string& drive) {
+  Toc toc;
+  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  const std::string id = MusicBrainzDiscId(MusicBrainzTocFromToc(toc));
+  if (id.empty()) return Fail("no MusicBrainz disc ID for the disc in drive " + drive);
+  return PrintResult(id + "\n", kFound);
+}
+
+// The CD-Text blocks as a listing, every string from the disc in the
+// locale's encoding and shown as the result box shows titles.
+int PrintCdText(const std::string& drive) {
+  namespace cdtext = brisko::cdtext;
+  std::vector<std::uint8_t> data;
+  const cdtext::CdTextReadResult read = cdtext::ReadCdTextFromDrive(drive.c_str(), data);
+  switch (read.status) {
+  case cdtext::CdTextRead::Read:
+    break;
+  case cdtext::CdTextRead::NoDrive:
+    return Fail("no drive " + drive);
+  case cdtext::CdTextRead::NoDisc:
+    return Fail("no audio disc in drive " + drive);
+  case cdtext::CdTextRead::Refused:
+    Print(stderr, "brisko: no CD-Text on the disc in drive " + drive + "\n");
+    return kNotFound;
+  case cdtext::CdTextRead::Failed:
+    Print(stderr, "brisko: cannot read the CD-Text of drive " + drive + " (error " +
+                      std::to_string(read.error) + ")\n");
+    return kNotFound;
+  }
+  const std::string text = cdtext::FormatCdText(
+      cdtext::DecodeCdText(data), cdtext::CdTextPreferenceFromEnvironment(),
+      [](const std::string& utf8) { return ShownText(AnsiFromUtf8(utf8)); });
+  if (text.empty()) {
+    Print(stderr, "brisko: no CD-Text on the disc in drive " + drive + "\n");
+    return kNotFound;
+  }
+  return PrintResult(text, kFound);
+}
+
 std::string WithLineFeeds(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -133,8 +177,8 @@ int Lookup(CCddbClient& client, const std::string& drive) {
 
 constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
-    "  0   done: the disc ID, or the entry a server had, was printed\n"
-    "  1   no server had an entry for the disc, or none answered\n"
+    "  0   done: the disc ID, the CD-Text, or the entry a source had, was printed\n"
+    "  1   no source had an entry for the disc, or none answered; no CD-Text\n"
     "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
 
@@ -165,8 +209,16 @@ int RunCommandLine(int argc, char* argv[]) {
   const QCommandLineOption lookupOption(
       QStringLiteral("lookup"),
       QStringLiteral("Look the disc up on the CDDB servers and print the titles."));
+  const QCommandLineOption musicBrainzIdOption(
+      QStringLiteral("musicbrainz-id"),
+      QStringLiteral("Print the disc's MusicBrainz disc ID."));
+  const QCommandLineOption cdTextOption(
+      QStringLiteral("cd-text"),
+      QStringLiteral("Print the disc's CD-Text, block by block."));
   parser.addOption(discIdOption);
   parser.addOption(lookupOption);
+  parser.addOption(musicBrainzIdOption);
+  parser.addOption(cdTextOption);
   parser.addPositionalArgument(QStringLiteral("DRIVE"),
                                QStringLiteral("The drive, e.g. D: (default: the first drive)."),
                                QStringLiteral("[DRIVE]"));
@@ -177,12 +229,18 @@ int RunCommandLine(int argc, char* argv[]) {
   if (parser.isSet(versionOption)) return PrintResult("brisko " + AfxProductVersionText() + "\n", kFound);
   const bool discId = parser.isSet(discIdOption);
   const bool lookup = parser.isSet(lookupOption);
+  const bool musicBrainzId = parser.isSet(musicBrainzIdOption);
+  const bool cdText = parser.isSet(cdTextOption);
   const QStringList arguments = parser.positionalArguments();
-  if (discId == lookup) return Fail("give one of --disc-id and --lookup (see brisko --help)");
+  if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) != 1)
+    return Fail("give one of --disc-id, --lookup, --musicbrainz-id and --cd-text "
+                "(see brisko --help)");
   if (arguments.size() > 1) return Fail("more than one drive named (see brisko --help)");
 
   CCddbClient client;
   const std::optional<std::string> drive = ChooseDrive(client, arguments);
   if (!drive) return kUsage;
+  if (musicBrainzId) return PrintMusicBrainzId(client, *drive);
+  if (cdText) return PrintCdText(*drive);
   return discId ? PrintDiscId(client, *drive) : Lookup(client, *drive);
 }

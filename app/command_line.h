@@ -4,6 +4,8 @@
 //   brisko --help | --version
 //   brisko --disc-id [DRIVE]   disc ID and the words the query sends
 //   brisko --lookup [DRIVE]    the result text of a lookup
+//   brisko --musicbrainz-id [DRIVE]   the disc's MusicBrainz disc ID
+//   brisko --cd-text [DRIVE]   the disc's CD-Text blocks (exit 1 without any)
 // DRIVE is a letter as the drive list shows it ("D:"; "D" and "d:" too);
 // without one, the first drive. Exit status: 0 done (an entry found); 1 no
 // server supplied an entry; 2 a usage error, an unknown drive or no disc;

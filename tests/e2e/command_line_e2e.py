@@ -134,7 +134,8 @@ class CommandLineTest(unittest.TestCase):
         status, out, err = self.brisko("--help")
         self.assertEqual((status, err), (0, b""))
         self.assertTrue(out.startswith(b"Usage: "), out)
-        for word in (b"--disc-id", b"--lookup", b"--version", b"[DRIVE]"):
+        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--version",
+                     b"[DRIVE]"):
             self.assertIn(word, out)
         # Every exit status, that of an unwritable output included.
         self.assertIn(b"\nExit status:\n", out)
@@ -194,7 +195,8 @@ class CommandLineTest(unittest.TestCase):
             (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
-             b"brisko: give one of --disc-id and --lookup (see brisko --help)\n"),
+             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id and --cd-text"
+             b" (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]
         for args, stderr in cases:

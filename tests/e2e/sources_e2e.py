@@ -1,0 +1,321 @@
+#!/usr/bin/env python3
+"""sources_e2e.py - The sources after CDDB, with the real brisko binary.
+
+MusicBrainz is the local web service (tools/musicbrainz_server.py, the
+fixtures of samples/musicbrainz) over HTTPS with a certificate made for the
+run, trusted through the settings file's [musicbrainz] ca_file; CDDB is the
+local server refusing the client by its name (--refuse-client), as the
+public service refuses an unregistered one, or nothing at all; CD-Text is
+a .cdt file written beside a copy of the sample disc's TOC file at run time
+(tools/cdtext_writer.py), with an English and a Japanese block whose titles
+are the run's own. Every case has a cache folder of its own.
+
+SourcesCommandLineTest runs without a display: the titles MusicBrainz
+supplies, those of the CD-Text source, the default order with every server
+down (the CD-Text), the second run of a disc from the cache, and the
+outputs of --musicbrainz-id and --cd-text, each byte for byte in the
+locale's encoding. SourcesWindowTest runs the window on Xvfb
+(tools/brisko_x.py): the MusicBrainz titles copied out of the result box,
+and the window closed while MusicBrainz holds its answer.
+
+Usage: sources_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
+                         logged_lines, print_outputs, result_text, start_listener, unused_port)
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
+import cdtext_writer  # noqa: E402
+from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb, wait_for  # noqa: E402
+
+MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
+
+BRISKO = None  # set by main
+LOCALE = "C.UTF-8"  # set by main
+CHARSET = "utf-8"  # that of LOCALE
+JAPANESE = False  # whether LOCALE prefers Japanese CD-Text
+
+SAMPLE_ID = "_QP7WfNBD95JYTkFYuJqI4Vf5f0-"
+JAPANESE_ID = "H3XEMCnNreCiFC17uVdnleONGfs-"
+# The titles of samples/musicbrainz for the two sample discs: (title,
+# artist, minutes, seconds, tracks); the playing time is the disc's.
+SAMPLE_MB = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
+             ["Morning Tide", "Salt and Rope", "Lantern Walk"])
+JAPANESE_MB = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
+
+# The run's own CD-Text for the sample disc (three tracks), titles found
+# nowhere else, so that they can only have come from the .cdt file.
+CDT_ENGLISH = ("Tide Tables", "The Quay Players", ["Low Water", "Slack Tide", "Spring Flood"])
+CDT_JAPANESE = ("潮見表", "岸壁楽団", ["干潮", "潮止まり", "大潮"])
+
+# How long the program may take to end after its window is closed during
+# a held answer, and its window to go.
+HELD_EXIT_S = 5
+HELD_WINDOW_GONE_S = 1
+# The ceiling of one command-line run: for a run that hangs.
+RUN_S = 120
+
+
+def text_of(titles, line_end):
+    return result_text(*titles, line_end)
+
+
+def cdt_titles(japanese):
+    """The CD-Text entry a lookup gets: (title, artist, minutes, seconds, tracks)."""
+    title, artist, tracks = CDT_JAPANESE if japanese else CDT_ENGLISH
+    return (title, artist, 13, 47, tracks)
+
+
+class Run:
+    """A work folder with a settings file, a cache of its own, the virtual
+    drives and the environment of one case; the servers it started."""
+
+    def __init__(self, test):
+        self.work = tempfile.mkdtemp(prefix="brisko-sources.")
+        test.addCleanup(self.close)
+        self.processes = []
+        config = os.path.join(self.work, "config")
+        os.makedirs(os.path.join(config, "brisko"))
+        self.tls = os.path.join(self.work, "tls")
+        with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
+            f.write("[hello]\nuser=e2e\nhost=box\n[cddb]\ntimeout=20000\n"
+                    "[musicbrainz]\nca_file=%s\n" % os.path.join(self.tls, "cert.pem"))
+        # The sample disc with the run's CD-Text beside it.
+        discs = os.path.join(self.work, "discs")
+        os.makedirs(discs)
+        self.toc = os.path.join(discs, "album.toc")
+        self.cdt = os.path.join(discs, "album.cdt")
+        shutil.copyfile(os.path.join(SAMPLES, "discs", "sample.toc"), self.toc)
+        english, japanese = CDT_ENGLISH, CDT_JAPANESE
+        blocks = [
+            cdtext_writer.Block(cdtext_writer.JAPANESE, cdtext_writer.MS_JIS,
+                                titles=[japanese[0]] + japanese[2],
+                                performers=[japanese[1]] * 4, tab_repeats=True),
+            cdtext_writer.Block(cdtext_writer.ENGLISH, cdtext_writer.ISO_8859_1,
+                                titles=[english[0]] + english[2],
+                                performers=[english[1]] * 4),
+        ]
+        with open(self.cdt, "wb") as f:
+            f.write(cdtext_writer.cdt(blocks))
+        self.cddb_log = os.path.join(self.work, "cddb.log")
+        self.mb_log = os.path.join(self.work, "musicbrainz.log")
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
+                    "XDG_CONFIG_HOME": config,
+                    "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
+                    "BRISKO_DRIVES": "D=%s;E=%s;F=%s;G=%s" % (
+                        os.path.join(SAMPLES, "discs", "sample.toc"),
+                        os.path.join(SAMPLES, "discs", "japanese.toc"),
+                        os.path.join(self.work, "no-disc.toc"), self.toc),
+                    # Nothing listens on either until a case starts a server.
+                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port(),
+                    "BRISKO_MUSICBRAINZ": "https://127.0.0.1:%d" % unused_port()}
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+
+    def refusing_cddb(self):
+        options = ["--db", os.path.join(SAMPLES, "cddb"), "--refuse-client", "--log", self.cddb_log]
+        if CHARSET != "utf-8":
+            options += ["--charset", CHARSET]
+        process, port = start_listener(CDDB_SERVER, self.work, "cddb", options)
+        self.processes.append(process)
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
+
+    def musicbrainz(self, answers=()):
+        options = ["--fixtures", os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
+                   "--log", self.mb_log]
+        for answer in answers:
+            options += ["--answer", answer]
+        process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
+        self.processes.append(process)
+        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+
+    def mb_requests(self):
+        return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
+
+    def brisko(self, test, *args):
+        try:
+            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
+                                  timeout=RUN_S)
+        except subprocess.TimeoutExpired as hung:
+            test.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
+                      % (" ".join(args), RUN_S, hung.stdout, hung.stderr))
+        return done.returncode, done.stdout, done.stderr
+
+    def close(self):
+        for process in self.processes:
+            process.terminate()
+            process.wait(10)
+        shutil.rmtree(self.work)
+
+
+class SourcesCommandLineTest(unittest.TestCase):
+    def test_musicbrainz_names_the_disc_cddb_refuses(self):
+        run = Run(self)
+        run.refusing_cddb()
+        run.musicbrainz()
+        for drive, titles, disc_id in [("D:", SAMPLE_MB, SAMPLE_ID), ("E:", JAPANESE_MB, JAPANESE_ID)]:
+            with self.subTest(drive=drive):
+                self.assertEqual(run.brisko(self, "--lookup", drive),
+                                 (0, text_of(titles, "\n").encode(CHARSET), b""))
+                self.assertTrue(run.mb_requests()[-1].startswith(
+                    "GET /ws/2/discid/%s?toc=" % disc_id), run.mb_requests())
+        # CDDB was asked first, and said no to the client.
+        self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
+
+    def test_cd_text_source(self):
+        run = Run(self)
+        run.env["BRISKO_SOURCES"] = "cdtext"
+        self.assertEqual(run.brisko(self, "--lookup", "G:"),
+                         (0, text_of(cdt_titles(JAPANESE), "\n").encode(CHARSET), b""))
+        # The sample disc without a .cdt file: no source has an entry.
+        status, out, err = run.brisko(self, "--lookup", "E:")
+        self.assertEqual((status, out), (1, b""))
+        self.assertTrue(err.decode(CHARSET).startswith("情報を取得できませんでした\n"), err)
+
+    def test_default_order_with_servers_down_then_the_cache(self):
+        run = Run(self)
+        expected = (0, text_of(cdt_titles(JAPANESE), "\n").encode(CHARSET), b"")
+        self.assertEqual(run.brisko(self, "--lookup", "G:"), expected)
+        # The entry was kept; without its CD-Text, the disc is still named,
+        # by the cache alone (every server is still down).
+        self.assertTrue(os.listdir(os.path.join(run.work, "cache", "brisko")))
+        os.remove(run.cdt)
+        self.assertEqual(run.brisko(self, "--lookup", "G:"), expected)
+
+    def test_musicbrainz_id(self):
+        run = Run(self)
+        cases = [(["--musicbrainz-id"], (0, (SAMPLE_ID + "\n").encode(), b"")),
+                 (["--musicbrainz-id", "E:"], (0, (JAPANESE_ID + "\n").encode(), b"")),
+                 (["--musicbrainz-id", "F:"], (2, b"", b"brisko: no audio disc in drive F:\n")),
+                 (["--musicbrainz-id", "Z:"], (2, b"", b"brisko: no drive Z:\n"))]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run.brisko(self, *args), expected)
+
+    def test_cd_text_listing(self):
+        run = Run(self)
+        english = ["Block 0: English (0x09), ISO-8859-1 (0x00)" + ("" if JAPANESE else ", chosen"),
+                   "Album title: Harbour Lights", "Album performer: The Brisko Ensemble"]
+        for number, title in enumerate(["Morning Tide", "Salt and Rope", "Lantern Walk"], 1):
+            english += ["Track %02d title: %s" % (number, title),
+                        "Track %02d performer: The Brisko Ensemble" % number]
+        japanese = ["Block 1: Japanese (0x69), MS-JIS (0x80), double-byte"
+                    + (", chosen" if JAPANESE else ""),
+                    "Album title: 港の灯り", "Album performer: ブリスコ合奏団"]
+        for number, title in enumerate(["朝の潮", "塩と綱", "ランタン散歩"], 1):
+            japanese += ["Track %02d title: %s" % (number, title),
+                         "Track %02d performer: ブリスコ合奏団" % number]
+        listing = "".join(line + "\n" for line in english + japanese).encode(CHARSET)
+        cases = [(["--cd-text"], (0, listing, b"")),
+                 (["--cd-text", "E:"], (1, b"", b"brisko: no CD-Text on the disc in drive E:\n")),
+                 (["--cd-text", "F:"], (2, b"", b"brisko: no audio disc in drive F:\n"))]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(run.brisko(self, *args), expected)
+
+
+class SourcesWindowTest(unittest.TestCase):
+    """The window on Xvfb, the Japanese sample disc in its one drive."""
+
+    def start_window(self, case):
+        self.case = case
+        case.env["BRISKO_DRIVES"] = "D=%s" % os.path.join(SAMPLES, "discs", "japanese.toc")
+        case.env["QT_QPA_PLATFORM"] = "xcb"
+        xvfb, display = start_xvfb(case.work)
+        self.addCleanup(lambda: (xvfb.terminate(), xvfb.wait(60)))
+        case.env["DISPLAY"] = display
+        with open(os.path.join(case.work, "brisko.log"), "w") as log:
+            self.program = subprocess.Popen([BRISKO], env=case.env, stdout=log,
+                                            stderr=subprocess.STDOUT)
+        self.addCleanup(self.stop_program)
+        return find_window(case.env, self.program)
+
+    def stop_program(self):
+        if self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+
+    def shot(self, name):
+        run(["import", "-window", "root",
+             os.path.join(ARTIFACTS, "sources_e2e_%s@%s.png" % (name, LOCALE))], env=self.case.env)
+
+    def report(self):
+        print_outputs(self.case.work, ["brisko.log", "xvfb.log", "musicbrainz.log"])
+
+    def test_musicbrainz_titles_in_the_box(self):
+        case = Run(self)
+        case.refusing_cddb()
+        case.musicbrainz()
+        window = self.start_window(case)
+        try:
+            copied = fetch_and_copy(case.env, window, self.program)
+        except RuntimeError:
+            self.report()
+            raise
+        finally:
+            self.shot("musicbrainz")
+        self.assertEqual(copied, text_of(JAPANESE_MB, "\n").encode("utf-8"))
+        run(["xdotool", "key", "Escape"], env=case.env)
+        self.assertEqual(self.program.wait(60), 0)
+
+    def test_close_during_a_held_answer(self):
+        case = Run(self)
+        case.refusing_cddb()
+        case.musicbrainz(["%s=hold" % JAPANESE_ID])
+        window = self.start_window(case)
+        start_lookup(case.env, window, self.program)
+        wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
+                 interval=0.05)
+        self.shot("held")
+        closed = time.monotonic()
+        run(["xdotool", "key", "Escape"], env=case.env)
+
+        def window_gone():
+            found = run(["xdotool", "search", "--onlyvisible", "--name", "^Brisko$"],
+                        env=case.env)
+            return not found.stdout.split()
+        wait_for("the window to go", window_gone, 60, interval=0.02)
+        gone = time.monotonic() - closed
+        try:
+            status = self.program.wait(60)
+        except subprocess.TimeoutExpired:
+            self.report()
+            self.fail("brisko still ran 60 s after its window was closed")
+        ended = time.monotonic() - closed
+        print("window gone %.2f s, program ended %.2f s after Escape" % (gone, ended))
+        self.assertEqual(status, 0)
+        self.assertLess(gone, HELD_WINDOW_GONE_S)
+        self.assertLess(ended, HELD_EXIT_S)
+
+
+ARTIFACTS = os.getcwd()  # set by main
+
+
+def main():
+    global BRISKO, LOCALE, CHARSET, JAPANESE, ARTIFACTS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--brisko", required=True, help="the brisko binary")
+    parser.add_argument("--locale", default=LOCALE, help="the locale Brisko runs under")
+    parser.add_argument("--artifacts", default=ARTIFACTS, help="where screenshots go")
+    args, rest = parser.parse_known_args()
+    BRISKO = os.path.abspath(args.brisko)
+    LOCALE = args.locale
+    CHARSET = locale_charset(LOCALE)
+    JAPANESE = LOCALE.startswith("ja")
+    ARTIFACTS = args.artifacts
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
