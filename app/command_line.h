@@ -4,6 +4,9 @@
 //   brisko --help | --version
 //   brisko --disc-id [DRIVE]   disc ID and the words the query sends
 //   brisko --lookup [DRIVE]    the result text of a lookup
+//     --list                   several matches printed numbered, none taken
+//     --choose N               of several matches the Nth (default: first)
+//     --refresh                past the cache, its entry replaced
 // DRIVE is a letter as the drive list shows it ("D:"; "D" and "d:" too);
 // without one, the first drive. Exit status: 0 done (an entry found); 1 no
 // server supplied an entry; 2 a usage error, an unknown drive or no disc;
