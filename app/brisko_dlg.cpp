@@ -45,15 +45,19 @@ BOOL CBriskoDlg::OnInitDialog() {
   static_assert((IDM_REFETCH & 0xFFF0) == IDM_REFETCH);
   CMenu* pSysMenu = GetSystemMenu(FALSE);
   if (pSysMenu != nullptr) {
+    // The lookup past the cache (as Shift+取得), then, last, the About item.
+    std::string strRefetchMenu;
+    LoadString(IDS_REFETCH, strRefetchMenu);
+    if (!strRefetchMenu.empty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_REFETCH, strRefetchMenu);
+    }
     std::string strAboutMenu;
     LoadString(IDS_ABOUTBOX, strAboutMenu);
     if (!strAboutMenu.empty()) {
       pSysMenu->AppendMenu(MF_SEPARATOR);
       pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
     }
-    std::string strRefetchMenu;
-    LoadString(IDS_REFETCH, strRefetchMenu);
-    if (!strRefetchMenu.empty()) pSysMenu->AppendMenu(MF_STRING, IDM_REFETCH, strRefetchMenu);
   }
 
   SetIcon(m_hIcon, TRUE);
