@@ -121,10 +121,10 @@ protected:
     fs::remove_all(m_dir);
   }
 
-  // A database holding the sample disc in each of `categories`, its title
-  // the category's name.
-  fs::path Database(const std::vector<std::string>& categories) {
-    const fs::path db = m_dir / "db";
+  // A database `name` holding the sample disc in each of `categories`, its
+  // title the category's name.
+  fs::path Database(const std::vector<std::string>& categories, const std::string& name = "db") {
+    const fs::path db = m_dir / name;
     fs::remove_all(db);
     for (const std::string& category : categories) {
       fs::create_directories(db / category);
@@ -158,7 +158,7 @@ protected:
 
 TEST_F(BriskoDlgChooseTest, A211ListIsChosenFromAndOnlyTheChosenEntryIsRead) {
   LocalCddbServer first(kSourceDir, Database({"misc", "rock"}));
-  LocalCddbServer second(kSourceDir, Database({"misc"}));
+  LocalCddbServer second(kSourceDir, Database({"misc"}, "second"));
   ASSERT_NE(first.port(), 0);
   ASSERT_NE(second.port(), 0);
   const std::string name = "127.0.0.1:" + std::to_string(first.port());
@@ -179,7 +179,7 @@ TEST_F(BriskoDlgChooseTest, A211ListIsChosenFromAndOnlyTheChosenEntryIsRead) {
     CBriskoDlg dlg;
     ChooserScript chooser([&](QDialog* dialog) { PressInList(dialog, c.keys); });
     const std::string result = Fetch(dlg);
-    ASSERT_TRUE(chooser.Ran());
+    ASSERT_TRUE(chooser.Ran()) << result;
     EXPECT_EQ(chooser.Lines(),
               (std::vector<std::string>{"misc 1a033903 Band / misc album",
                                         "rock 1a033903 Band / rock album"}));
@@ -236,7 +236,7 @@ TEST_F(BriskoDlgChooseTest, SeveralReleasesAreChosenFrom) {
 
 TEST_F(BriskoDlgChooseTest, ClosingTheWindowWhileTheChooserIsOpenEndsBoth) {
   LocalCddbServer first(kSourceDir, Database({"misc", "rock"}));
-  LocalCddbServer second(kSourceDir, Database({"misc"}));
+  LocalCddbServer second(kSourceDir, Database({"misc"}, "second"));
   ASSERT_NE(first.port(), 0);
   m_environment->Set("BRISKO_SERVERS", "127.0.0.1:" + std::to_string(first.port()) +
                                            ", 127.0.0.1:" + std::to_string(second.port()));
