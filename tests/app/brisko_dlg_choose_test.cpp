@@ -322,7 +322,9 @@ TEST_F(BriskoDlgChooseTest, ShiftFetchAndTheMenusRefetchAskPastTheKeptEntryAndRe
       viaMenu = dlg.m_resultText;
       std::ofstream(m_dir / "db" / "misc" / "1a033903", std::ios::trunc)
           << Entry("Band / newest album");
-      QTest::keyClick(dlg.GetDlgItem(IDOK)->Widget(), Qt::Key_Return, Qt::ShiftModifier);
+      // In the drive list, where the dialog gives Enter to the default button.
+      ::SetFocus(dlg.GetDlgItem(IDC_DRIVES));
+      QTest::keyClick(dlg.GetDlgItem(IDC_DRIVES)->Widget(), Qt::Key_Return, Qt::ShiftModifier);
       WaitForLookup(dlg);
       viaEnter = dlg.m_resultText;
       dlg.EndDialog(IDCANCEL);
