@@ -3,9 +3,10 @@
 // OnFetch, run by the button "取得" and the Enter key: asks the CDDB servers
 // in turn about the disc in the selected drive and shows the first entry
 // found as text, or the failure text with each server's reason. Of several
-// matches the user chooses one; with Shift the cache is passed over. The servers are asked on a thread
-// of the lookup's own; meanwhile the window shows a progress text, keeps
-// responding and can be closed, which abandons the lookup.
+// matches the user chooses one; with Shift the cache is passed over. The
+// servers are asked on a thread of the lookup's own; meanwhile the window
+// shows a progress text, keeps responding and can be closed, which abandons
+// the lookup.
 //
 //===----------------------------------------------------------------------===//
 #include <optional>
