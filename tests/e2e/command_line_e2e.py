@@ -283,6 +283,12 @@ class CommandLineTest(unittest.TestCase):
         asked += query + [request("cddb+read+folk+1a033903")]
         self.assertEqual(self.server.requests(), asked)
 
+    def test_list_with_one_match_prints_the_entry(self):
+        self.serve()
+        self.check(["--lookup", "--list", "D:"], 0,
+                   result_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
+                               ["Morning Tide", "Salt and Rope", "Lantern Walk"]), b"")
+
     def test_choice_options_misused(self):
         cases = [
             (["--lookup", "--list", "--choose", "1"],
