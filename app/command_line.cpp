@@ -167,7 +167,8 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
 
 constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
-    "  0   done: the disc ID, or the entry a server had, or the list of matches was printed\n"
+    "  0   done: the disc ID, the entry a server had, or the list of matches was\n"
+    "      printed\n"
     "  1   no server had an entry for the disc, or none answered, or --choose named\n"
     "      a match past the list's end\n"
     "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
