@@ -35,14 +35,23 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
   ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
   ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
+  ON_MESSAGE(CBriskoDlg::WM_CHOOSE_CANDIDATE, &CBriskoDlg::OnChooseCandidate)
 END_MESSAGE_MAP()
 
 BOOL CBriskoDlg::OnInitDialog() {
   CDialog::OnInitDialog();
 
   static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX);
+  static_assert((IDM_REFETCH & 0xFFF0) == IDM_REFETCH);
   CMenu* pSysMenu = GetSystemMenu(FALSE);
   if (pSysMenu != nullptr) {
+    // The lookup past the cache (as Shift+取得), then, last, the About item.
+    std::string strRefetchMenu;
+    LoadString(IDS_REFETCH, strRefetchMenu);
+    if (!strRefetchMenu.empty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_REFETCH, strRefetchMenu);
+    }
     std::string strAboutMenu;
     LoadString(IDS_ABOUTBOX, strAboutMenu);
     if (!strAboutMenu.empty()) {
@@ -134,6 +143,7 @@ void CBriskoDlg::OnCancel() {
   // only the program's end.
   if (m_lookup) m_lookup->Cancel();
   m_abandonedLookup = std::move(m_lookup);
+  m_chooser.reset();
   if (m_discWatch) m_discWatch->Stop();
   m_watchedDrive.clear();
   m_discChangePending = FALSE;
@@ -146,6 +156,8 @@ void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
   if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg dlgAbout;
     dlgAbout.DoModal();
+  } else if ((nID & 0xFFF0) == IDM_REFETCH) {
+    StartLookup(true);
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }

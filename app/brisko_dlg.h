@@ -38,6 +38,9 @@ public:
   static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
   // Posted by the watch of the selected drive when its disc has changed.
   static constexpr UINT WM_DISC_CHANGED = WM_APP + 2;
+  // Posted by the lookup's thread when a source asks the user to choose
+  // among several matches.
+  static constexpr UINT WM_CHOOSE_CANDIDATE = WM_APP + 3;
 
   // Whether a lookup is running (its controls disabled, its progress shown).
   BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
@@ -54,9 +57,13 @@ protected:
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnFetch();
+  // The lookup of OnFetch; with `refresh` the cache is passed over and its
+  // entry replaced by the answer (Shift+取得, the system menu's 再取得).
+  void StartLookup(bool refresh);
   void OnRefresh();
   LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnChooseCandidate(WPARAM wParam, LPARAM lParam);
   void OnCancel() override;
 
 private:
@@ -67,6 +74,8 @@ private:
 
   // The running lookup; destroying it cancels it and waits for its thread.
   std::unique_ptr<CLookupWorker> m_lookup;
+  // The chooser of the running lookup, shared with it.
+  std::shared_ptr<CWindowChooser> m_chooser;
   // A lookup abandoned by closing the window: cancelled at once, its
   // thread waited for when the dialog object goes, after the window.
   std::unique_ptr<CLookupWorker> m_abandonedLookup;

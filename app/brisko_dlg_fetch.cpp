@@ -2,18 +2,27 @@
 //
 // OnFetch, run by the button "取得" and the Enter key: asks the CDDB servers
 // in turn about the disc in the selected drive and shows the first entry
-// found as text, or the failure text with each server's reason. The servers are asked on a thread
-// of the lookup's own; meanwhile the window shows a progress text, keeps
-// responding and can be closed, which abandons the lookup.
+// found as text, or the failure text with each server's reason. Of several
+// matches the user chooses one; with Shift the cache is passed over. The
+// servers are asked on a thread of the lookup's own; meanwhile the window
+// shows a progress text, keeps responding and can be closed, which abandons
+// the lookup.
 //
 //===----------------------------------------------------------------------===//
 #include <optional>
 #include <string>
 
 #include "app/brisko_dlg.h"
+#include "app/choice_text.h"
 #include "app/title_lookup.h"
 
 void CBriskoDlg::OnFetch() {
+  // Shift with the click or the Enter key: past the cache, as the system
+  // menu's 再取得 does.
+  StartLookup(::GetKeyState(VK_SHIFT) < 0);
+}
+
+void CBriskoDlg::StartLookup(bool refresh) {
   // One lookup at a time, however IDOK arrives while one runs.
   if (m_lookup) return;
   UpdateData(TRUE);
@@ -28,16 +37,34 @@ void CBriskoDlg::OnFetch() {
   // The servers are asked on a thread of the lookup's own, which works on
   // copies of the config and the drive path; OnLookupDone, run from the
   // message it posts at its end, takes the outcome.
-  m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd, WM_LOOKUP_DONE);
+  // Of several matches the user picks one, in a chooser the lookup's
+  // thread asks for through WM_CHOOSE_CANDIDATE.
+  m_chooser = std::make_shared<CWindowChooser>(m_hWnd, WM_CHOOSE_CANDIDATE);
+  m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd,
+                                             WM_LOOKUP_DONE, m_chooser, refresh);
   DisableForLookup();
   SetDlgItemText(IDC_RESULT, LookupProgressText());
 }
 
+LRESULT CBriskoDlg::OnChooseCandidate(WPARAM, LPARAM) {
+  // A copy: closing the window inside the chooser's own event loop drops
+  // the dialog's, and the chooser must outlive Serve.
+  const std::shared_ptr<CWindowChooser> chooser = m_chooser;
+  if (chooser) chooser->Serve(this);
+  return 0;
+}
+
 LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   if (!m_lookup) return 0;
-  m_resultText = m_lookup->Found() ? ResultText(m_lookup->Entry())
-                                   : LookupFailureText(m_lookup->Report());
+  const LookupReport report = m_lookup->Report();
+  if (m_lookup->Found())
+    m_resultText = ResultText(m_lookup->Entry());
+  else if (NotChosen(report))
+    m_resultText = NoChoiceText(); // the user's own choice: no failure
+  else
+    m_resultText = LookupFailureText(report);
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
+  m_chooser.reset();
   RestoreAfterLookup();
   UpdateData(FALSE);
   // A disc change that came meanwhile refreshes the label now.

@@ -55,6 +55,7 @@ const AfxDialogTemplate kDialogs[] = {
 
 const AfxStringResource kStrings[] = {
     {IDS_ABOUTBOX, u8"バージョン情報 Brisko(&A)..."},
+    {IDS_REFETCH, u8"再取得（キャッシュを使わない）(&R)"},
 };
 
 const AfxIconResource kIcons[] = {

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -24,6 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "app/choice_text.h"
+#include "app/listing_chooser.h"
+#include "app/nth_chooser.h"
 #include "app/settings_file.h"
 #include "app/shown_text.h"
 #include "app/title_lookup.h"
@@ -157,7 +161,25 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
-int Lookup(CCddbClient& client, const std::string& drive) {
+// What the options of --lookup ask for.
+struct LookupOptions {
+  bool refresh = false; // --refresh: past the cache, its entry replaced
+  bool list = false;    // --list: print the matches, choose none
+  int choose = 1;       // --choose N: the match taken of several
+};
+
+// "3" as a number of --choose, counted from 1; nothing for any other text.
+std::optional<int> ChoiceNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+    return std::nullopt;
+  const int number = std::stoi(text);
+  if (number < 1) return std::nullopt;
+  return number;
+}
+
+int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& options) {
   // Refused before any server is asked, as a usage error would be.
   Toc toc;
   if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
@@ -168,8 +190,20 @@ int Lookup(CCddbClient& client, const std::string& drive) {
   }
   CDiscEntry entry;
   LookupReport report;
-  if (!LookUpTitle(config, drive.c_str(), entry, report)) {
-    Print(stderr, WithLineFeeds(LookupFailureText(report)) + "\n");
+  CNthChooser nth(options.choose, std::cerr);
+  CListingChooser listing(std::cout);
+  CCandidateChooser& chooser = options.list ? static_cast<CCandidateChooser&>(listing) : nth;
+  if (!LookUpTitle(config, drive.c_str(), entry, report, options.refresh, &chooser)) {
+    std::cout.flush();
+    if (options.list && listing.Listed() > 0) {
+      if (std::cout) return kFound;
+      Print(stderr, "brisko: cannot write to standard output\n");
+      return kOutputFailed;
+    }
+    // The chooser has said why (a number past the list's end).
+    if (nth.OutOfRange()) return kNotFound;
+    Print(stderr, (NotChosen(report) ? NoChoiceText() : WithLineFeeds(LookupFailureText(report))) +
+                      "\n");
     return kNotFound;
   }
   return PrintResult(WithLineFeeds(ResultText(entry)), kFound);
@@ -177,8 +211,10 @@ int Lookup(CCddbClient& client, const std::string& drive) {
 
 constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
-    "  0   done: the disc ID, the CD-Text, or the entry a source had, was printed\n"
-    "  1   no source had an entry for the disc, or none answered; no CD-Text\n"
+    "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
+    "      matches was printed\n"
+    "  1   no source had an entry for the disc, or none answered; no CD-Text; or\n"
+    "      --choose named a match past the list's end\n"
     "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
 
@@ -215,8 +251,24 @@ int RunCommandLine(int argc, char* argv[]) {
   const QCommandLineOption cdTextOption(
       QStringLiteral("cd-text"),
       QStringLiteral("Print the disc's CD-Text, block by block."));
+  const QCommandLineOption listOption(
+      QStringLiteral("list"),
+      QStringLiteral("With --lookup: when a source has several matches, print them numbered "
+                     "and choose none."));
+  const QCommandLineOption chooseOption(
+      QStringLiteral("choose"),
+      QStringLiteral("With --lookup: of several matches take number N, as --list numbers "
+                     "them (default: 1)."),
+      QStringLiteral("N"));
+  const QCommandLineOption refreshOption(
+      QStringLiteral("refresh"),
+      QStringLiteral("With --lookup: ask the sources even when an entry is kept for the "
+                     "disc, and keep the new answer in its place."));
   parser.addOption(discIdOption);
   parser.addOption(lookupOption);
+  parser.addOption(listOption);
+  parser.addOption(chooseOption);
+  parser.addOption(refreshOption);
   parser.addOption(musicBrainzIdOption);
   parser.addOption(cdTextOption);
   parser.addPositionalArgument(QStringLiteral("DRIVE"),
@@ -236,11 +288,27 @@ int RunCommandLine(int argc, char* argv[]) {
     return Fail("give one of --disc-id, --lookup, --musicbrainz-id and --cd-text "
                 "(see brisko --help)");
   if (arguments.size() > 1) return Fail("more than one drive named (see brisko --help)");
+  LookupOptions options;
+  options.list = parser.isSet(listOption);
+  options.refresh = parser.isSet(refreshOption);
+  if ((options.list || options.refresh || parser.isSet(chooseOption)) && !lookup)
+    return Fail("--list, --choose and --refresh go with --lookup (see brisko --help)");
+  if (options.list && parser.isSet(chooseOption))
+    return Fail("give one of --list and --choose (see brisko --help)");
+  if (parser.isSet(chooseOption)) {
+    const std::string text = parser.value(chooseOption).toStdString();
+    const std::optional<int> number = ChoiceNumber(text);
+    if (!number) return Fail("--choose takes a number from 1, not \"" + text + "\"");
+    options.choose = *number;
+  }
+  // The matches are the sources' to offer: a kept entry would list and
+  // choose nothing, so both ask past the cache (and keep what is chosen).
+  if (options.list || parser.isSet(chooseOption)) options.refresh = true;
 
   CCddbClient client;
   const std::optional<std::string> drive = ChooseDrive(client, arguments);
   if (!drive) return kUsage;
   if (musicBrainzId) return PrintMusicBrainzId(client, *drive);
   if (cdText) return PrintCdText(*drive);
-  return discId ? PrintDiscId(client, *drive) : Lookup(client, *drive);
+  return discId ? PrintDiscId(client, *drive) : Lookup(client, *drive, options);
 }

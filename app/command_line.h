@@ -4,6 +4,9 @@
 //   brisko --help | --version
 //   brisko --disc-id [DRIVE]   disc ID and the words the query sends
 //   brisko --lookup [DRIVE]    the result text of a lookup
+//     --list                   several matches printed numbered, none taken
+//     --choose N               of several matches the Nth (default: first)
+//     --refresh                past the cache, its entry replaced
 //   brisko --musicbrainz-id [DRIVE]   the disc's MusicBrainz disc ID
 //   brisko --cd-text [DRIVE]   the disc's CD-Text blocks (exit 1 without any)
 // DRIVE is a letter as the drive list shows it ("D:"; "D" and "d:" too);

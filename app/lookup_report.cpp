@@ -57,6 +57,8 @@ std::string ReasonText(const SourceOutcome& outcome) {
     return WithDetail(u8"想定外の応答です", outcome.detail);
   case SourceResult::Cancelled:
     return AnsiText(u8"中止しました");
+  case SourceResult::NotChosen:
+    return AnsiText(u8"候補が選択されませんでした");
   case SourceResult::Failed:
     break;
   }

@@ -6,23 +6,29 @@
 #include "app/title_lookup.h"
 
 CLookupWorker::CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify,
-                             UINT message)
+                             UINT message, std::shared_ptr<CWindowChooser> chooser, bool refresh)
     : m_config(std::move(config)), m_drive(std::move(drive)), m_notify(notify),
-      m_message(message), m_thread([this] { Run(); }) {}
+      m_message(message), m_chooser(std::move(chooser)), m_refresh(refresh),
+      m_thread([this] { Run(); }) {}
 
 CLookupWorker::~CLookupWorker() {
   Cancel();
   m_thread.join();
 }
 
-void CLookupWorker::Cancel() { m_cancel.Cancel(); }
+void CLookupWorker::Cancel() {
+  m_cancel.Cancel();
+  // A source waiting in Choose is woken too; the join would wait forever.
+  if (m_chooser) m_chooser->Close();
+}
 
 void CLookupWorker::Run() {
   {
     winsock::BlockingCallScope scope(m_cancel);
     CDiscEntry entry;
     LookupReport report;
-    const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry, report);
+    const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry, report,
+                                   m_refresh, m_chooser.get());
     std::lock_guard lock{m_mutex};
     m_found = found;
     m_entry = std::move(entry);

@@ -10,6 +10,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "app/lookup_config.h"
 #include "app/lookup_report.h"
+#include "app/window_chooser.h"
 #include "cddb/disc_entry.h"
 #include "platform/afx/afxwin.h"
 #include "platform/winsock/blocking_cancel.h"
@@ -24,14 +26,18 @@
 class CLookupWorker {
 public:
   // Starts the lookup of the disc in `drive` (none: no drive is selected)
-  // on a new thread; when it ends, `message` is posted to `notify`.
-  CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify, UINT message);
+  // on a new thread; when it ends, `message` is posted to `notify`. Of
+  // several matches `chooser` (nullptr: the first) picks one; with
+  // `refresh` the cache is passed over and its entry replaced.
+  CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify, UINT message,
+                std::shared_ptr<CWindowChooser> chooser = nullptr, bool refresh = false);
   // Cancels a lookup still running and waits for its thread.
   ~CLookupWorker();
   CLookupWorker(const CLookupWorker&) = delete;
   CLookupWorker& operator=(const CLookupWorker&) = delete;
 
-  // Abandons the lookup: its blocked and later socket calls fail at once.
+  // Abandons the lookup: its blocked and later socket calls fail at once,
+  // and a chooser it waits for gives none.
   void Cancel();
 
   // Once the message has come: whether a source supplied an entry, the
@@ -47,6 +53,8 @@ private:
   const std::optional<std::string> m_drive;
   const HWND m_notify;
   const UINT m_message;
+  const std::shared_ptr<CWindowChooser> m_chooser;
+  const bool m_refresh;
   winsock::BlockingCallCancel m_cancel;
 
   std::mutex m_mutex; // the outcome, written by the worker, read by the window

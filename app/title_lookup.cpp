@@ -27,7 +27,10 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
     report.attempts.push_back({source->Name(), outcome});
     if (outcome.result == SourceResult::Found) return TRUE;
     // Abandoned: the window that wanted the answer is going.
-    if (outcome.result == SourceResult::Cancelled) break;
+    // Nothing chosen: the user (or the command line) said none of these,
+    // and a later source's answer is not what was asked for either.
+    if (outcome.result == SourceResult::Cancelled || outcome.result == SourceResult::NotChosen)
+      break;
   }
   return FALSE;
 }
@@ -49,7 +52,7 @@ CEntryCache CacheOf(const LookupConfig& config) {
 } // namespace
 
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report, bool refresh) {
+                 LookupReport& report, bool refresh, CCandidateChooser* chooser) {
   const CEntryCache cache = CacheOf(config);
   // A kept entry is the answer: not a source that can fail, so it is not
   // among the report's attempts.
@@ -64,6 +67,7 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
   }
 
   const std::vector<std::unique_ptr<CLookupSource>> sources = MakeSources(config);
+  for (const std::unique_ptr<CLookupSource>& source : sources) source->SetChooser(chooser);
   if (!LookUpTitle(sources, drive, entry, report)) return FALSE;
   CLookupSource& supplier = *sources[report.attempts.size() - 1];
   CDiscKey key;
@@ -74,6 +78,11 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
     PrintWarnings(warnings);
   }
   return TRUE;
+}
+
+bool NotChosen(const LookupReport& report) {
+  return !report.attempts.empty() &&
+         report.attempts.back().outcome.result == SourceResult::NotChosen;
 }
 
 std::string ResultText(const CDiscEntry& entry) {

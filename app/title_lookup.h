@@ -23,6 +23,8 @@
 // of every source asked, the last one that of the source that supplied the
 // entry; a cancelled lookup asks no further source. Nonzero when a source
 // supplied the entry.
+// A source whose chooser took none of several matches (NotChosen) ends
+// the lookup as a cancel does.
 BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const char* drive,
                  CDiscEntry& entry, LookupReport& report);
 
@@ -31,8 +33,14 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
 // asked; otherwise the entry a source supplies is kept. With `refresh` the
 // kept entry is passed over (and replaced by the new answer). What the
 // cache could not read or write is one line each on standard error.
+// `chooser` (nullptr: the first match) is given to every source.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report, bool refresh = false);
+                 LookupReport& report, bool refresh = false,
+                 CCandidateChooser* chooser = nullptr);
+
+// Whether the lookup that filled `report` ended because no candidate was
+// chosen.
+bool NotChosen(const LookupReport& report);
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,

@@ -4,6 +4,8 @@
 #include "platform/afx/ansi_text.h"
 
 SourceOutcome CUtf8TextSource::LookUp(const char* drive, CDiscEntry& entry) {
+  // The wrapped source asks the chooser given to the wrapper.
+  m_source->SetChooser(m_chooser);
   const SourceOutcome outcome = m_source->LookUp(drive, entry);
   if (outcome.result != SourceResult::Found) return outcome;
   entry.m_title = AnsiFromUtf8(entry.m_title);

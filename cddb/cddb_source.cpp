@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "cddb/cddb_source.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -133,6 +134,13 @@ SourceOutcome FailedOutcome(const CCddbClient& client, Command command) {
   return Outcome(SourceResult::Failed);
 }
 
+// A match as its line in the server's list read: "rock 7a0b3c09 Artist / Title".
+std::string MatchLine(const CDiscMatch& match) {
+  char id[9];
+  std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(match.m_discId));
+  return match.m_category + " " + id + " " + match.m_artist + " / " + match.m_title;
+}
+
 } // namespace
 
 CCddbSource::CCddbSource(CddbSourceSettings settings) : m_settings(std::move(settings)) {}
@@ -159,8 +167,22 @@ SourceOutcome CCddbSource::LookUp(const char* drive, CDiscEntry& entry) {
     return FailedOutcome(client, Command::Query);
   if (matches.empty()) return Outcome(SourceResult::NoEntry);
 
-  m_category = matches.front().m_category;
-  if (!client.Read(server, matches.front().m_discId, matches.front().m_category, entry))
+  // Several matches (an inexact or multiple-match list): the chooser picks
+  // one, shown as the server sent its line; only that one is read.
+  std::size_t chosen = 0;
+  if (matches.size() > 1 && m_chooser != nullptr) {
+    std::vector<CCandidate> candidates;
+    candidates.reserve(matches.size());
+    for (const CDiscMatch& match : matches)
+      candidates.push_back({Name(), MatchLine(match), false});
+    const int index = m_chooser->Choose(candidates);
+    if (index < 0 || static_cast<std::size_t>(index) >= matches.size())
+      return Outcome(SourceResult::NotChosen);
+    chosen = static_cast<std::size_t>(index);
+  }
+  const CDiscMatch& match = matches[chosen];
+  m_category = match.m_category;
+  if (!client.Read(server, match.m_discId, match.m_category, entry))
     return FailedOutcome(client, Command::Read);
   return Outcome(SourceResult::Found);
 }

@@ -2,7 +2,8 @@
 //
 // Asks one CDDB server about a disc, through a client of its own: the
 // status command, the disc's table of contents read afresh, the query and
-// the read of the first match, with the requests the client has always
+// the read of the match chosen (of several, the chooser's pick; without a
+// chooser the first), with the requests the client has always
 // sent. When it supplies no entry it says why, from what the client kept of
 // the exchange that stopped it: the server's own status line where one
 // came, else how the connection failed.
@@ -44,7 +45,8 @@ public:
   // The server as the settings name it.
   std::string Name() const override;
 
-  // Status, table of contents, query, read of the first match. A status
+  // Status, table of contents, query, read of the match chosen; none
+  // chosen of several: NotChosen, nothing read. A status
   // that refuses with a 5xx code is a refusal of the client's name.
   SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
   // The category of the match that was read.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cddb/disc_entry.h"
+#include "lookup/candidate_chooser.h"
 
 // What became of asking one source. The user's wording for each lives with
 // the application; a source only says what happened.
@@ -31,6 +32,7 @@ enum class SourceResult {
   Busy,              // the service asked to come back later (HTTP 503)
   HttpStatus,        // an HTTP status the source does not take
   Cancelled,         // the lookup was abandoned
+  NotChosen,         // several matches, and the chooser took none of them
   Failed,            // anything else; `detail` says what
 };
 
@@ -61,4 +63,11 @@ public:
   // cache of entries ("rock" as a CDDB server filed it, "musicbrainz",
   // "cdtext"); empty: the entry is not kept.
   virtual std::string EntryCategory() const { return {}; }
+
+  // Who picks one of several matches; nullptr (the default): the first is
+  // taken without asking. Not owned: it outlives every LookUp.
+  void SetChooser(CCandidateChooser* chooser) { m_chooser = chooser; }
+
+protected:
+  CCandidateChooser* m_chooser = nullptr;
 };

@@ -35,6 +35,21 @@ void FillDisc(CDiscEntry& entry, const Toc& toc, const MusicBrainzToc& frames) {
   entry.m_discLength = frames.leadOut / 75;
 }
 
+// "Title / Artist (year, country, label, catno, barcode)", leaving out
+// what the release lacks, and the brackets when it lacks all.
+std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts& facts) {
+  std::string text = entry.m_title + " / " + entry.m_artist;
+  std::string details;
+  for (const std::string* fact :
+       {&facts.year, &facts.country, &facts.label, &facts.catalogNumber, &facts.barcode}) {
+    if (fact->empty()) continue;
+    if (!details.empty()) details += ", ";
+    details += *fact;
+  }
+  if (!details.empty()) text += " (" + details + ")";
+  return text;
+}
+
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -91,7 +106,9 @@ SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
   if (outcome.result != SourceResult::Found) return outcome;
 
   std::string problem;
-  switch (ParseMusicBrainzAnswer(response.body, discId, frames.offsets.size(), m_candidates, problem)) {
+  std::vector<MusicBrainzReleaseFacts> facts;
+  switch (ParseMusicBrainzAnswer(response.body, discId, frames.offsets.size(), m_candidates, facts,
+                                 problem)) {
   case MusicBrainzAnswer::Malformed:
     return Outcome(SourceResult::Malformed, problem);
   case MusicBrainzAnswer::NoEntry:
@@ -100,6 +117,18 @@ SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
     break;
   }
   for (CDiscEntry& candidate : m_candidates) FillDisc(candidate, toc, frames);
-  entry = m_candidates.front();
+  // Several releases hold the disc: the chooser picks one.
+  std::size_t chosen = 0;
+  if (m_candidates.size() > 1 && m_chooser != nullptr) {
+    std::vector<CCandidate> offered;
+    offered.reserve(m_candidates.size());
+    for (std::size_t i = 0; i < m_candidates.size(); ++i)
+      offered.push_back({Name(), CandidateText(m_candidates[i], facts[i]), true});
+    const int index = m_chooser->Choose(offered);
+    if (index < 0 || static_cast<std::size_t>(index) >= m_candidates.size())
+      return Outcome(SourceResult::NotChosen);
+    chosen = static_cast<std::size_t>(index);
+  }
+  entry = m_candidates[chosen];
   return outcome;
 }

@@ -3,8 +3,9 @@
 // Names a disc from MusicBrainz: reads the drive's TOC, computes the disc's
 // MusicBrainz ID (libdiscid), takes its turn from the process's rate limiter
 // and sends the one lookup request (lookup_url.h) with the service's
-// User-Agent and "Accept: application/json"; the answer's first candidate
-// (release_parser.h) becomes the entry, with the disc's CDDB disc ID, frame
+// User-Agent and "Accept: application/json"; the answer's candidate
+// (release_parser.h) becomes the entry (of several, the one the chooser
+// picks, none chosen: NotChosen; without a chooser the first), with the disc's CDDB disc ID, frame
 // offsets and length (lead-out / 75 seconds, as xmcd entries give it). Its
 // titles are UTF-8.
 //
@@ -53,7 +54,7 @@ public:
   std::string EntryCategory() const override { return "musicbrainz"; }
 
   // Every release of the last answer that holds the disc, in the service's
-  // order, each filled as `entry` is; LookUp's entry is the first.
+  // order, each filled as `entry` is; LookUp's entry is the one chosen.
   const std::vector<CDiscEntry>& Candidates() const { return m_candidates; }
 
   // The request LookUp sends for `toc` (URL and headers; the transport's

@@ -126,8 +126,36 @@ const Json* DiscMedium(const Json& release, bool byDiscId, const std::string& di
   return nullptr;
 }
 
+// A member shown only: its text when it is text, else nothing.
+std::string ShownMember(const Json& object, const char* key) {
+  const Json* value = Member(object, key);
+  if (value == nullptr || !value->is_string()) return {};
+  std::string text = value->get<std::string>();
+  std::replace(text.begin(), text.end(), '\0', ' ');
+  return text;
+}
+
+MusicBrainzReleaseFacts FactsOf(const Json& release) {
+  MusicBrainzReleaseFacts facts;
+  facts.year = ShownMember(release, "date").substr(0, 4);
+  facts.country = ShownMember(release, "country");
+  facts.barcode = ShownMember(release, "barcode");
+  const Json* labels = Member(release, "label-info");
+  if (labels != nullptr && labels->is_array()) {
+    for (const Json& info : *labels) {
+      if (!info.is_object()) continue;
+      if (facts.label.empty())
+        if (const Json* label = Member(info, "label"); label != nullptr && label->is_object())
+          facts.label = ShownMember(*label, "name");
+      if (facts.catalogNumber.empty()) facts.catalogNumber = ShownMember(info, "catalog-number");
+    }
+  }
+  return facts;
+}
+
 void ReadReleases(const Json& answer, bool byDiscId, const std::string& discId,
-                  std::size_t trackCount, std::vector<CDiscEntry>& candidates) {
+                  std::size_t trackCount, std::vector<CDiscEntry>& candidates,
+                  std::vector<MusicBrainzReleaseFacts>& facts) {
   for (const Json& release : ArrayMember(answer, "releases", "releases is not a list")) {
     ObjectOf(release, "a release is not an object");
     const Json* medium = DiscMedium(release, byDiscId, discId, trackCount);
@@ -137,10 +165,12 @@ void ReadReleases(const Json& answer, bool byDiscId, const std::string& discId,
     entry.m_artist = ArtistCredit(release);
     entry.m_trackTitles = TrackTitles(ArrayMember(*medium, "tracks", "a medium has no tracks"));
     candidates.push_back(std::move(entry));
+    facts.push_back(FactsOf(release));
   }
 }
 
-void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates) {
+void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates,
+              std::vector<MusicBrainzReleaseFacts>& facts) {
   CDiscEntry entry;
   entry.m_title = TextMember(stub, "title", "a CD stub has no title");
   if (const Json* artist = Member(stub, "artist")) entry.m_artist = Text(*artist, "a CD stub's artist is not text");
@@ -149,6 +179,7 @@ void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates) {
     entry.m_trackTitles.push_back(TextMember(track, "title", "a track has no title"));
   }
   candidates.push_back(std::move(entry));
+  facts.emplace_back();
 }
 
 } // namespace
@@ -156,7 +187,16 @@ void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates) {
 MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
                                          std::string& problem) {
+  std::vector<MusicBrainzReleaseFacts> facts;
+  return ParseMusicBrainzAnswer(json, discId, trackCount, candidates, facts, problem);
+}
+
+MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
+                                         std::size_t trackCount, std::vector<CDiscEntry>& candidates,
+                                         std::vector<MusicBrainzReleaseFacts>& facts,
+                                         std::string& problem) {
   candidates.clear();
+  facts.clear();
   problem.clear();
   if (json.size() > kMusicBrainzMaxAnswer) {
     problem = "the answer is larger than 4 MiB";
@@ -172,18 +212,21 @@ MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::strin
     if (Member(answer, "releases") != nullptr) {
       // A filed disc names itself; a list of releases matched on the TOC has
       // no ID of its own.
-      ReadReleases(answer, Member(answer, "id") != nullptr, discId, trackCount, candidates);
+      ReadReleases(answer, Member(answer, "id") != nullptr, discId, trackCount, candidates,
+                   facts);
     } else if (Member(answer, "tracks") != nullptr) {
-      ReadStub(answer, candidates);
+      ReadStub(answer, candidates, facts);
     } else {
       throw CShapeError{"the answer is neither a disc, a release list nor a CD stub"};
     }
   } catch (const CShapeError& error) {
     candidates.clear();
+    facts.clear();
     problem = error.what;
     return MusicBrainzAnswer::Malformed;
   } catch (const Json::exception&) {
     candidates.clear();
+    facts.clear();
     problem = "the answer is not JSON";
     return MusicBrainzAnswer::Malformed;
   }

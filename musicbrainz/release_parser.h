@@ -29,6 +29,18 @@
 
 #include "cddb/disc_entry.h"
 
+// What tells one release of a disc from another where several hold it: the
+// year of its date, its country, the first label and catalogue number, the
+// barcode; each empty where the release lacks it (or gives it in a shape
+// that is not text: these are only shown, never needed).
+struct MusicBrainzReleaseFacts {
+  std::string year;
+  std::string country;
+  std::string label;
+  std::string catalogNumber;
+  std::string barcode;
+};
+
 enum class MusicBrainzAnswer {
   Entries,    // at least one candidate
   NoEntry,    // a well-formed answer with no release (or medium) for the disc
@@ -41,4 +53,9 @@ enum class MusicBrainzAnswer {
 // text, never bytes of the answer).
 MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
+                                         std::string& problem);
+// The same, with `facts` replaced by one record per candidate, in step.
+MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
+                                         std::size_t trackCount, std::vector<CDiscEntry>& candidates,
+                                         std::vector<MusicBrainzReleaseFacts>& facts,
                                          std::string& problem);

@@ -134,6 +134,10 @@ inline constexpr UINT MF_STRING = 0x0;
 inline constexpr UINT MF_SEPARATOR = 0x800;
 inline constexpr UINT MF_BYPOSITION = 0x400;
 
+// Virtual keys GetKeyState knows.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
 

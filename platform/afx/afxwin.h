@@ -282,6 +282,11 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);
 
+// ::GetKeyState for the modifier keys (VK_SHIFT, VK_CONTROL): negative
+// (the high bit set) while the key was down at the input event being
+// handled, so that a click or Enter can tell whether Shift went with it.
+short GetKeyState(int virtualKey);
+
 // ::GetFocus: the control (or dialog) that has the keyboard focus among
 // the stand-in's windows; nullptr when none has it.
 HWND GetFocus();

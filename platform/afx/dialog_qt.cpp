@@ -188,7 +188,10 @@ bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
     ShowSystemMenu(m_dialog->mapToGlobal(QPoint(0, 0)));
     return true;
   }
-  if (modifiers != Qt::NoModifier) return false;
+  // Enter with Shift is still Enter, as the dialog manager takes it; the
+  // handler asks GetKeyState whether Shift went with it.
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  if (modifiers != Qt::NoModifier && !(enter && modifiers == Qt::ShiftModifier)) return false;
   Window* focus = WindowFromWidget(m_dialog->focusWidget());
   switch (key) {
   case Qt::Key_Return:

@@ -122,6 +122,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND hwnd) { return hwnd != nullptr && hwnd->Widget()->isEnabled() ? TRUE : FALSE; }
 
+short GetKeyState(int virtualKey) {
+  // The modifiers of the last input event the application took.
+  const Qt::KeyboardModifiers modifiers = QApplication::keyboardModifiers();
+  const bool down = (virtualKey == VK_SHIFT && modifiers.testFlag(Qt::ShiftModifier)) ||
+                    (virtualKey == VK_CONTROL && modifiers.testFlag(Qt::ControlModifier));
+  return down ? static_cast<short>(0x8000) : 0;
+}
+
 HWND GetFocus() {
   QWidget* focus = QApplication::focusWidget();
   // Without an active window (as on the offscreen platform) the focus is

@@ -15,6 +15,7 @@
 #include "app/lookup_report.h"
 #include "app/lookup_sources.h"
 #include "app/title_lookup.h"
+#include "app/utf8_text_source.h"
 #include "platform/system/code_page.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(LookupReportTest, EachOutcomeHasItsReason) {
       {"an HTTP status not taken", Outcome(SourceResult::HttpStatus, "400"),
        "想定外の応答です（HTTP 400）"},
       {"cancelled", Outcome(SourceResult::Cancelled), "中止しました"},
+      {"none chosen", Outcome(SourceResult::NotChosen), "候補が選択されませんでした"},
       {"anything else", Outcome(SourceResult::Failed), "取得できませんでした"},
       {"anything else, said", Outcome(SourceResult::Failed, "SSL connect error"),
        "取得できませんでした（SSL connect error）"},
@@ -167,6 +169,8 @@ TEST(LookUpTitleTest, SourcesAreAskedInOrderUntilOneHasTheEntry) {
       {"none has it", {SourceResult::TimedOut, SourceResult::NoEntry, SourceResult::Malformed},
        FALSE, 3},
       {"cancelled: no further source", {SourceResult::Cancelled, SourceResult::Found}, FALSE, 1},
+      {"none chosen: no further source", {SourceResult::NoEntry, SourceResult::NotChosen,
+                                          SourceResult::Found}, FALSE, 2},
       {"no source", {}, FALSE, 0},
   };
   for (const TestCase& c : cases) {
@@ -227,3 +231,41 @@ TEST(MakeSourcesTest, SourcesInTheOrderOfTheSettingsNamedAsTheSettingsNameThem) 
 }
 
 } // namespace
+
+namespace {
+
+class CNoChooser final : public CCandidateChooser {
+public:
+  int Choose(const std::vector<CCandidate>&) override { return -1; }
+};
+
+// Offers two candidates to its chooser, if it has one.
+class CChoosingSource final : public CLookupSource {
+public:
+  std::string Name() const override { return "choosing"; }
+  SourceOutcome LookUp(const char*, CDiscEntry& entry) override {
+    SourceOutcome outcome;
+    if (m_chooser != nullptr && m_chooser->Choose({{"a", "1", true}, {"a", "2", true}}) < 0) {
+      outcome.result = SourceResult::NotChosen;
+      return outcome;
+    }
+    entry.m_title = "first";
+    outcome.result = SourceResult::Found;
+    return outcome;
+  }
+};
+
+} // namespace
+
+TEST(LookUpTitleTest, AWrappedSourceAsksTheWrappersChooser) {
+  CNoChooser none;
+  std::vector<std::unique_ptr<CLookupSource>> sources;
+  sources.push_back(std::make_unique<CUtf8TextSource>(std::make_unique<CChoosingSource>()));
+  CDiscEntry entry;
+  LookupReport report;
+  EXPECT_EQ(LookUpTitle(sources, "D:", entry, report), TRUE);
+  EXPECT_FALSE(NotChosen(report));
+  sources.front()->SetChooser(&none);
+  EXPECT_EQ(LookUpTitle(sources, "D:", entry, report), FALSE);
+  EXPECT_TRUE(NotChosen(report));
+}

@@ -211,3 +211,76 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
 }
 
 } // namespace
+
+// Records what it was offered and gives a set answer.
+class CRecordingChooser final : public CCandidateChooser {
+public:
+  explicit CRecordingChooser(int answer) : m_answer(answer) {}
+  int Choose(const std::vector<CCandidate>& candidates) override {
+    m_offers.push_back(candidates);
+    return m_answer;
+  }
+  const int m_answer;
+  std::vector<std::vector<CCandidate>> m_offers;
+};
+
+TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
+  const PeerScript twoMatches = Answer(
+      "211 Found inexact matches, list follows (until terminating `.')\r\n"
+      "rock 1a033903 Other Band / Grey Sky\r\nfolk 1a033903 The Band / Blue Sky\r\n.\r\n");
+  const std::vector<CCandidate> offered = {
+      {"cddb.test:8880", "rock 1a033903 Other Band / Grey Sky", false},
+      {"cddb.test:8880", "folk 1a033903 The Band / Blue Sky", false}};
+  struct TestCase {
+    const char* name;
+    PeerScript query;
+    int answer;
+    SourceResult result;
+    std::vector<std::string> commands;
+    std::size_t offers; // how often the chooser was asked
+  };
+  const TestCase cases[] = {
+      {"the second chosen", twoMatches, 1, SourceResult::Found, {kStat, kQuery, kRead}, 1},
+      {"none chosen: nothing read", twoMatches, -1, SourceResult::NotChosen, {kStat, kQuery}, 1},
+      {"an answer past the list is none", twoMatches, 2, SourceResult::NotChosen,
+       {kStat, kQuery}, 1},
+      {"one match: nobody asked", kOneMatch, -1, SourceResult::Found, {kStat, kQuery, kRead}, 0},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer{{kStatusOk, c.query, kEntry}, &m_clock};
+    CCddbSource source{Settings("127.0.0.1", peer.Port())};
+    CRecordingChooser chooser{c.answer};
+    source.SetChooser(&chooser);
+    CDiscEntry entry;
+    EXPECT_EQ(source.LookUp("D:", entry).result, c.result);
+    std::vector<std::string> requests;
+    for (const std::string& command : c.commands) requests.push_back(Request(command));
+    EXPECT_EQ(peer.Requests(), requests);
+    ASSERT_EQ(chooser.m_offers.size(), c.offers);
+    if (c.offers == 1) {
+      ASSERT_EQ(chooser.m_offers[0].size(), offered.size());
+      for (std::size_t i = 0; i < offered.size(); ++i) {
+        EXPECT_EQ(chooser.m_offers[0][i].source, offered[i].source);
+        EXPECT_EQ(chooser.m_offers[0][i].text, offered[i].text);
+        EXPECT_FALSE(chooser.m_offers[0][i].utf8);
+      }
+    }
+    if (c.result == SourceResult::Found) {
+      EXPECT_EQ(source.EntryCategory(), "folk");
+      EXPECT_EQ(entry.m_title, "Blue Sky");
+    }
+  }
+}
+
+TEST_F(CddbSourceTest, WithoutAChooserTheFirstOfSeveralIsRead) {
+  const PeerScript twoMatches = Answer(
+      "211 Found inexact matches, list follows\r\n"
+      "folk 1a033903 The Band / Blue Sky\r\nrock 1a033903 Other Band / Grey Sky\r\n.\r\n");
+  ScriptedPeer peer{{kStatusOk, twoMatches, kEntry}, &m_clock};
+  CCddbSource source{Settings("127.0.0.1", peer.Port())};
+  CDiscEntry entry;
+  EXPECT_EQ(source.LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_EQ(peer.Requests(),
+            (std::vector<std::string>{Request(kStat), Request(kQuery), Request(kRead)}));
+}

@@ -242,6 +242,74 @@ class CommandLineTest(unittest.TestCase):
                                  REGISTER_HINT]))
         self.assertEqual(self.server.requests(), [request("stat")])
 
+    def two_matches(self):
+        """A database where the sample disc is filed twice (folk, and rock
+        as a live album): its query answers 211 with both."""
+        db = os.path.join(self.work, "two-db")
+        with open(os.path.join(SAMPLES, "cddb", "folk", "1a033903"), "rb") as f:
+            entry = f.read()
+        for category, title in (("folk", b"Harbour Lights"), ("rock", b"Harbour Lights (Live)")):
+            os.makedirs(os.path.join(db, category))
+            with open(os.path.join(db, category, "1a033903"), "wb") as f:
+                f.write(entry.replace(b"/ Harbour Lights", b"/ " + title))
+        return db
+
+    def test_several_matches_listed_and_chosen(self):
+        server = self.serve(self.two_matches())
+        query = [request("stat"), request("cddb+query+1a033903+3+150+19157+40795+825")]
+        tracks = ["Morning Tide", "Salt and Rope", "Lantern Walk"]
+        self.check(["--lookup", "--list", "D:"], 0, (
+            "1 %s folk 1a033903 The Brisko Ensemble / Harbour Lights\n"
+            "2 %s rock 1a033903 The Brisko Ensemble / Harbour Lights (Live)\n"
+            % (server, server)).encode(CHARSET), b"")
+        asked = list(query)
+        self.assertEqual(self.server.requests(), asked)
+        self.check(["--lookup", "--choose", "3", "D:"], 1, b"",
+                   ("brisko: --choose 3: there are 2 candidates from %s\n" % server).encode())
+        asked += query
+        self.assertEqual(self.server.requests(), asked)
+        self.check(["--lookup", "--choose", "2", "D:"], 0,
+                   result_text("Harbour Lights (Live)", "The Brisko Ensemble", 13, 47, tracks),
+                   b"")
+        asked += query + [request("cddb+read+rock+1a033903")]
+        self.assertEqual(self.server.requests(), asked)
+        # The choice is kept: a plain lookup shows it without asking.
+        self.check(["--lookup", "D:"], 0,
+                   result_text("Harbour Lights (Live)", "The Brisko Ensemble", 13, 47, tracks),
+                   b"")
+        self.assertEqual(self.server.requests(), asked)
+        # --refresh asks again, takes the first, and keeps it in its place.
+        for args in (["--lookup", "--refresh", "D:"], ["--lookup", "D:"]):
+            self.check(args, 0,
+                       result_text("Harbour Lights", "The Brisko Ensemble", 13, 47, tracks), b"")
+        asked += query + [request("cddb+read+folk+1a033903")]
+        self.assertEqual(self.server.requests(), asked)
+
+    def test_list_with_one_match_prints_the_entry(self):
+        self.serve()
+        self.check(["--lookup", "--list", "D:"], 0,
+                   result_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
+                               ["Morning Tide", "Salt and Rope", "Lantern Walk"]), b"")
+
+    def test_choice_options_misused(self):
+        cases = [
+            (["--lookup", "--list", "--choose", "1"],
+             b"brisko: give one of --list and --choose (see brisko --help)\n"),
+            (["--disc-id", "--list"],
+             b"brisko: --list, --choose and --refresh go with --lookup (see brisko --help)\n"),
+            (["--disc-id", "--refresh"],
+             b"brisko: --list, --choose and --refresh go with --lookup (see brisko --help)\n"),
+            (["--lookup", "--choose", "0"], b"brisko: --choose takes a number from 1, not \"0\"\n"),
+            (["--lookup", "--choose", "-1"],
+             b"brisko: --choose takes a number from 1, not \"-1\"\n"),
+            (["--lookup", "--choose", "two"],
+             b"brisko: --choose takes a number from 1, not \"two\"\n"),
+            (["--lookup", "--choose", "99999999999"],
+             b"brisko: --choose takes a number from 1, not \"99999999999\"\n"),
+        ]
+        for args, stderr in cases:
+            self.check(args, 2, b"", stderr)
+
     def test_controls_in_titles_never_reach_the_output(self):
         self.serve(controlled_database(self.work, os.path.join(SAMPLES, "cddb")))
         status, out, err = self.brisko("--lookup", "D:")

@@ -221,3 +221,62 @@ TEST_F(SourceTest, ACancelledThreadSendsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+class CRecordingChooser final : public CCandidateChooser {
+public:
+  explicit CRecordingChooser(int answer) : m_answer(answer) {}
+  int Choose(const std::vector<CCandidate>& candidates) override {
+    m_offers.push_back(candidates);
+    return m_answer;
+  }
+  const int m_answer;
+  std::vector<std::vector<CCandidate>> m_offers;
+};
+
+} // namespace
+
+TEST_F(SourceTest, OfSeveralReleasesTheChooserPicks) {
+  const std::string two = ReadFile(kSourceDir / "tests/musicbrainz/fixtures/exact_two_releases.json");
+  struct TestCase {
+    const char* name;
+    int answer;
+    SourceResult result;
+    const char* title;
+  };
+  const TestCase cases[] = {
+      {"the second", 1, SourceResult::Found, "Harbour Lights (2021 Remaster)"},
+      {"the first", 0, SourceResult::Found, "Harbour Lights"},
+      {"none", -1, SourceResult::NotChosen, ""},
+      {"past the end is none", 2, SourceResult::NotChosen, ""},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = Source(Answer(200, two));
+    CRecordingChooser chooser{c.answer};
+    source->SetChooser(&chooser);
+    CDiscEntry entry;
+    EXPECT_EQ(source->LookUp("D:", entry).result, c.result);
+    EXPECT_EQ(entry.m_title, c.title);
+    if (c.result == SourceResult::Found) {
+      EXPECT_EQ(entry.m_discLength, 827);
+    }
+    ASSERT_EQ(chooser.m_offers.size(), 1u);
+    ASSERT_EQ(chooser.m_offers[0].size(), 2u);
+    const CCandidate& second = chooser.m_offers[0][1];
+    EXPECT_EQ(second.source, "musicbrainz.org");
+    EXPECT_EQ(second.text,
+              "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900)");
+    EXPECT_TRUE(second.utf8);
+  }
+}
+
+TEST_F(SourceTest, OneReleaseAsksNobody) {
+  const auto source = Source(Answer(200, ReadFile(kSourceDir / "tests/musicbrainz/fixtures/stub.json")));
+  CRecordingChooser chooser{-1};
+  source->SetChooser(&chooser);
+  CDiscEntry entry;
+  EXPECT_EQ(source->LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_TRUE(chooser.m_offers.empty());
+}

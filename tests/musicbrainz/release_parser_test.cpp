@@ -177,3 +177,73 @@ TEST(ReleaseParser, NullMembersCountAsMissing) {
 }
 
 } // namespace
+
+namespace {
+
+// A filed disc in one release with the given members beside the ones the
+// walk needs.
+std::string ReleaseWith(const std::string& members) {
+  return R"({"id": "X", "releases": [{"title": "T", )" + members +
+         R"(, "media": [{"format": "CD", "discs": [{"id": "X"}],
+            "tracks": [{"position": 1, "title": "a"}]}]}]})";
+}
+
+} // namespace
+
+TEST(ReleaseParser, TheFactsThatTellReleasesApartAreKeptWhereGiven) {
+  struct TestCase {
+    const char* name;
+    std::string members;
+    MusicBrainzReleaseFacts facts;
+  };
+  const TestCase cases[] = {
+      {"all of them",
+       R"("date": "2019-06-01", "country": "JP", "barcode": "4988001234567",
+          "label-info": [{"label": {"name": "Nippon Disc"}, "catalog-number": "ND-1001"}])",
+       {"2019", "JP", "Nippon Disc", "ND-1001", "4988001234567"}},
+      {"none of them", R"("status": "Official")", {}},
+      {"nulls and empty texts", R"("date": "", "country": null, "barcode": null, "label-info": null)",
+       {}},
+      // Shown only: a shape that is not text is passed over, not malformed.
+      {"shapes that are not text",
+       R"("date": 2019, "country": ["JP"], "label-info": [7, {"label": "x", "catalog-number": 5}])",
+       {}},
+      {"the first label and the first catalogue number, each where given",
+       R"("date": "1987", "label-info": [{"label": null, "catalog-number": "CAT-1"},
+          {"label": {"name": "Second"}, "catalog-number": "CAT-2"}])",
+       {"1987", "", "Second", "CAT-1", ""}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDiscEntry> candidates;
+    std::vector<MusicBrainzReleaseFacts> facts;
+    std::string problem;
+    ASSERT_EQ(ParseMusicBrainzAnswer(ReleaseWith(c.members), "X", 1, candidates, facts, problem),
+              MusicBrainzAnswer::Entries)
+        << problem;
+    ASSERT_EQ(facts.size(), 1u);
+    EXPECT_EQ(facts[0].year, c.facts.year);
+    EXPECT_EQ(facts[0].country, c.facts.country);
+    EXPECT_EQ(facts[0].label, c.facts.label);
+    EXPECT_EQ(facts[0].catalogNumber, c.facts.catalogNumber);
+    EXPECT_EQ(facts[0].barcode, c.facts.barcode);
+  }
+}
+
+TEST(ReleaseParser, FactsGoInStepWithTheCandidates) {
+  std::vector<CDiscEntry> candidates;
+  std::vector<MusicBrainzReleaseFacts> facts;
+  std::string problem;
+  ASSERT_EQ(ParseMusicBrainzAnswer(ReadFile(kFixtures / "exact_two_releases.json"), kSampleId, 3,
+                                   candidates, facts, problem),
+            MusicBrainzAnswer::Entries);
+  ASSERT_EQ(candidates.size(), 2u);
+  ASSERT_EQ(facts.size(), 2u);
+  EXPECT_EQ(facts[0].year, "2019");
+  EXPECT_EQ(facts[1].year, "2021");
+  EXPECT_EQ(facts[1].country, "GB");
+  // A malformed answer leaves none behind.
+  EXPECT_EQ(ParseMusicBrainzAnswer("[1]", kSampleId, 3, candidates, facts, problem),
+            MusicBrainzAnswer::Malformed);
+  EXPECT_TRUE(facts.empty());
+}
