@@ -10,7 +10,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,12 +32,7 @@ public:
 
   // The request lines received so far, in order, and the log emptied.
   std::vector<std::string> TakeRequests() {
-    std::vector<std::string> lines;
-    std::ifstream in(log());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    in.close();
-    std::ofstream(log(), std::ios::trunc);
-    return lines;
+    return TakeLines(log());
   }
 
 private:

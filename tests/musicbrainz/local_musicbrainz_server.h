@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,7 +30,8 @@ public:
         m_server{sourceDir / "tools" / "musicbrainz_server.py", Arguments(fixtures, std::move(options), m_dir),
                  m_dir} {}
 
-  // The port it listens on; 0 when it did not start.
+  // The port it listens on; 0 when it did not start (ended, or did not
+  // announce a port within two minutes).
   int port() const { return m_server.port(); }
   // "https://127.0.0.1:PORT", the service's root.
   std::string url() const { return "https://127.0.0.1:" + std::to_string(port()); }
@@ -40,12 +40,7 @@ public:
 
   // The request and header lines received so far, in order, and the log emptied.
   std::vector<std::string> TakeLog() {
-    std::vector<std::string> lines;
-    std::ifstream in(log());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    in.close();
-    std::ofstream(log(), std::ios::trunc);
-    return lines;
+    return TakeLines(log());
   }
 
   // Waits until a request line has arrived (up to `ceiling`); false if none did.

@@ -62,4 +62,13 @@ LocalPythonServer::LocalPythonServer(const std::filesystem::path& script, std::v
   in >> m_port;
 }
 
+std::vector<std::string> TakeLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  std::ofstream(file, std::ios::trunc);
+  return lines;
+}
+
 } // namespace brisko::test

@@ -42,4 +42,7 @@ private:
   int m_port = 0;
 };
 
+// The lines of `file` (a server's log) so far, in order, and the file emptied.
+std::vector<std::string> TakeLines(const std::filesystem::path& file);
+
 } // namespace brisko::test
