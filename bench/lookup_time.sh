@@ -7,14 +7,8 @@
 # "over_server_ms" is the program's worst command's time beyond the server's
 # delay.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${BRISKO_BENCH_BUILD:-build/bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_BENCH=ON \
-  -DBRISKO_BUILD_TESTS=OFF -DBRISKO_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target lookup_bench >/dev/null
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+source "$(dirname "$0")/common.sh"
+bench_build lookup_bench
 "$build/bench/lookup_bench" --benchmark_out="$results" --benchmark_out_format=json "$@" \
   >/dev/null 2>&1
 python3 - "$results" <<'PYTHON'

@@ -7,14 +7,8 @@
 # the program's start) with the lookup's ratio to it.
 # The rate limit is left out; proxies of the environment too.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${BRISKO_BENCH_BUILD:-build/bench}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_BENCH=ON \
-  -DBRISKO_BUILD_TESTS=OFF -DBRISKO_BUILD_UI=OFF >/dev/null
-cmake --build "$build" -j2 --target musicbrainz_bench >/dev/null
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+source "$(dirname "$0")/common.sh"
+bench_build musicbrainz_bench
 env -u https_proxy -u HTTPS_PROXY -u all_proxy -u ALL_PROXY \
   "$build/bench/musicbrainz_bench" --benchmark_out="$results" --benchmark_out_format=json "$@" \
   >/dev/null 2>&1

@@ -8,33 +8,16 @@
 // the decoder's to doubt.
 //
 //===----------------------------------------------------------------------===//
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <utility>
 
 #include "platform/mci/cdrom_handle_p.h"
+#include "platform/mci/regular_file.h"
 
 namespace brisko::platform {
 namespace {
-
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : m_fd{fd} {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
 
 bool IsPresent(const std::string& path) {
   struct stat info{};
@@ -48,28 +31,20 @@ public:
   DWORD ReadCdText(std::vector<BYTE>& answer) override {
     answer.clear();
     if (!IsPresent(m_tocPath)) return ERROR_NOT_READY;
-    // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
-    const int fd = ::open(CdTextPathOfTocFile(m_tocPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-      if (errno != ENOENT && errno != ENOTDIR) return Win32ErrorFromErrno(errno);
+    std::string bytes;
+    const RegularFileRead read = ReadRegularFile(CdTextPathOfTocFile(m_tocPath), kMaxTocAnswerBytes, bytes);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::kAbsent:
       answer = {0x00, 0x02, 0x00, 0x00};
       return 0;
+    case RegularFileRead::Outcome::kNotRegular:
+      return ERROR_INVALID_FUNCTION;
+    case RegularFileRead::Outcome::kFailed:
+      return Win32ErrorFromErrno(read.error);
+    case RegularFileRead::Outcome::kRead:
+      break;
     }
-    FileDescriptor file{fd};
-    struct stat info{};
-    if (::fstat(file.get(), &info) != 0) return Win32ErrorFromErrno(errno);
-    if (!S_ISREG(info.st_mode)) return ERROR_INVALID_FUNCTION;
-    BYTE chunk[4096];
-    while (answer.size() < kMaxTocAnswerBytes) {
-      const std::size_t wanted = std::min(sizeof chunk, kMaxTocAnswerBytes - answer.size());
-      const ssize_t got = ::read(file.get(), chunk, wanted);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return Win32ErrorFromErrno(errno);
-      }
-      if (got == 0) break;
-      answer.insert(answer.end(), chunk, chunk + got);
-    }
+    answer.assign(bytes.begin(), bytes.end());
     return 0;
   }
 

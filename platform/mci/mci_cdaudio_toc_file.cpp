@@ -8,37 +8,19 @@
 // but not a valid table of contents answers MCIERR_BAD_TOC the same way.
 //
 //===----------------------------------------------------------------------===//
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
 #include "platform/mci/disc_layout.h"
 #include "platform/mci/mci_error_p.h"
+#include "platform/mci/regular_file.h"
 
 namespace brisko::platform {
 namespace {
 
 // No real table of contents comes near this; anything longer is not one.
 constexpr std::size_t kMaxTocFileBytes = 64 * 1024;
-
-class FileDescriptor {
-public:
-  explicit FileDescriptor(int fd) : m_fd{fd} {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return m_fd; }
-
-private:
-  int m_fd;
-};
 
 class TocFileDevice final : public CdAudioDevice {
 public:
@@ -76,35 +58,21 @@ private:
 // file, no disc) or MCIERR_BAD_TOC (far too long to be a table of contents).
 MCIERROR ReadTocFile(const std::string& path, std::string& text, MCIERROR& disc) {
   disc = 0;
-  // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      disc = MCIERR_DEVICE_NOT_READY;
-      return 0;
-    }
-    return MciErrorFromErrno(errno);
+  // One byte past the bound tells a file that is too long.
+  const RegularFileRead read = ReadRegularFile(path, kMaxTocFileBytes + 1, text);
+  switch (read.outcome) {
+  case RegularFileRead::Outcome::kAbsent:
+    disc = MCIERR_DEVICE_NOT_READY;
+    return 0;
+  // A directory, device or FIFO is no disc description.
+  case RegularFileRead::Outcome::kNotRegular:
+    return MCIERR_NOT_A_CD_DRIVE;
+  case RegularFileRead::Outcome::kFailed:
+    return MciErrorFromErrno(read.error);
+  case RegularFileRead::Outcome::kRead:
+    break;
   }
-  FileDescriptor file{fd};
-  struct stat info{};
-  if (::fstat(file.get(), &info) != 0) return MciErrorFromErrno(errno);
-  // A directory, device or FIFO is no disc description (and a device or FIFO
-  // might never end).
-  if (!S_ISREG(info.st_mode)) return MCIERR_NOT_A_CD_DRIVE;
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return MciErrorFromErrno(errno);
-    }
-    if (got == 0) break;
-    text.append(chunk, static_cast<std::size_t>(got));
-    if (text.size() > kMaxTocFileBytes) {
-      disc = MCIERR_BAD_TOC;
-      break;
-    }
-  }
+  if (text.size() > kMaxTocFileBytes) disc = MCIERR_BAD_TOC;
   return 0;
 }
 

@@ -1,0 +1,60 @@
+//===- platform/mci/regular_file.cpp - Reading a virtual drive's files ----===//
+#include "platform/mci/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace brisko::platform {
+namespace {
+
+class FileDescriptor {
+public:
+  explicit FileDescriptor(int fd) : m_fd{fd} {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return m_fd; }
+
+private:
+  int m_fd;
+};
+
+RegularFileRead Failed(int error) {
+  return {RegularFileRead::Outcome::kFailed, error};
+}
+
+} // namespace
+
+RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {RegularFileRead::Outcome::kAbsent, 0};
+    return Failed(errno);
+  }
+  FileDescriptor file{fd};
+  struct stat info{};
+  if (::fstat(file.get(), &info) != 0) return Failed(errno);
+  if (!S_ISREG(info.st_mode)) return {RegularFileRead::Outcome::kNotRegular, 0};
+  char chunk[4096];
+  while (bytes.size() < maxBytes) {
+    const std::size_t wanted = std::min(sizeof chunk, maxBytes - bytes.size());
+    const ssize_t got = ::read(file.get(), chunk, wanted);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Failed(errno);
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return {};
+}
+
+} // namespace brisko::platform
