@@ -1,12 +1,12 @@
-//===- app/title_lookup.cpp - Asking CDDB servers about a disc ------------===//
+//===- app/title_lookup.cpp - Asking the sources about a disc ------------===//
 #include "app/title_lookup.h"
 
 #include <cstdio>
 
 #include "app/lookup_sources.h"
+#include "app/shown_text.h"
 #include "cache/cache_source.h"
 #include "cache/disc_key.h"
-#include "app/shown_text.h"
 #include "platform/afx/ansi_text.h"
 
 LookupConfig DefaultLookupConfig() {

@@ -1,4 +1,4 @@
-//===- app/title_lookup.h - Asking CDDB servers about a disc ------*- C++ -*-===//
+//===- app/title_lookup.h - Asking the sources about a disc ------*- C++ -*-===//
 //
 // The lookup behind the fetch button, free of any window: the sources of
 // the settings are asked in turn, and the first that supplies an entry ends
