@@ -27,7 +27,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR,  # noqa: E402
-                         locale_charset, print_outputs, start_listener)
+                         locale_charset, print_outputs, start_listener, stop_processes)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import (INPUT_S, LOOKUP_S, PROGRESS, Dialog, find_window, read_clipboard,  # noqa: E402
                       run, start_xvfb, still_running, wait_for)
@@ -181,14 +181,7 @@ def run_case(brisko, locale, artifacts):
     except (RuntimeError, subprocess.TimeoutExpired) as error:
         failures.append(str(error))
     finally:
-        for proc in (program, openbox, server):
-            if proc is not None and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(STEP_S)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_processes((program, openbox, server), STEP_S)
         xvfb.terminate()
         xvfb.wait(10)
     if failures:

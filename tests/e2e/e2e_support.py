@@ -108,6 +108,19 @@ def locale_charset(locale):
     return "shift_jis" if locale.upper().endswith((".SJIS", ".SHIFT_JIS")) else "utf-8"
 
 
+def stop_processes(processes, wait_s):
+    """Ends each of `processes` (None for one never started) that still runs:
+    asked first, killed when it has not ended within `wait_s` seconds."""
+    for proc in processes:
+        if proc is not None and proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(wait_s)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+
+
 def print_outputs(work, names):
     """Prints the files `names` of the directory `work` (the program's and
     the servers' output), for the log of a failed run."""

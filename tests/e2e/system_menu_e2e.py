@@ -28,7 +28,7 @@ SOURCE_DIR = os.environ.get(
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import find_window, run, start_xvfb, still_running, wait_for  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import print_outputs  # noqa: E402
+from e2e_support import print_outputs, stop_processes  # noqa: E402
 
 SAMPLE = os.path.join(SOURCE_DIR, "samples", "discs", "sample.toc")
 ABOUT_TITLE = "バージョン情報 Brisko"
@@ -116,14 +116,7 @@ def run_case(brisko, locale, artifacts, screenshots):
         # A wait reached its ceiling, or a program ended before its time.
         failures.append(str(error))
     finally:
-        for proc in (program, openbox):
-            if proc is not None and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(STEP_S)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop_processes((program, openbox), STEP_S)
         xvfb.terminate()
         xvfb.wait(10)
     if failures:
