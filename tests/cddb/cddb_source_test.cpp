@@ -17,6 +17,7 @@
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/cddb/command_peer.h"
 #include "tests/platform/toc_file_dir.h"
+#include "tests/support/recording_chooser.h"
 #include "tests/support/saturated_listener.h"
 #include "tests/support/scripted_peer.h"
 
@@ -211,18 +212,6 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
 }
 
 } // namespace
-
-// Records what it was offered and gives a set answer.
-class CRecordingChooser final : public CCandidateChooser {
-public:
-  explicit CRecordingChooser(int answer) : m_answer(answer) {}
-  int Choose(const std::vector<CCandidate>& candidates) override {
-    m_offers.push_back(candidates);
-    return m_answer;
-  }
-  const int m_answer;
-  std::vector<std::vector<CCandidate>> m_offers;
-};
 
 TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
   const PeerScript twoMatches = Answer(

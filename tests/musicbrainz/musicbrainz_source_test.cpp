@@ -13,6 +13,7 @@
 #include "musicbrainz/transport_outcome.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "platform/winsock/blocking_cancel.h"
+#include "tests/support/recording_chooser.h"
 
 namespace {
 
@@ -219,21 +220,6 @@ TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   EXPECT_EQ(source->LookUp("D:", entry).result, SourceResult::Cancelled);
   EXPECT_TRUE(m_requests.empty());
 }
-
-} // namespace
-
-namespace {
-
-class CRecordingChooser final : public CCandidateChooser {
-public:
-  explicit CRecordingChooser(int answer) : m_answer(answer) {}
-  int Choose(const std::vector<CCandidate>& candidates) override {
-    m_offers.push_back(candidates);
-    return m_answer;
-  }
-  const int m_answer;
-  std::vector<std::vector<CCandidate>> m_offers;
-};
 
 } // namespace
 
