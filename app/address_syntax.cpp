@@ -100,3 +100,16 @@ bool IsWebUrl(std::string_view url) {
   if (HostOnly(host).empty()) return false;
   return port.empty() || PortNumber(port) != 0;
 }
+
+std::vector<std::string_view> CommaListEntries(std::string_view list) {
+  std::vector<std::string_view> entries;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string_view entry = list.substr(0, comma);
+    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    const std::size_t first = entry.find_first_not_of(" \t");
+    if (first == std::string_view::npos) continue;
+    entries.push_back(entry.substr(first, entry.find_last_not_of(" \t") - first + 1));
+  }
+  return entries;
+}

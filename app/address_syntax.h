@@ -12,10 +12,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 bool IsAsciiDigit(char c);
 bool IsAsciiAlnum(char c);
 std::string AsciiLower(std::string_view text);
+
+// The entries of a comma-separated list, blanks and tabs around each
+// trimmed, empty ones left out ("a, b,,c " gives a, b, c).
+std::vector<std::string_view> CommaListEntries(std::string_view list);
 
 // Letters, digits, "-", "." and "_" of ASCII; not empty. Dotted IPv4
 // addresses pass as well.

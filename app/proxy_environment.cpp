@@ -148,13 +148,7 @@ bool ParseProxyUrl(std::string_view url, ProxyAddress& proxy) {
 
 std::vector<std::string> ParseNoProxy(std::string_view list) {
   std::vector<std::string> entries;
-  while (!list.empty()) {
-    const std::size_t comma = list.find(',');
-    std::string_view entry = list.substr(0, comma);
-    list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    const std::size_t first = entry.find_first_not_of(" \t");
-    if (first == std::string_view::npos) continue;
-    entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
+  for (std::string_view entry : CommaListEntries(list)) {
     if (entry != "*" && entry.starts_with("*.")) entry.remove_prefix(1);
     if (entry.starts_with('.')) entry.remove_prefix(1);
     std::string host = EntryHost(entry);

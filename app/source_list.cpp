@@ -15,13 +15,7 @@ void ParseSourceList(std::string_view text, std::vector<std::string>& sources,
                      std::vector<std::string>& unknown) {
   sources.clear();
   unknown.clear();
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',');
-    std::string_view entry = text.substr(0, comma);
-    text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
-    const std::size_t first = entry.find_first_not_of(" \t");
-    if (first == std::string_view::npos) continue;
-    entry = entry.substr(first, entry.find_last_not_of(" \t") - first + 1);
+  for (const std::string_view entry : CommaListEntries(text)) {
     const std::string name = AsciiLower(entry);
     if (std::find(std::begin(kKnownSources), std::end(kKnownSources), name) ==
         std::end(kKnownSources))
