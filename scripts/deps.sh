@@ -19,6 +19,9 @@ BRISKO_BUILD_PACKAGES=(
   # the package and its tests: the validators of what it installs
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db lintian
   locales
+  # the Windows build: the mingw-w64 cross compiler, NSIS for the installer,
+  # zip, and Wine with its 64-bit loader to run the programs and their tests
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64 mingw-w64-tools nsis zip wine wine64
 )
 
 # What scripts/package needs: the compiler, Qt and the MusicBrainz source's
