@@ -4,10 +4,15 @@
 // headers that the program's own code is written in (BOOL, DWORD, TRUE...).
 // Only the names Brisko uses are here; they carry the same widths as on the
 // original platform so that 32-bit arithmetic (tick differences, disc IDs)
-// wraps the same way.
+// wraps the same way. On Windows this header is <windows.h>.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
+
+#ifdef _WIN32
+// On Windows the names are the system's own.
+#include <windows.h>
+#else
 
 #include <cstdint>
 
@@ -26,3 +31,5 @@ using LPCSTR = const char*;
 #ifndef FALSE
 #define FALSE 0
 #endif
+
+#endif // _WIN32
