@@ -1,6 +1,7 @@
 //===- cache/cache_settings.cpp - Where the entry cache lives ------------===//
 #include "cache/cache_settings.h"
 
+#include <cctype>
 #include <cstdlib>
 
 std::string CacheFolderFor(const char* xdgCacheHome, const char* home) {
@@ -14,9 +15,23 @@ std::string CddbFolderFor(const char* home) {
   return {};
 }
 
+std::string WindowsCacheFolderFor(const char* localAppData) {
+  // "C:\..." or "\\server\...": a relative one would follow the current folder.
+  const bool absolute = localAppData != nullptr &&
+                        ((std::isalpha(static_cast<unsigned char>(localAppData[0])) && localAppData[1] == ':' &&
+                          (localAppData[2] == '\\' || localAppData[2] == '/')) ||
+                         (localAppData[0] == '\\' && localAppData[1] == '\\'));
+  if (!absolute) return {};
+  return std::string{localAppData} + "\\brisko\\cache";
+}
+
 CacheSettings DefaultCacheSettings() {
   CacheSettings settings;
+#ifdef _WIN32
+  settings.folder = WindowsCacheFolderFor(std::getenv("LOCALAPPDATA"));
+#else
   settings.folder = CacheFolderFor(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   settings.cddbFolder = CddbFolderFor(std::getenv("HOME"));
+#endif
   return settings;
 }

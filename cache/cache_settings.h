@@ -5,6 +5,10 @@
 // xmcd file per disc in <category>/<discid>. It may also read, never write,
 // the same layout in ~/.cddb, where other CD tools keep theirs.
 //
+// On Windows the cache is %LOCALAPPDATA%\brisko\cache, and there is no
+// ~/.cddb to read: no Windows tool keeps its entries there, so the
+// default leaves `cddbFolder` empty (a settings file may still name one).
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
@@ -29,5 +33,9 @@ std::string CacheFolderFor(const char* xdgCacheHome, const char* home);
 // ~/.cddb for the given value of HOME (nullptr: unset); "" without a HOME.
 std::string CddbFolderFor(const char* home);
 
-// The defaults, with both folders taken from the environment.
+// %LOCALAPPDATA%\brisko\cache for the given value of LOCALAPPDATA
+// (nullptr: unset); "" when it is unset or not an absolute path.
+std::string WindowsCacheFolderFor(const char* localAppData);
+
+// The defaults, with the folders taken from the environment.
 CacheSettings DefaultCacheSettings();

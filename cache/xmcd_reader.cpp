@@ -142,8 +142,13 @@ std::vector<std::uint32_t> ListedDiscIds(const std::string& text) {
 
 XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::string& problem,
                             std::vector<std::uint32_t>* discIds) {
+#ifdef _WIN32
+  // Binary, so that the text arrives as written; not inherited by children.
+  const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT)};
+#else
   // Non-blocking, so that a FIFO in its place cannot hold the lookup.
   const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+#endif
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return XmcdFileResult::Absent;
     problem = std::strerror(errno);

@@ -21,4 +21,11 @@ bool IsDecodedCharacterCode(std::uint8_t characterCode);
 // MS-JIS is missing.
 std::optional<std::string> Utf8FromCdText(std::uint8_t characterCode, const std::string& bytes);
 
+// The system's side: MS-JIS, read as CP932, to UTF-8, a byte that starts
+// no character as U+FFFD; empty when the system has no converter for it.
+std::optional<std::string> Utf8FromMsJis(const std::string& bytes);
+
+// U+FFFD in UTF-8.
+inline constexpr char kReplacement[] = "\xEF\xBF\xBD";
+
 } // namespace brisko::cdtext

@@ -104,7 +104,14 @@ BOOL Close(HANDLE object) {
   {
     std::lock_guard lock{g_mutex};
     const auto found = g_handles.find(reinterpret_cast<std::uintptr_t>(object));
-    if (found == g_handles.end()) return FailCall(ERROR_INVALID_HANDLE);
+    if (found == g_handles.end()) {
+#ifdef _WIN32
+      // Not a drive's: one of the system's, which the system closes.
+      return (::CloseHandle)(object);
+#else
+      return FailCall(ERROR_INVALID_HANDLE);
+#endif
+    }
     closing = std::move(found->second);
     g_handles.erase(found);
   }
@@ -119,6 +126,14 @@ std::size_t OpenCdromHandleCount() {
 }
 
 } // namespace brisko::platform
+
+#ifdef _WIN32
+// The definitions of what ntddcdrm.h's macros name.
+#undef CreateFileA
+#undef DeviceIoControl
+#undef CloseHandle
+namespace brisko {
+#endif
 
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode, SECURITY_ATTRIBUTES* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
@@ -141,3 +156,7 @@ BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD 
 }
 
 BOOL CloseHandle(HANDLE object) { return brisko::platform::Close(object); }
+
+#ifdef _WIN32
+} // namespace brisko
+#endif

@@ -9,6 +9,11 @@
 // the machine's CD-ROM drives as the kernel lists them (sr0, sr1, ... in
 // that order) take the letters from D: on.
 //
+// On Windows an entry's path is a drive root ("E:") or a TOC file
+// ("Z:\\work\\album.toc"), and without BRISKO_DRIVES the drives are the
+// system's own CD-ROM drives (GetLogicalDriveStrings, GetDriveType), each
+// under its own letter.
+//
 // The map is worked out afresh on every query, so nothing is cached.
 //
 //===----------------------------------------------------------------------===//
@@ -24,7 +29,7 @@ namespace brisko::platform {
 
 enum class DriveKind {
   ByPath,      // decided when opened: a block device is a real drive, anything else a TOC file
-  CdromDevice, // a Linux CD-ROM device node
+  CdromDevice, // a real drive: a Linux CD-ROM device node, a Windows drive root
   TocFile,     // a virtual drive: a TOC text file
 };
 
@@ -62,10 +67,12 @@ char DriveLetterFromRoot(const char* root);
 // 0 when it names none of them.
 char DriveLetterFromName(const DriveMap& map, const std::string& name);
 
+#ifndef _WIN32
 // Letters kernel device names ("sr0", "sr1"...) from D: on, in device-name
 // order (sr2 before sr10), each as /dev/NAME; names past Z: are listed as
 // problems.
 DriveMap DriveMapFromDeviceNames(std::vector<std::string> names);
+#endif
 
 // Parses a BRISKO_DRIVES value. Malformed entries (no '=', no single letter
 // before it, an empty path, a letter given twice) are left out and listed
@@ -73,7 +80,8 @@ DriveMap DriveMapFromDeviceNames(std::vector<std::string> names);
 DriveMap ParseDriveMap(const std::string& text);
 
 // The machine's CD-ROM drives as /sys/class/block (or, failing that,
-// /proc/sys/dev/cdrom/info) lists them, lettered from D:.
+// /proc/sys/dev/cdrom/info) lists them, lettered from D:; on Windows the
+// system's CD-ROM drives under their letters.
 DriveMap DriveMapFromKernel();
 
 // The map in force: the test map if one is set, else BRISKO_DRIVES, else the kernel's.

@@ -1,29 +1,22 @@
 //===- platform/mci/drive_map_linux.cpp - Which letter is which drive -----===//
 //
-// Drive letters from BRISKO_DRIVES, or from the CD-ROM drives the kernel
-// lists under /sys/class/block (sr0, sr1, ...) or in /proc/sys/dev/cdrom/info.
+// The machine's drives and the names of a drive on Linux: the CD-ROM
+// drives the kernel lists under /sys/class/block (sr0, sr1, ...) or in /proc/sys/dev/cdrom/info.
 //
 //===----------------------------------------------------------------------===//
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <sstream>
 
 #include "platform/mci/drive_map.h"
 
 namespace brisko::platform {
 namespace {
-
-std::mutex g_testMapMutex;
-std::optional<DriveMap> g_testMap;
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -114,56 +107,6 @@ char DriveLetterFromName(const DriveMap& map, const std::string& name) {
   return 0;
 }
 
-const DriveMapEntry* DriveMap::Find(char letter) const {
-  for (const DriveMapEntry& entry : drives)
-    if (entry.letter == letter) return &entry;
-  return nullptr;
-}
-
-const DriveMapProblem* DriveMap::FindProblem(char letter) const {
-  for (const DriveMapProblem& problem : problems)
-    if (problem.letter == letter && letter != 0) return &problem;
-  return nullptr;
-}
-
-char DriveLetterFromRoot(const char* root) {
-  if (root == nullptr || !IsAsciiLetter(root[0]) || root[1] != ':') return 0;
-  if (root[2] == '\0' || (root[2] == '\\' && root[3] == '\0')) return Upper(root[0]);
-  return 0;
-}
-
-DriveMap ParseDriveMap(const std::string& text) {
-  DriveMap map;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(';', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string item = text.substr(start, end - start);
-    start = end + 1;
-    if (item.find_first_not_of(" \t") == std::string::npos) continue; // "D=a;;E=b", a trailing ';'
-    const std::size_t equals = item.find('=');
-    const bool namesLetter = equals == 1 && IsAsciiLetter(item[0]);
-    const char letter = namesLetter ? Upper(item[0]) : 0;
-    if (!namesLetter || equals + 1 == item.size()) {
-      map.problems.push_back({item, letter, MCIERR_BAD_DRIVE_ENTRY});
-      continue;
-    }
-    if (map.Find(letter) != nullptr) {
-      map.problems.push_back({item, 0, MCIERR_BAD_DRIVE_ENTRY}); // the first entry stands
-      continue;
-    }
-    map.drives.push_back({letter, item.substr(equals + 1), DriveKind::ByPath});
-  }
-  // A letter whose only entries were malformed stays a problem; one that
-  // also has a good entry is a drive.
-  std::erase_if(map.problems, [&](const DriveMapProblem& p) {
-    return p.letter != 0 && map.Find(p.letter) != nullptr;
-  });
-  std::sort(map.drives.begin(), map.drives.end(),
-            [](const DriveMapEntry& a, const DriveMapEntry& b) { return a.letter < b.letter; });
-  return map;
-}
-
 DriveMap DriveMapFromDeviceNames(std::vector<std::string> names) {
   std::sort(names.begin(), names.end(), DeviceNameLess);
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -184,20 +127,6 @@ DriveMap DriveMapFromKernel() {
   std::vector<std::string> names = SysBlockCdromNames();
   if (names.empty()) names = ProcCdromNames();
   return DriveMapFromDeviceNames(std::move(names));
-}
-
-DriveMap CurrentDriveMap() {
-  {
-    std::lock_guard lock{g_testMapMutex};
-    if (g_testMap) return *g_testMap;
-  }
-  if (const char* text = std::getenv("BRISKO_DRIVES")) return ParseDriveMap(text);
-  return DriveMapFromKernel();
-}
-
-void SetDriveMapForTest(std::optional<DriveMap> map) {
-  std::lock_guard lock{g_testMapMutex};
-  g_testMap = std::move(map);
 }
 
 } // namespace brisko::platform

@@ -24,13 +24,17 @@ MCIERROR MciErrorFromErrno(int error) {
   case ENOTTY:       // the device does not know CD-ROM requests
   case EISDIR:
     return MCIERR_NOT_A_CD_DRIVE;
+#ifdef ENOMEDIUM // Linux's, as EMEDIUMTYPE; Windows' C library has neither
   case ENOMEDIUM:    // no disc
+#endif
   case EBUSY:        // tray moving, or another program holds the drive
   case EAGAIN:
     return MCIERR_DEVICE_NOT_READY;
   case EIO:          // the drive could not read the disc
   case EINVAL:       // the drive refused a request it should know
+#ifdef EMEDIUMTYPE
   case EMEDIUMTYPE:
+#endif
     return MCIERR_HARDWARE;
   case EMFILE:
   case ENFILE:

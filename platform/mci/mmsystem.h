@@ -25,8 +25,42 @@
 // tracks are all data tracks is refused (MCIERR_NOT_AUDIO_DISC); a disc
 // mixing audio and data tracks is reported whole.
 //
+// On Windows this is the system's <mmsystem.h> (winmm): its records,
+// flags and codes, with names of our own only for the codes it has none
+// for (from MCIERR_CUSTOM_DRIVER_BASE on). mciSendCommand is still ours, so
+// that the drives of BRISKO_DRIVES (TOC files) answer it as on Linux; a
+// real drive is asked through winmm's string interface ("cdaudio"). Device
+// ids are ours, not winmm's.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
+
+#ifdef _WIN32
+
+#include "platform/system/windows_types.h"
+
+#include <mmsystem.h>
+
+// The system's macro names winmm's mciSendCommandA; the one below is ours.
+#undef mciSendCommand
+
+// Codes the system has no name for: ours, past its own.
+inline constexpr MCIERROR MCIERR_UNRECOGNIZED_FLAG = MCIERR_CUSTOM_DRIVER_BASE + 1;
+inline constexpr MCIERROR MCIERR_UNRECOGNIZED_ITEM = MCIERR_CUSTOM_DRIVER_BASE + 2;
+inline constexpr MCIERROR MCIERR_INVALID_DEVICE_TYPE = MCIERR_CUSTOM_DRIVER_BASE + 3;
+inline constexpr MCIERROR MCIERR_BAD_TRACK_NUMBER = MCIERR_CUSTOM_DRIVER_BASE + 4;
+inline constexpr MCIERROR MCIERR_NO_SUCH_DRIVE = MCIERR_CUSTOM_DRIVER_BASE + 5;
+inline constexpr MCIERROR MCIERR_BAD_DRIVE_ENTRY = MCIERR_CUSTOM_DRIVER_BASE + 6;
+inline constexpr MCIERROR MCIERR_NOT_A_CD_DRIVE = MCIERR_CUSTOM_DRIVER_BASE + 7;
+inline constexpr MCIERROR MCIERR_ACCESS_DENIED = MCIERR_CUSTOM_DRIVER_BASE + 8;
+inline constexpr MCIERROR MCIERR_OUT_OF_RESOURCES = MCIERR_OUT_OF_MEMORY;
+inline constexpr MCIERROR MCIERR_UNEXPECTED_SYSTEM_ERROR = MCIERR_CUSTOM_DRIVER_BASE + 9;
+inline constexpr MCIERROR MCIERR_NOT_AUDIO_DISC = MCIERR_CUSTOM_DRIVER_BASE + 10;
+inline constexpr MCIERROR MCIERR_BAD_TOC = MCIERR_CUSTOM_DRIVER_BASE + 11;
+
+MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters);
+
+#else
 
 #include <cstdint>
 
@@ -118,3 +152,5 @@ inline constexpr MCIERROR MCIERR_BAD_TOC = MCIERR_BASE + 20;              // the
 // `parameters` to the device `device` (0 for MCI_OPEN). Returns 0 or one of
 // the MCIERR_ codes above; out fields are written only on success.
 MCIERROR mciSendCommand(MCIDEVICEID device, UINT message, DWORD_PTR flags, DWORD_PTR parameters);
+
+#endif // _WIN32

@@ -25,8 +25,45 @@
 // others refuse the request, and a reader takes both as "none". A missing
 // TOC file is a drive without a disc (ERROR_NOT_READY).
 //
+// On Windows the names are the system's (<winioctl.h>, <ntddcdrm.h>), and
+// where this header is included the three calls go to ours in namespace
+// `brisko`: a real drive is opened and asked with the system's CreateFileA
+// and DeviceIoControl, a drive of BRISKO_DRIVES answers from its `.cdt`
+// file as on Linux, and a handle that is not a drive's is passed on to the
+// system's CloseHandle. (Macros, as the system's own A/W names are: with a
+// record of the system's among the arguments, the system's function would
+// otherwise be found beside ours.) A file that calls the system's own
+// writes (::CloseHandle)(h).
+//
 //===----------------------------------------------------------------------===//
 #pragma once
+
+#ifdef _WIN32
+
+#include "platform/system/windows_types.h"
+
+#include <winioctl.h>
+#include <ntddcdrm.h>
+
+namespace brisko {
+
+HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
+                   SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE templateFile);
+
+BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD inBufferSize,
+                     LPVOID outBuffer, DWORD outBufferSize, LPDWORD bytesReturned,
+                     OVERLAPPED* overlapped);
+
+BOOL CloseHandle(HANDLE object);
+
+} // namespace brisko
+
+#define CreateFileA(...) (::brisko::CreateFileA(__VA_ARGS__))
+#define DeviceIoControl(...) (::brisko::DeviceIoControl(__VA_ARGS__))
+#define CloseHandle(object) (::brisko::CloseHandle(object))
+
+#else
 
 #include <cstdint>
 
@@ -90,3 +127,5 @@ BOOL DeviceIoControl(HANDLE device, DWORD ioControlCode, LPVOID inBuffer, DWORD 
 
 // CloseHandle: closes a handle CreateFileA gave.
 BOOL CloseHandle(HANDLE object);
+
+#endif // _WIN32

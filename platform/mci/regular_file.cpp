@@ -11,6 +11,15 @@
 namespace brisko::platform {
 namespace {
 
+#ifdef _WIN32
+// Windows has no FIFOs or terminals among files to fear; binary, so that
+// the text arrives as written, and not inherited by any child.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+// Non-blocking, so that a FIFO cannot hang the open; it is refused below.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#endif
+
 class FileDescriptor {
 public:
   explicit FileDescriptor(int fd) : m_fd{fd} {}
@@ -33,11 +42,17 @@ RegularFileRead Failed(int error) {
 
 RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();
-  // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path.c_str(), kOpenFlags);
   if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {RegularFileRead::Outcome::kAbsent, 0};
-    return Failed(errno);
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR) return {RegularFileRead::Outcome::kAbsent, 0};
+#ifdef _WIN32
+    // Windows refuses to open a directory as a file with EACCES.
+    struct stat info{};
+    if (error == EACCES && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      return {RegularFileRead::Outcome::kNotRegular, 0};
+#endif
+    return Failed(error);
   }
   FileDescriptor file{fd};
   struct stat info{};

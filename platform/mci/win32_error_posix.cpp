@@ -24,8 +24,10 @@ DWORD Win32ErrorFromErrno(int error) {
   case EINVAL:
   case EISDIR:
     return ERROR_INVALID_FUNCTION;
+#ifdef ENOMEDIUM // Linux's; Windows' C library has no such errno
   case ENOMEDIUM:
     return ERROR_NOT_READY;
+#endif
   case EBUSY:
   case EAGAIN:
     return ERROR_BUSY;

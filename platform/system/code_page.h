@@ -19,6 +19,22 @@
 
 inline constexpr UINT CP_SHIFT_JIS = 932;
 inline constexpr UINT CP_WINDOWS_1252 = 1252;
+
+#ifdef _WIN32
+// <windows.h> has CP_UTF8, GetACP, IsDBCSLeadByte and CharNextA already;
+// they follow the system's code page, which a test cannot force. Where
+// this header is included the three calls go through the test hook below
+// instead; without a forced code page that is the system's own.
+namespace brisko::platform {
+UINT AnsiCodePage();
+BOOL IsAnsiLeadByte(BYTE byte);
+const char* NextAnsiChar(const char* p);
+char* NextAnsiChar(char* p);
+} // namespace brisko::platform
+#define GetACP() (::brisko::platform::AnsiCodePage())
+#define IsDBCSLeadByte(byte) (::brisko::platform::IsAnsiLeadByte(byte))
+#define CharNextA(p) (::brisko::platform::NextAnsiChar(p))
+#else
 inline constexpr UINT CP_UTF8 = 65001;
 
 // GetACP: the ANSI code page now in force.
@@ -31,13 +47,15 @@ BOOL IsDBCSLeadByte(BYTE byte);
 // NUL, also when `p` is a lead byte followed directly by the NUL.
 const char* CharNextA(const char* p);
 char* CharNextA(char* p);
+#endif // _WIN32
 
 namespace brisko::platform {
 
 // The code page that a locale character set name (nl_langinfo(CODESET)) stands for.
 UINT CodePageFromCharset(const std::string& charset);
 
-// The code page of the process environment's locale, read once per process.
+// The code page of the process environment's locale, read once per process
+// (on Windows: the system's ANSI code page).
 UINT CodePageFromEnvironment();
 
 // Test hook: forces the ANSI code page; 0 returns to the environment's.

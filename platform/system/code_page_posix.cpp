@@ -9,25 +9,13 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <memory>
 #include <type_traits>
 
+#include "platform/system/code_page_p.h"
+
 namespace brisko::platform {
 namespace {
-
-std::atomic<UINT> g_forcedCodePage{0};
-
-std::string Normalised(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    if (c == '-' || c == '_') continue;
-    out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  return out;
-}
 
 UINT EnvironmentCodePageOnce() {
   // Freed however the lookup ends, a failed allocation of the name included.
@@ -39,32 +27,16 @@ UINT EnvironmentCodePageOnce() {
 
 } // namespace
 
-UINT CodePageFromCharset(const std::string& charset) {
-  const std::string name = Normalised(charset);
-  if (name == "UTF8") return CP_UTF8;
-  if (name == "SHIFTJIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS31J" ||
-      name == "MSKANJI")
-    return CP_SHIFT_JIS;
-  return CP_WINDOWS_1252;
-}
-
 UINT CodePageFromEnvironment() {
   // The environment does not change under a running program; read it once.
   static const UINT codePage = EnvironmentCodePageOnce();
   return codePage;
 }
 
-void SetACPForTest(UINT codePage) { g_forcedCodePage.store(codePage); }
-
-bool IsLeadByteInCodePage(UINT codePage, BYTE byte) {
-  if (codePage == CP_SHIFT_JIS) return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-  return false;
-}
-
 } // namespace brisko::platform
 
 UINT GetACP() {
-  const UINT forced = brisko::platform::g_forcedCodePage.load();
+  const UINT forced = brisko::platform::ForcedCodePageForTest();
   return forced != 0 ? forced : brisko::platform::CodePageFromEnvironment();
 }
 
@@ -72,10 +44,6 @@ BOOL IsDBCSLeadByte(BYTE byte) {
   return brisko::platform::IsLeadByteInCodePage(GetACP(), byte) ? TRUE : FALSE;
 }
 
-const char* CharNextA(const char* p) {
-  if (*p == '\0') return p;
-  if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') return p + 2;
-  return p + 1;
-}
+const char* CharNextA(const char* p) { return brisko::platform::NextCharInCodePage(GetACP(), p); }
 
 char* CharNextA(char* p) { return const_cast<char*>(CharNextA(static_cast<const char*>(p))); }

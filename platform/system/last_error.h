@@ -3,14 +3,20 @@
 // Stand-in for the Windows per-thread last-error value. SetLastError and
 // WSASetLastError write the same thread-local slot, as they do on Windows,
 // so a Windows Sockets code left by a socket call is what GetLastError reads.
+// On Windows they are the system's own.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include "platform/system/windows_types.h"
 
+#ifndef _WIN32
+// On Windows both are the system's own (<windows.h>).
+
 // SetLastError: sets the calling thread's last-error value.
 void SetLastError(DWORD code);
 
 // GetLastError: the calling thread's last-error value (0 in a new thread).
 DWORD GetLastError();
+
+#endif // _WIN32

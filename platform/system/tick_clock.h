@@ -21,15 +21,24 @@
 
 namespace brisko::platform {
 
+#ifdef _WIN32
+// A socket handle (SOCKET): on Windows only sockets can be waited for.
+using WaitedHandle = std::uintptr_t;
+#else
+using WaitedHandle = int;
+#endif
+
 // One descriptor to wait for, as poll() takes it: `events` and `revents`
-// hold poll's bits (POLLIN, POLLOUT, ...).
+// hold poll's bits (POLLIN, POLLOUT, ...; on Windows the same names of
+// <winsock2.h>, of which POLLIN, POLLOUT and POLLPRI are served, as
+// select's read, write and except sets).
 struct WaitedDescriptor {
-  int fd;
+  WaitedHandle fd;
   short events;
   short revents;
 };
 
-// poll() on the host, retried after a signal with the time that is left:
+// poll() on the host (select on Windows), retried after a signal with the time that is left:
 // the count of descriptors with events, 0 when `timeoutMs` passed (a
 // negative time-out waits without limit), -1 with errno set on failure.
 int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeoutMs);
@@ -51,7 +60,8 @@ public:
   static constexpr std::uint32_t kNoTimeLimit = 0xFFFFFFFFu;
 };
 
-// The host's monotonic clock (CLOCK_MONOTONIC and nanosleep).
+// The host's monotonic clock (CLOCK_MONOTONIC and nanosleep; on Windows
+// GetTickCount64 and the system's Sleep).
 TickClock& SystemTickClock();
 
 // The clock that GetTickCount and Sleep use now.
@@ -61,10 +71,25 @@ TickClock& CurrentTickClock();
 // clock. The caller keeps ownership and must restore before `clock` dies.
 void SetTickClockForTest(TickClock* clock);
 
+#ifdef _WIN32
+// What GetTickCount and Sleep stand for on Windows (see below).
+DWORD TickCountOfCurrentClock();
+void SleepOnCurrentClock(DWORD milliseconds);
+#endif
+
 } // namespace brisko::platform
 
+#ifdef _WIN32
+// <windows.h> has GetTickCount and Sleep already, and they read the
+// system's clock, which a test cannot replace. Where this header is
+// included, the two calls go to the current clock instead; with no test
+// clock installed that is the system's tick count and Sleep all the same.
+#define GetTickCount() (::brisko::platform::TickCountOfCurrentClock())
+#define Sleep(milliseconds) (::brisko::platform::SleepOnCurrentClock(milliseconds))
+#else
 // GetTickCount: milliseconds of the current clock, truncated to 32 bits.
 DWORD GetTickCount();
 
 // Sleep: suspends the calling thread for `milliseconds` on the current clock.
 void Sleep(DWORD milliseconds);
+#endif

@@ -18,6 +18,14 @@
 // middle of a lookup). A name lookup already inside the system resolver is
 // not woken; it ends by the resolver's own time-out.
 //
+// On Windows the socket calls are the system's own and only the waits of
+// winsock::select see the cancellation: a thread in select notices it
+// within a few milliseconds and fails with WSAEINTR, as does every later
+// select of the thread. The client waits in select before every connect
+// and receive, so a lookup still ends there; a send in progress ends when
+// the system lets it, and a name lookup (getaddrinfo) cannot be cancelled
+// at all.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 

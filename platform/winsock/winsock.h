@@ -38,8 +38,50 @@
 // Never include this header together with the host's socket headers; it
 // reuses their names.
 //
+// On Windows it is the system's Windows Sockets (<winsock2.h>,
+// <ws2tcpip.h>, ws2_32) with only `winsock::fd_set`, `winsock::timeval`
+// and `winsock::select` of this header's own, so that the client's waits
+// still run on the tick clock and end when its thread is cancelled. What
+// differs there from the list above is Windows' own behaviour, and the
+// cancellation reaches only those waits (blocking_cancel.h).
+//
 //===----------------------------------------------------------------------===//
 #pragma once
+
+#ifdef _WIN32
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include "platform/system/windows_types.h"
+
+namespace winsock {
+
+inline constexpr UINT kFdSetSize = FD_SETSIZE;
+
+// The system's fd_set and timeval, as types of their own, so that an
+// unqualified select with them finds the one below by argument-dependent
+// lookup rather than the system's.
+struct fd_set {
+  u_int fd_count;
+  SOCKET fd_array[kFdSetSize];
+};
+
+struct timeval {
+  LONG tv_sec;
+  LONG tv_usec;
+};
+
+// select: the system's select, waiting on the tick clock; see the Linux
+// declaration below for the contract. A thread tied to a cancellation
+// (blocking_cancel.h) looks at it every few milliseconds while it waits and
+// then fails with WSAEINTR.
+int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
+           const timeval* timeout);
+
+} // namespace winsock
+
+#else
 
 #include <cstddef>
 #include <cstdint>
@@ -305,3 +347,5 @@ void WSASetLastError(int error);
 
 // WSAGetLastError: reads the thread's last error.
 int WSAGetLastError();
+
+#endif // _WIN32

@@ -1,0 +1,58 @@
+//===- platform/mci/cdrom_handle_win32.cpp - CD-Text from a real drive ----===//
+//
+// The system's own request: the drive opened as "\\\\.\\E:" and asked with
+// IOCTL_CDROM_READ_TOC_EX, format CD-Text, into a buffer of the largest
+// size the answer can have. The handle is closed with the object.
+//
+//===----------------------------------------------------------------------===//
+#include <utility>
+
+#include "platform/mci/cdrom_handle_p.h"
+
+namespace brisko::platform {
+namespace {
+
+class WindowsCdTextHandle final : public CdromHandle {
+public:
+  explicit WindowsCdTextHandle(HANDLE handle) : m_handle{handle} {}
+  // The system's CloseHandle, not the program's (ntddcdrm.h).
+  ~WindowsCdTextHandle() override { (::CloseHandle)(m_handle); }
+  WindowsCdTextHandle(const WindowsCdTextHandle&) = delete;
+  WindowsCdTextHandle& operator=(const WindowsCdTextHandle&) = delete;
+
+  DWORD ReadCdText(std::vector<BYTE>& answer) override {
+    CDROM_READ_TOC_EX request{};
+    request.Format = CDROM_READ_TOC_EX_FORMAT_CDTEXT;
+    answer.assign(kMaxTocAnswerBytes, 0);
+    DWORD got = 0;
+    if (!(::DeviceIoControl)(m_handle, IOCTL_CDROM_READ_TOC_EX, &request, sizeof request, answer.data(),
+                           static_cast<DWORD>(answer.size()), &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      answer.clear();
+      return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    answer.resize(got);
+    return 0;
+  }
+
+private:
+  HANDLE m_handle;
+};
+
+} // namespace
+
+std::unique_ptr<CdromHandle> OpenCdromDeviceHandle(const std::string& path, DWORD& error) {
+  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+  const std::string device = "\\\\.\\" + bare.substr(0, 2);
+  const HANDLE handle = (::CreateFileA)(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ::GetLastError();
+    if (error == 0) error = ERROR_GEN_FAILURE;
+    return nullptr;
+  }
+  error = 0;
+  return std::make_unique<WindowsCdTextHandle>(handle);
+}
+
+} // namespace brisko::platform

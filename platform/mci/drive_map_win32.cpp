@@ -1,0 +1,46 @@
+//===- platform/mci/drive_map_win32.cpp - Which letter is which drive -----===//
+//
+// The machine's drives and the names of a drive on Windows: the system's
+// CD-ROM drives under their own letters, named by their roots.
+//
+//===----------------------------------------------------------------------===//
+#include <filesystem>
+#include <vector>
+
+#include "platform/mci/drive_map.h"
+
+namespace brisko::platform {
+
+DriveMap DriveMapFromKernel() {
+  DriveMap map;
+  std::vector<char> roots(::GetLogicalDriveStringsA(0, nullptr) + 1, '\0');
+  const DWORD length = ::GetLogicalDriveStringsA(static_cast<DWORD>(roots.size()), roots.data());
+  if (length == 0 || length >= roots.size()) return map;
+  // "C:\\\0D:\\\0\0", in letter order.
+  for (const char* root = roots.data(); *root != '\0'; root += std::char_traits<char>::length(root) + 1) {
+    if (::GetDriveTypeA(root) != DRIVE_CDROM) continue;
+    const char letter = DriveLetterFromRoot(std::string(root, 2).c_str());
+    if (letter != 0) map.drives.push_back({letter, std::string{letter, ':'}, DriveKind::CdromDevice});
+  }
+  return map;
+}
+
+char DriveLetterFromName(const DriveMap& map, const std::string& name) {
+  std::string root = name;
+  if (root.size() == 1) root += ':';
+  if (root.rfind("\\\\.\\", 0) == 0) root = root.substr(4);
+  if (const char letter = DriveLetterFromRoot(root.c_str()); letter != 0)
+    return map.Find(letter) != nullptr ? letter : 0;
+  if (name.empty()) return 0;
+  // A TOC file's path as written, or as the same file.
+  namespace fs = std::filesystem;
+  for (const DriveMapEntry& entry : map.drives) {
+    std::error_code error;
+    if (fs::path(name).lexically_normal() == fs::path(entry.path).lexically_normal() ||
+        fs::equivalent(name, entry.path, error))
+      return entry.letter;
+  }
+  return 0;
+}
+
+} // namespace brisko::platform

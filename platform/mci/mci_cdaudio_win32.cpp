@@ -1,0 +1,168 @@
+//===- platform/mci/mci_cdaudio_win32.cpp - A real Windows CD drive -------===//
+//
+// Asks winmm's own "cdaudio" device through its string interface: the
+// drive is opened under an alias of its own (shareable, so that a player
+// holding the drive does not lock us out), set to MSF and asked for its
+// track count, each track's type and position, and the last track's length
+// (from which the lead-out follows: MCI reports a track one frame short).
+// Every query asks the drive afresh; the device is closed with the object.
+//
+//===----------------------------------------------------------------------===//
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/disc_layout.h"
+
+namespace brisko::platform {
+namespace {
+
+std::atomic<unsigned> g_nextAlias{1};
+
+// Sends one command string; the reply text in `reply`.
+MCIERROR Send(const std::string& command, std::string& reply) {
+  char buffer[128] = {};
+  const MCIERROR error = ::mciSendStringA(command.c_str(), buffer, sizeof buffer, nullptr);
+  reply = error == 0 ? buffer : "";
+  return error;
+}
+
+MCIERROR Send(const std::string& command) {
+  std::string reply;
+  return Send(command, reply);
+}
+
+// An MCI MSF reply ("mm:ss:ff") as absolute frames.
+MCIERROR FramesOfMsfText(const std::string& text, DWORD& frames) {
+  unsigned minutes = 0, seconds = 0, rest = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%u:%u:%u%c", &minutes, &seconds, &rest, &end) != 3 || seconds > 59 ||
+      rest > 74)
+    return MCIERR_BAD_TOC;
+  frames = (minutes * 60u + seconds) * 75u + rest;
+  return 0;
+}
+
+MCIERROR NumberOfText(const std::string& text, DWORD& number) {
+  unsigned value = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%u%c", &value, &end) != 1) return MCIERR_BAD_TOC;
+  number = value;
+  return 0;
+}
+
+class WinmmCdDevice final : public CdAudioDevice {
+public:
+  explicit WinmmCdDevice(std::string alias) : m_alias{std::move(alias)} {}
+  ~WinmmCdDevice() override { Send("close " + m_alias + " wait"); }
+  WinmmCdDevice(const WinmmCdDevice&) = delete;
+  WinmmCdDevice& operator=(const WinmmCdDevice&) = delete;
+
+  MCIERROR TrackCount(DWORD& count) override {
+    std::string present;
+    if (const MCIERROR error = Send("status " + m_alias + " media present wait", present)) return error;
+    if (present != "true") return MCIERR_DEVICE_NOT_READY;
+    DWORD tracks = 0;
+    if (const MCIERROR error = Tracks(tracks)) return error;
+    DiscLayout layout;
+    bool anyAudio = false;
+    for (DWORD track = 1; track <= tracks; ++track) {
+      DWORD start = 0;
+      if (const MCIERROR error = TrackStart(track, start)) return error;
+      layout.trackStarts.push_back(start);
+      std::string type;
+      if (const MCIERROR error = Send(Query("type track", track), type)) return error;
+      anyAudio = anyAudio || type == "audio";
+    }
+    if (const MCIERROR error = TrackEnd(tracks, layout.leadOut)) return error;
+    if (const MCIERROR error = ValidateDiscLayout(layout)) return error;
+    if (!anyAudio) return MCIERR_NOT_AUDIO_DISC;
+    count = tracks;
+    return 0;
+  }
+
+  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
+    DWORD tracks = 0;
+    if (const MCIERROR error = Tracks(tracks)) return error;
+    if (track < 1 || track > tracks) return MCIERR_BAD_TRACK_NUMBER;
+    std::string position;
+    if (const MCIERROR error = Send(Query("position track", track), position)) return error;
+    return FramesOfMsfText(position, frames);
+  }
+
+  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
+    DWORD tracks = 0;
+    if (const MCIERROR error = Tracks(tracks)) return error;
+    if (track < 1 || track > tracks) return MCIERR_BAD_TRACK_NUMBER;
+    if (track < tracks) return TrackStart(track + 1, frames);
+    DWORD start = 0;
+    DWORD length = 0;
+    std::string lengthText;
+    if (const MCIERROR error = TrackStart(track, start)) return error;
+    if (const MCIERROR error = Send(Query("length track", track), lengthText)) return error;
+    if (const MCIERROR error = FramesOfMsfText(lengthText, length)) return error;
+    frames = start + length + 1;
+    return 0;
+  }
+
+private:
+  std::string Query(const char* item, DWORD track) const {
+    return "status " + m_alias + " " + item + " " + std::to_string(track) + " wait";
+  }
+
+  MCIERROR Tracks(DWORD& tracks) {
+    std::string reply;
+    if (const MCIERROR error = Send("status " + m_alias + " number of tracks wait", reply)) return error;
+    if (const MCIERROR error = NumberOfText(reply, tracks)) return error;
+    return tracks < 1 || tracks > static_cast<DWORD>(kMaxTracks) ? MCIERR_BAD_TOC : 0;
+  }
+
+  std::string m_alias;
+};
+
+// "E:" of a drive path ("E:", "E:\\", "\\\\.\\E:").
+std::string RootOfPath(const std::string& path) {
+  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+  return bare.substr(0, 2);
+}
+
+// Opens the drive under a new alias; the alias, or an empty text with `error`.
+std::string OpenAlias(const std::string& path, MCIERROR& error) {
+  const std::string alias = "brisko_cd" + std::to_string(g_nextAlias.fetch_add(1));
+  error = Send("open " + RootOfPath(path) + " type cdaudio alias " + alias + " shareable wait");
+  if (error != 0) return {};
+  if ((error = Send("set " + alias + " time format msf wait")) != 0) {
+    Send("close " + alias + " wait");
+    return {};
+  }
+  return alias;
+}
+
+} // namespace
+
+std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error) {
+  const std::string alias = OpenAlias(path, error);
+  if (alias.empty()) return nullptr;
+  return std::make_unique<WinmmCdDevice>(alias);
+}
+
+MediaLook LookAtCdromMedia(const std::string& path) {
+  MediaLook look;
+  MCIERROR error = 0;
+  const std::string alias = OpenAlias(path, error);
+  if (alias.empty()) {
+    look.state = "open " + std::to_string(error);
+    return look;
+  }
+  std::string present;
+  std::string identity;
+  error = Send("status " + alias + " media present wait", present);
+  // The drive's identity of its disc tells one disc from another.
+  if (error == 0 && present == "true") Send("info " + alias + " identity wait", identity);
+  Send("close " + alias + " wait");
+  look.state = "status " + std::to_string(error) + " " + present + " " + identity;
+  return look;
+}
+
+} // namespace brisko::platform

@@ -1,0 +1,35 @@
+//===- platform/system/code_page_win32.cpp - ANSI code page --------------===//
+//
+// The system's ANSI code page, unless a test forced one. Lead bytes are
+// asked of the system for its own code page (it knows every double-byte
+// code page, not only 932) and worked out here for a forced one.
+//
+//===----------------------------------------------------------------------===//
+#include "platform/system/code_page.h"
+
+#include "platform/system/code_page_p.h"
+
+namespace brisko::platform {
+
+UINT CodePageFromEnvironment() { return (::GetACP)(); }
+
+UINT AnsiCodePage() {
+  const UINT forced = ForcedCodePageForTest();
+  return forced != 0 ? forced : CodePageFromEnvironment();
+}
+
+BOOL IsAnsiLeadByte(BYTE byte) {
+  const UINT forced = ForcedCodePageForTest();
+  if (forced != 0) return IsLeadByteInCodePage(forced, byte) ? TRUE : FALSE;
+  return (::IsDBCSLeadByte)(byte);
+}
+
+const char* NextAnsiChar(const char* p) {
+  if (*p == '\0') return p;
+  if (IsAnsiLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') return p + 2;
+  return p + 1;
+}
+
+char* NextAnsiChar(char* p) { return const_cast<char*>(NextAnsiChar(static_cast<const char*>(p))); }
+
+} // namespace brisko::platform
