@@ -89,8 +89,11 @@ BOOL CClientSocket::ConnectToHost(const char* host, int port, DWORD timeoutMs) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(static_cast<WORD>(port));
-  const int resolved = host == nullptr ? WSAHOST_NOT_FOUND
-                                       : getaddrinfo(host, service.c_str(), &hints, &found);
+  // An empty name is no host: Windows' resolver would answer it with the
+  // machine's own addresses.
+  const int resolved = host == nullptr || *host == '\0'
+                           ? WSAHOST_NOT_FOUND
+                           : getaddrinfo(host, service.c_str(), &hints, &found);
   if (resolved != 0) {
     // A cancelled lookup is no unknown name.
     m_nameNotFound = resolved != WSAEINTR;

@@ -158,6 +158,8 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
 TEST_F(CddbSourceTest, AServerNotReachedSaysHow) {
   SaturatedListener dropping; // its SYNs are dropped, as behind a firewall
   struct TestCase {
@@ -181,6 +183,7 @@ TEST_F(CddbSourceTest, AServerNotReachedSaysHow) {
     EXPECT_FALSE(outcome.clientRefused);
   }
 }
+#endif
 
 TEST_F(CddbSourceTest, TheNameIsTheSettingsOrElseTheHost) {
   CddbSourceSettings settings = Settings("127.0.0.1", 8880);

@@ -62,6 +62,8 @@ TEST_F(ClientSocketConnectTest, ConnectToHostTakesDottedAddressesAndNames) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: names answered from a test's host table (Windows resolves with its own getaddrinfo).
 TEST_F(ClientSocketConnectTest, ANameOnlyOnTheIPv6LoopbackConnects) {
   // The name exists only in this table: the machine's hosts file plays no part.
   const ScopedHostTable hosts{{{"cddb.v6only.test", {"::1"}}}};
@@ -79,7 +81,10 @@ TEST_F(ClientSocketConnectTest, ANameOnlyOnTheIPv6LoopbackConnects) {
   EXPECT_EQ(peer.Requests(), std::vector<std::string>{request});
   EXPECT_EQ(Elapsed(), 0u);
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: names answered from a test's host table (Windows resolves with its own getaddrinfo).
 TEST_F(ClientSocketConnectTest, TriesTheAddressesInTheResolversOrderUntilOneConnects) {
   // Each case: a name with ::1 first and 127.0.0.1 second, the peer on one
   // of them; whatever listens on the other fails.
@@ -100,7 +105,12 @@ TEST_F(ClientSocketConnectTest, TriesTheAddressesInTheResolversOrderUntilOneConn
   }
   EXPECT_EQ(Elapsed(), 0u);
 }
+#endif
 
+#ifndef _WIN32
+#ifndef _WIN32
+// Linux only: names answered from a test's host table (Windows resolves with its own getaddrinfo).
+// Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
 TEST_F(ClientSocketConnectTest, AnAddressThatDropsTheConnectionTakesTheConnectTimeOut) {
   // ::1 drops every SYN at the port where 127.0.0.1 answers.
   ScriptedPeer peer{PeerScript{}.SkipRequest(), &m_clock, Loopback::kIPv4};
@@ -118,7 +128,11 @@ TEST_F(ClientSocketConnectTest, AnAddressThatDropsTheConnectionTakesTheConnectTi
   }
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
+#endif
+#endif
 
+#ifndef _WIN32
+// Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
 TEST_F(ClientSocketConnectTest, AConnectionNotMadeInTimeFailsAndIsClosed) {
   for (const DWORD timeout : {DWORD{5000}, DWORD{1}, DWORD{0}}) {
     SCOPED_TRACE(timeout);
@@ -135,7 +149,10 @@ TEST_F(ClientSocketConnectTest, AConnectionNotMadeInTimeFailsAndIsClosed) {
     EXPECT_EQ(OpenDescriptorCount(), before);
   }
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: names answered from a test's host table (Windows resolves with its own getaddrinfo).
 TEST_F(ClientSocketConnectTest, ARefusedConnectionFailsAtOnce) {
   const ScopedHostTable hosts{{{"refusing.test", {"::1", "127.0.0.1"}}}};
   for (const char* host : {"127.0.0.1", "refusing.test"}) {
@@ -149,6 +166,7 @@ TEST_F(ClientSocketConnectTest, ARefusedConnectionFailsAtOnce) {
   }
   EXPECT_EQ(Elapsed(), 0u);
 }
+#endif
 
 TEST(ClientSocket, CloseIsHarmlessTwiceAndTheDestructorCloses) {
   const std::size_t before = OpenDescriptorCount();

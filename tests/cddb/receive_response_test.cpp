@@ -162,6 +162,7 @@ TEST_F(ReceiveResponseTest, MultiLineResponses) {
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.label);
+    if (c.lastError == WSAECONNRESET && !ScriptedPeer::ResetReachesTheReader()) continue;
     Check(c, Collect(c.script, c.singleLine));
   }
 }

@@ -105,6 +105,7 @@ TEST_F(RunCommandTest, FailuresOfTheExchangeLeaveTheirCodes) {
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.label);
+    if (*c.lastResponse == '\0' && !ScriptedPeer::ResetReachesTheReader()) continue; // the reset
     ScriptedPeer peer{c.script, &m_clock};
     const std::uint16_t port = c.lastError == WSAECONNREFUSED ? unused : peer.Port();
     TestClient client;
@@ -121,6 +122,8 @@ TEST_F(RunCommandTest, FailuresOfTheExchangeLeaveTheirCodes) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
 TEST_F(RunCommandTest, AConnectionNotMadeWithinTheClientsConnectTimeOutFails) {
   for (const DWORD timeout : {DWORD{5000}, DWORD{1234}}) {
     SCOPED_TRACE(timeout);
@@ -136,6 +139,7 @@ TEST_F(RunCommandTest, AConnectionNotMadeWithinTheClientsConnectTimeOutFails) {
     EXPECT_EQ(m_calls, 0);
   }
 }
+#endif
 
 TEST_F(RunCommandTest, AProxyGetsTheConnectionAndTheProxiedRequest) {
   ScriptedPeer peer{PeerScript{}.Send(kStatusAnswer).Close(), &m_clock};
@@ -219,6 +223,8 @@ TEST_F(RunCommandTest, CallsTheReaderThroughTheTableOfVirtualOperations) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: Windows has no limit on a process's sockets to lower.
 TEST_F(RunCommandTest, SocketCreationFailureLeavesItsCode) {
   TestClient client;
   // A first run outside the limit: UBSan's type check of a member call
@@ -235,6 +241,7 @@ TEST_F(RunCommandTest, SocketCreationFailureLeavesItsCode) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAEMFILE));
   EXPECT_EQ(client.m_lastError, 0);
 }
+#endif
 
 // A client whose hello cannot be built (as when memory runs out).
 class ThrowingHelloClient : public TestClient {

@@ -7,6 +7,12 @@
 
 #include <stdlib.h>
 
+#ifdef _WIN32
+#include <process.h>
+
+#include <atomic>
+#endif
+
 namespace brisko::test {
 
 // A temporary folder for the TOC files of virtual drives, removed with its
@@ -14,8 +20,20 @@ namespace brisko::test {
 class TocFileDir {
 public:
   TocFileDir() {
+#ifdef _WIN32
+    // No mkdtemp: a name of the process and a count, made if it is new.
+    static std::atomic<unsigned> count{0};
+    for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+      const std::filesystem::path path =
+          std::filesystem::temp_directory_path() /
+          ("brisko-toc-" + std::to_string(::_getpid()) + "-" + std::to_string(count.fetch_add(1)));
+      std::error_code error;
+      if (std::filesystem::create_directory(path, error)) m_path = path;
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "brisko-toc-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+#endif
   }
   ~TocFileDir() {
     std::error_code ignored;

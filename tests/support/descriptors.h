@@ -5,8 +5,11 @@
 
 namespace brisko::test {
 
-// How many descriptors the process has open now (entries of /proc/self/fd).
+// How many descriptors the process has open now (entries of /proc/self/fd;
+// on Windows the process's handle count).
 std::size_t OpenDescriptorCount();
+
+#ifndef _WIN32
 
 // How many of them are sockets. Qt opens descriptors of its own as it goes
 // (the event notifiers of its threads), so a test of socket handling under
@@ -29,5 +32,7 @@ public:
 private:
   unsigned long long m_oldSoftLimit = 0;
 };
+
+#endif // _WIN32
 
 } // namespace brisko::test

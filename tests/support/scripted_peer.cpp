@@ -10,12 +10,17 @@
 //===----------------------------------------------------------------------===//
 #include "tests/support/scripted_peer.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -57,16 +62,57 @@ PeerScript& PeerScript::SkipRequest() {
 
 namespace {
 
+// The few calls that differ between the hosts' sockets. A socket is kept
+// as an int on both: Windows' socket handles fit in 32 bits.
+#ifdef _WIN32
+using SocketLength = int;
+using ByteCount = int;
+constexpr int kDontWait = 0; // every socket of the peer is non-blocking
+constexpr int kNoSignal = 0;
+int SocketError() { return ::WSAGetLastError(); }
+void SetSocketError(int error) { ::WSASetLastError(error); }
+bool WouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINTR; }
+std::string SocketErrorText(int error) { return "Windows Sockets error " + std::to_string(error); }
+int CloseSocket(int fd) { return ::closesocket(static_cast<SOCKET>(fd)); }
+int MadeNonBlocking(SOCKET s) {
+  if (s == INVALID_SOCKET) return -1;
+  u_long on = 1;
+  ::ioctlsocket(s, FIONBIO, &on);
+  return static_cast<int>(s);
+}
+int OpenStreamSocket(int family) { return MadeNonBlocking(::socket(family, SOCK_STREAM, 0)); }
+int AcceptConnection(int listenFd) {
+  return MadeNonBlocking(::accept(static_cast<SOCKET>(listenFd), nullptr, nullptr));
+}
+int PollSockets(pollfd* watched, ULONG count, int timeoutMs) { return ::WSAPoll(watched, count, timeoutMs); }
+#else
+using SocketLength = socklen_t;
+using ByteCount = std::size_t;
+constexpr int kDontWait = MSG_DONTWAIT;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+int SocketError() { return errno; }
+void SetSocketError(int error) { errno = error; }
+bool WouldBlock(int error) { return error == EAGAIN || error == EINTR; }
+std::string SocketErrorText(int error) { return std::strerror(error); }
+int CloseSocket(int fd) { return ::close(fd); }
+int OpenStreamSocket(int family) { return ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+int AcceptConnection(int listenFd) { return ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+int PollSockets(pollfd* watched, nfds_t count, int timeoutMs) { return ::poll(watched, count, timeoutMs); }
+#endif
+
 [[noreturn]] void Throw(const char* what) {
-  throw std::runtime_error(std::string{"ScriptedPeer: "} + what + ": " + std::strerror(errno));
+  throw std::runtime_error(std::string{"ScriptedPeer: "} + what + ": " + SocketErrorText(SocketError()));
 }
 
 int ListenOnLoopback(std::uint16_t& port, Loopback loopback = Loopback::kIPv4) {
   const bool ipv6 = loopback == Loopback::kIPv6;
-  const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const int fd = OpenStreamSocket(ipv6 ? AF_INET6 : AF_INET);
   if (fd < 0) Throw("socket");
+#ifndef _WIN32
+  // On Windows SO_REUSEADDR would let another socket take the port from us.
   const int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -75,12 +121,12 @@ int ListenOnLoopback(std::uint16_t& port, Loopback loopback = Loopback::kIPv4) {
   address6.sin6_addr = in6addr_loopback;
   sockaddr* const name = ipv6 ? reinterpret_cast<sockaddr*>(&address6)
                               : reinterpret_cast<sockaddr*>(&address);
-  socklen_t size = ipv6 ? sizeof address6 : sizeof address;
+  SocketLength size = ipv6 ? sizeof address6 : sizeof address;
   if (::bind(fd, name, size) != 0 || ::listen(fd, SOMAXCONN) != 0 ||
       ::getsockname(fd, name, &size) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
+    const int error = SocketError();
+    CloseSocket(fd);
+    SetSocketError(error);
     Throw("listen");
   }
   port = ntohs(ipv6 ? address6.sin6_port : address.sin_port);
@@ -150,7 +196,7 @@ private:
   };
 
   static void CloseFd(int& fd) {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) CloseSocket(fd);
     fd = -1;
   }
 
@@ -160,12 +206,20 @@ private:
         std::lock_guard lock{m_mutex};
         Advance(RealNowMs());
       }
-      pollfd watched[2] = {{m_listenFd, POLLIN, 0}, {-1, POLLIN | POLLOUT, 0}};
+      pollfd watched[2] = {};
+      watched[0].fd = m_listenFd;
+      watched[0].events = POLLIN;
+      watched[1].fd = -1;
+      watched[1].events = POLLIN | POLLOUT;
+      int count = 1;
       {
         std::lock_guard lock{m_mutex};
-        if (m_current) watched[1].fd = m_current->fd;
+        if (m_current) {
+          watched[1].fd = m_current->fd;
+          count = 2;
+        }
       }
-      ::poll(watched, 2, 1);
+      PollSockets(watched, count, 1);
     }
   }
 
@@ -179,10 +233,10 @@ private:
   }
 
   bool AcceptNext(std::uint64_t now) {
-    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = AcceptConnection(m_listenFd);
     if (fd < 0) return false;
     const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     m_requests.emplace_back();
     if (m_nextScript >= m_scripts.size()) {
       m_held.push_back(fd);
@@ -205,7 +259,7 @@ private:
     std::string& request = m_requests[session.request];
     char buffer[65536];
     for (;;) {
-      const ssize_t n = ::recv(session.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+      const auto n = ::recv(session.fd, buffer, sizeof buffer, kDontWait);
       if (n > 0) {
         // Search only the new bytes and the three before them.
         const std::size_t from = request.size() > 3 ? request.size() - 3 : 0;
@@ -214,7 +268,7 @@ private:
         continue;
       }
       if (n == 0) return true;
-      return errno != EAGAIN && errno != EINTR;
+      return !WouldBlock(SocketError());
     }
   }
 
@@ -239,11 +293,11 @@ private:
       switch (step.kind) {
       case PeerScript::StepKind::kSend:
         while (session.sent < step.bytes.size()) {
-          const ssize_t n = ::send(session.fd, step.bytes.data() + session.sent,
-                                   step.bytes.size() - session.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+          const auto n = ::send(session.fd, step.bytes.data() + session.sent,
+                                static_cast<ByteCount>(step.bytes.size() - session.sent), kNoSignal | kDontWait);
           if (n > 0) {
             session.sent += static_cast<std::size_t>(n);
-          } else if (errno == EAGAIN || errno == EINTR) {
+          } else if (WouldBlock(SocketError())) {
             return false; // the reader has not drained enough yet
           } else {
             session.sent = step.bytes.size(); // the reader is gone; nothing more to deliver
@@ -259,14 +313,14 @@ private:
       case PeerScript::StepKind::kClose: {
         // Drain what the reader sent, so the close is a FIN and not a reset.
         char sink[4096];
-        while (::recv(session.fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
+        while (::recv(session.fd, sink, sizeof sink, kDontWait) > 0) {
         }
         CloseFd(session.fd);
         return true;
       }
       case PeerScript::StepKind::kReset: {
         const linger abort{1, 0};
-        ::setsockopt(session.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        ::setsockopt(session.fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
         CloseFd(session.fd);
         return true;
       }
@@ -315,10 +369,20 @@ std::size_t ScriptedPeer::AcceptedCount() const { return m_impl->AcceptedCount()
 
 void ScriptedPeer::Tick(std::uint64_t nowMs) { m_impl->Tick(nowMs); }
 
+bool ScriptedPeer::ResetReachesTheReader() {
+#ifdef _WIN32
+  // Wine's ntdll names its version; Windows' has no such export.
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
+#else
+  return true;
+#endif
+}
+
 std::uint16_t ScriptedPeer::UnusedPort() {
   std::uint16_t port = 0;
   const int fd = ListenOnLoopback(port);
-  ::close(fd);
+  CloseSocket(fd);
   return port;
 }
 

@@ -83,6 +83,11 @@ public:
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
+  // Whether the reader sees a Reset step as a reset. Wine (8.0) closes a
+  // socket whose linger time is zero without sending one, so the reader
+  // sees nothing at all; Linux and Windows itself send it.
+  static bool ResetReachesTheReader();
+
   // The port it listens on, on 127.0.0.1 (or ::1).
   std::uint16_t Port() const;
 
