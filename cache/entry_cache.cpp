@@ -15,6 +15,13 @@
 
 namespace {
 
+// Paths are shown to the user as the system writes them.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
 bool Lists(const std::vector<std::uint32_t>& ids, std::uint32_t id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -57,7 +64,7 @@ CCacheSearch CEntryCache::Find(const CDiscKey& key) const {
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     for (const std::string& category : CategoryNames(folder, search.warnings)) {
-      const std::string path = folder + "/" + category + "/" + fileName;
+      const std::string path = folder + kSeparator + category + kSeparator + fileName;
       CDiscEntry entry;
       std::string problem;
       std::vector<std::uint32_t> listed;
@@ -90,8 +97,8 @@ bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const 
                        "\" is no folder name");
     return false;
   }
-  const std::string categoryFolder = m_settings.folder + "/" + category;
-  const std::string path = categoryFolder + "/" + fileName;
+  const std::string categoryFolder = m_settings.folder + kSeparator + category;
+  const std::string path = categoryFolder + kSeparator + fileName;
   const std::string notStored = "entry " + category + "/" + fileName + " not stored: ";
 
   CDiscEntry kept = entry;
@@ -114,7 +121,7 @@ bool CEntryCache::Store(const std::string& category, const CDiscKey& key, const 
   std::vector<std::string> ignored;
   for (const std::string& other : CategoryNames(m_settings.folder, ignored)) {
     if (other == category) continue;
-    const std::string otherPath = m_settings.folder + "/" + other + "/" + fileName;
+    const std::string otherPath = m_settings.folder + kSeparator + other + kSeparator + fileName;
     CDiscEntry otherEntry;
     std::string otherProblem;
     std::vector<std::uint32_t> listed;

@@ -41,25 +41,66 @@ class ScopedVariable {
 public:
   ScopedVariable(const char* name, const char* value) : m_name{name} {
     if (const char* old = std::getenv(name)) m_old = old;
-    if (value != nullptr)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
+    Set(name, value);
   }
-  ~ScopedVariable() {
-    if (m_old)
-      setenv(m_name, m_old->c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
+  ~ScopedVariable() { Set(m_name, m_old ? m_old->c_str() : nullptr); }
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    // An empty value removes the variable there.
+    _putenv_s(name, value != nullptr ? value : "");
+#else
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+#endif
+  }
+
   const char* m_name;
   std::optional<std::string> m_old;
 };
 
+TEST(CacheSettings, TheWindowsFolderIsBelowAnAbsoluteLocalAppData) {
+  struct TestCase {
+    const char* localAppData;
+    const char* folder;
+  };
+  const TestCase cases[] = {
+      {"C:\\Users\\me\\AppData\\Local", "C:\\Users\\me\\AppData\\Local\\brisko\\cache"},
+      {"d:/profiles/me", "d:/profiles/me\\brisko\\cache"},
+      {"\\\\server\\me", "\\\\server\\me\\brisko\\cache"},
+      // Unset, empty or relative: no cache, rather than one below the current folder.
+      {nullptr, ""},
+      {"", ""},
+      {"AppData\\Local", ""},
+      {"C:AppData", ""},
+      {"\\AppData", ""},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.localAppData != nullptr ? c.localAppData : "(unset)");
+    EXPECT_EQ(WindowsCacheFolderFor(c.localAppData), c.folder);
+  }
+}
+
+#ifdef _WIN32
+TEST(CacheSettings, DefaultsAreOnWithTheFolderFromLocalAppDataAndNoCddbFolder) {
+  {
+    ScopedVariable local{"LOCALAPPDATA", "C:\\Users\\me\\AppData\\Local"};
+    ScopedVariable home{"HOME", "C:\\Users\\me"};
+    const CacheSettings settings = DefaultCacheSettings();
+    EXPECT_TRUE(settings.enabled);
+    EXPECT_EQ(settings.folder, "C:\\Users\\me\\AppData\\Local\\brisko\\cache");
+    EXPECT_EQ(settings.cddbFolder, "");
+  }
+  ScopedVariable local{"LOCALAPPDATA", nullptr};
+  const CacheSettings settings = DefaultCacheSettings();
+  EXPECT_EQ(settings.folder, "");
+}
+#else
 TEST(CacheSettings, DefaultsAreOnWithFoldersFromTheEnvironment) {
   {
     ScopedVariable xdg{"XDG_CACHE_HOME", nullptr};
@@ -76,5 +117,6 @@ TEST(CacheSettings, DefaultsAreOnWithFoldersFromTheEnvironment) {
   EXPECT_EQ(settings.folder, "");
   EXPECT_EQ(settings.cddbFolder, "");
 }
+#endif
 
 } // namespace

@@ -7,10 +7,12 @@
 // never written.
 //
 //===----------------------------------------------------------------------===//
+#ifndef _WIN32
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +48,7 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return files;
 }
 
+#ifndef _WIN32
 unsigned Permissions(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -79,6 +82,7 @@ std::string InChildWithoutRoot(const std::function<std::string()>& run) {
   ::waitpid(child, &status, 0);
   return result;
 }
+#endif // _WIN32
 
 class EntryCacheTest : public testing::Test {
 protected:
@@ -104,7 +108,7 @@ protected:
   }
 
   std::string CachePath(const std::string& category) const {
-    return m_settings.folder + "/" + category + "/1a033903";
+    return (fs::path{m_settings.folder} / category / "1a033903").string();
   }
 
   // A file for the sample disc under `category` in the cache folder, made
@@ -256,11 +260,14 @@ TEST_F(EntryCacheTest, ReplacesTheDiscsEntryAndItsCopiesUnderOtherCategories) {
   // shares the ID stays; no temporary file is left behind.
   std::vector<std::string> files;
   for (const auto& item : fs::recursive_directory_iterator(m_settings.folder))
-    if (item.is_regular_file()) files.push_back(fs::relative(item.path(), m_settings.folder).string());
+    if (item.is_regular_file())
+      files.push_back(fs::relative(item.path(), m_settings.folder).generic_string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"folk/1a033903", "jazz/1a033903"}));
 }
 
+#ifndef _WIN32
+// Linux only: POSIX modes (on Windows the folder's access list, inherited from %LOCALAPPDATA%, keeps others out).
 TEST_F(EntryCacheTest, WritesPrivateFilesAndFoldersWhateverTheUmask) {
   for (mode_t mask : {mode_t{0}, mode_t{022}}) {
     SCOPED_TRACE("umask " + std::to_string(mask));
@@ -275,7 +282,10 @@ TEST_F(EntryCacheTest, WritesPrivateFilesAndFoldersWhateverTheUmask) {
     EXPECT_EQ(Permissions(CachePath("rock")), 0600u);
   }
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: POSIX modes (on Windows the folder's access list, inherited from %LOCALAPPDATA%, keeps others out).
 // The caller shows its answer all the same; the cache only says why it
 // could not keep it.
 TEST_F(EntryCacheTest, StoringIntoAReadOnlyFolderFailsWithAWarning) {
@@ -312,6 +322,7 @@ TEST_F(EntryCacheTest, StoringIntoAReadOnlyFolderFailsWithAWarning) {
     EXPECT_FALSE(fs::exists(CachePath("rock")));
   }
 }
+#endif
 
 TEST_F(EntryCacheTest, ReadsTheCddbFolderButNeverWritesIt) {
   const fs::path cddbFile = fs::path{m_settings.cddbFolder} / "folk" / "1a033903";
@@ -437,8 +448,15 @@ TEST_F(EntryCacheTest, LeavesNoTemporaryFileWhenTheRenameFails) {
   fs::create_directories(fs::path{CachePath("rock")} / "in the way");
   std::vector<std::string> warnings;
   EXPECT_FALSE(Cache().Store("rock", kSampleKey, SampleEntry(), warnings));
+#ifdef _WIN32
+  // The reason is the system's text, in the system's language.
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("entry rock/1a033903 not stored: " + CachePath("rock") + ": ", 0), 0u)
+      << warnings[0];
+#else
   EXPECT_EQ(warnings, std::vector<std::string>{"entry rock/1a033903 not stored: " + CachePath("rock") +
                                                ": Is a directory"});
+#endif
   std::vector<std::string> names;
   for (const auto& item : fs::directory_iterator(m_settings.folder + "/rock"))
     names.push_back(item.path().filename().string());

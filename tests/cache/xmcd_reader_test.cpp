@@ -190,6 +190,8 @@ protected:
   void TearDown() override { std::filesystem::remove_all(m_dir); }
 };
 
+#ifndef _WIN32
+// Linux only: FIFOs and symbolic links beside the entries.
 TEST_F(XmcdFileTest, ReadsARegularFileAndRefusesEverythingElse) {
   ScopedCodePage codePage{CP_UTF8};
   WriteAll((m_dir / "good").string(), SampleText());
@@ -225,5 +227,6 @@ TEST_F(XmcdFileTest, ReadsARegularFileAndRefusesEverythingElse) {
     }
   }
 }
+#endif
 
 } // namespace
