@@ -7,7 +7,9 @@
 #include "cdtext/cd_text_source.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32 // the fake Linux drive
 #include <linux/cdrom.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -16,7 +18,9 @@
 #include "cdtext/cd_text_reader.h"
 #include "platform/mci/drive_map.h"
 #include "platform/mci/mci_for_test.h"
+#ifndef _WIN32 // the fake Linux drive
 #include "tests/platform/fake_cdrom_drive.h"
+#endif
 #include "tests/platform/toc_file_dir.h"
 
 namespace {
@@ -24,9 +28,13 @@ namespace {
 using brisko::cdtext::CdTextPreference;
 using brisko::platform::DriveKind;
 using brisko::platform::DriveMap;
+#ifndef _WIN32 // the fake Linux drive
 using brisko::platform::ScopedCdromSystem;
+#endif
 using brisko::platform::ScopedDriveMap;
+#ifndef _WIN32 // the fake Linux drive
 using brisko::test::FakeCdromDrive;
+#endif
 using brisko::test::TocFileDir;
 
 std::string FileText(const std::string& path) {
@@ -125,6 +133,8 @@ TEST_F(CdTextSourceTest, NoDiscAndNoCdTextAreToldApart) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: the Linux backend over a fake drive.
 TEST(CdTextSourceOnARealDriveTest, ReadsThePacketAnswerAndTakesARefusalAsNoCdText) {
   FakeCdromDrive drive;
   drive.tracks = {{150}, {19157}, {40795}};
@@ -155,6 +165,7 @@ TEST(CdTextSourceOnARealDriveTest, ReadsThePacketAnswerAndTakesARefusalAsNoCdTex
   EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp("D:", entry).result, SourceResult::NoDisc);
   EXPECT_EQ(drive.OpenDescriptors(), 0);
 }
+#endif
 
 TEST(CdTextSampleTest, TheSampleDiscCarriesAnEnglishAndAJapaneseBlock) {
   const std::string sample = FileText(std::string{BRISKO_SAMPLE_DISCS} + "/sample.cdt");

@@ -1,5 +1,7 @@
 //===- tests/disc/disc_id_test.cpp ----------------------------------------===//
+#ifndef _WIN32
 #include <discid/discid.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +70,8 @@ TEST(ComputeDiscId, EmptyTocIsZero) {
   EXPECT_EQ(CCddbClient::ComputeDiscId(Toc{}), 0u);
 }
 
+#ifndef _WIN32
+// Linux only: libdiscid, the oracle, is not built for Windows.
 TEST(ComputeDiscId, AgreesWithLibdiscidOnRandomDiscs) {
   // libdiscid's freedb ID is an independent implementation of the same sum.
   std::mt19937 random{20261215};
@@ -97,6 +101,7 @@ TEST(ComputeDiscId, AgreesWithLibdiscidOnRandomDiscs) {
   discid_free(oracle);
   EXPECT_EQ(compared, kDiscs);
 }
+#endif
 
 TEST(GetDiscId, ReadsTheDiscAndKeepsTheOldIdOnFailure) {
   TocFileDir dir;

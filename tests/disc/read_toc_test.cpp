@@ -13,7 +13,9 @@
 #include "platform/mci/cdaudio_device_p.h"
 #include "platform/mci/drive_map.h"
 #include "platform/mci/mci_for_test.h"
+#ifndef _WIN32 // the fake Linux drive
 #include "tests/platform/fake_cdrom_drive.h"
+#endif
 #include "tests/support/descriptors.h"
 #include "tests/platform/toc_file_dir.h"
 
@@ -24,10 +26,14 @@ using brisko::platform::DriveKind;
 using brisko::platform::DriveMap;
 using brisko::platform::DriveMapEntry;
 using brisko::platform::OpenMciDeviceCount;
+#ifndef _WIN32 // the fake Linux drive
 using brisko::platform::ScopedCdromSystem;
+#endif
 using brisko::platform::ScopedDriveMap;
 using brisko::platform::SetCdAudioDeviceOpenerForTest;
+#ifndef _WIN32 // the fake Linux drive
 using brisko::test::FakeCdromDrive;
+#endif
 using brisko::test::OpenDescriptorCount;
 using brisko::test::TocFileDir;
 
@@ -116,6 +122,8 @@ TEST_F(ReadTocTest, AnEmptyDriveStringIsStillPassedAsTheElement) {
   EXPECT_EQ(m_client.m_lastError, Code(MCIERR_NO_SUCH_DRIVE));
 }
 
+#ifndef _WIN32
+// Linux only: the Linux backend over a fake drive.
 class ReadTocFromDriveTest : public ReadTocTest {
 protected:
   ReadTocFromDriveTest() {
@@ -126,7 +134,10 @@ protected:
   ScopedCdromSystem m_seam{m_drive};
   ScopedDriveMap m_map{DriveMap{{{'D', "/dev/sr0", DriveKind::CdromDevice}}, {}}};
 };
+#endif
 
+#ifndef _WIN32
+// Linux only: the Linux backend over a fake drive.
 TEST_F(ReadTocFromDriveTest, ReadsARealDrive) {
   Toc toc;
   ASSERT_EQ(m_client.ReadToc(toc, "D:"), TRUE);
@@ -137,7 +148,10 @@ TEST_F(ReadTocFromDriveTest, ReadsARealDrive) {
   EXPECT_EQ(id, 0x1A033903u);
   EXPECT_EQ(m_drive.OpenDescriptors(), 0);
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: the Linux backend over a fake drive.
 TEST_F(ReadTocFromDriveTest, NoDiscOrADataDiscFailsTheRead) {
   struct TestCase {
     int status;
@@ -160,7 +174,10 @@ TEST_F(ReadTocFromDriveTest, NoDiscOrADataDiscFailsTheRead) {
     EXPECT_EQ(m_drive.OpenDescriptors(), 0);
   }
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: the Linux backend over a fake drive.
 TEST_F(ReadTocFromDriveTest, ADriveFailingAnywhereMidReadLeavesNothing) {
   Toc toc;
   ASSERT_EQ(m_client.ReadToc(toc, "D:"), TRUE);
@@ -179,6 +196,7 @@ TEST_F(ReadTocFromDriveTest, ADriveFailingAnywhereMidReadLeavesNothing) {
     EXPECT_EQ(drive.OpenDescriptors(), 0);
   }
 }
+#endif
 
 // A device that answers from a script: `count` tracks a minute apart, and a
 // failure at the given status query (counting from 1), for answers no real

@@ -6,7 +6,7 @@
 namespace brisko::test {
 
 // How many descriptors the process has open now (entries of /proc/self/fd;
-// on Windows the process's handle count).
+// on Windows its handles of type "File": files, devices, sockets).
 std::size_t OpenDescriptorCount();
 
 #ifndef _WIN32
