@@ -77,7 +77,7 @@ DriveMap CurrentDriveMap() {
     std::lock_guard lock{g_testMapMutex};
     if (g_testMap) return *g_testMap;
   }
-  if (const char* text = std::getenv("BRISKO_DRIVES")) return ParseDriveMap(text);
+  if (const std::optional<std::string> text = DrivesVariable()) return ParseDriveMap(*text);
   return DriveMapFromKernel();
 }
 

@@ -84,6 +84,11 @@ DriveMap ParseDriveMap(const std::string& text);
 // system's CD-ROM drives under their letters.
 DriveMap DriveMapFromKernel();
 
+// The value of BRISKO_DRIVES; empty when it is set but empty, nullopt when
+// it is unset. (On Windows read from the system's environment: the C
+// runtime's copy cannot hold an empty variable.)
+std::optional<std::string> DrivesVariable();
+
 // The map in force: the test map if one is set, else BRISKO_DRIVES, else the kernel's.
 DriveMap CurrentDriveMap();
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -121,6 +122,11 @@ DriveMap DriveMapFromDeviceNames(std::vector<std::string> names) {
     ++letter;
   }
   return map;
+}
+
+std::optional<std::string> DrivesVariable() {
+  if (const char* text = std::getenv("BRISKO_DRIVES")) return std::string{text};
+  return std::nullopt;
 }
 
 DriveMap DriveMapFromKernel() {

@@ -11,6 +11,19 @@
 
 namespace brisko::platform {
 
+std::optional<std::string> DrivesVariable() {
+  ::SetLastError(0);
+  const DWORD size = ::GetEnvironmentVariableA("BRISKO_DRIVES", nullptr, 0);
+  if (size == 0) {
+    if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string{};
+  }
+  std::string value(size, '\0');
+  const DWORD length = ::GetEnvironmentVariableA("BRISKO_DRIVES", value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
 DriveMap DriveMapFromKernel() {
   DriveMap map;
   std::vector<char> roots(::GetLogicalDriveStringsA(0, nullptr) + 1, '\0');

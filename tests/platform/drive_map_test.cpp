@@ -2,6 +2,8 @@
 #include "platform/mci/drive_map.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,7 +18,9 @@ namespace {
 using brisko::platform::DriveKind;
 using brisko::platform::DriveLetterFromRoot;
 using brisko::platform::DriveMap;
+#ifndef _WIN32
 using brisko::platform::DriveMapFromDeviceNames;
+#endif
 using brisko::platform::ParseDriveMap;
 using brisko::platform::ScopedDriveMap;
 
@@ -73,6 +77,8 @@ TEST(DriveMap, ParsesEntriesAndReportsMalformedOnes) {
   EXPECT_EQ(map.Find('E'), nullptr);
 }
 
+#ifndef _WIN32
+// Linux only: kernel device names.
 TEST(DriveMap, KernelDrivesTakeLettersFromDInDeviceNameOrder) {
   struct TestCase {
     std::vector<std::string> names;
@@ -101,7 +107,10 @@ TEST(DriveMap, KernelDrivesTakeLettersFromDInDeviceNameOrder) {
   ASSERT_EQ(map.problems.size(), 1u);
   EXPECT_EQ(map.problems[0].entry, "sr23");
 }
+#endif
 
+#ifndef _WIN32
+// Linux only: /dev paths, symbolic links and cdda URIs.
 TEST(DriveMap, NamesADriveAsAUserOrADesktopNamesIt) {
   // Drives that are not on this machine (/dev/brisko-*) are named by their
   // path as written; a TOC file also through a link to it, as /dev/cdrom
@@ -133,6 +142,7 @@ TEST(DriveMap, NamesADriveAsAUserOrADesktopNamesIt) {
     EXPECT_EQ(brisko::platform::DriveLetterFromName(map, c.name), c.letter);
   }
 }
+#endif
 
 TEST(DriveType, RootsOfMappedLettersAreCdromDrives) {
   ScopedDriveMap drives{ParseDriveMap("D=/dev/sr0;F=/tmp/x.toc;G=")};
@@ -142,9 +152,15 @@ TEST(DriveType, RootsOfMappedLettersAreCdromDrives) {
   };
   const TestCase cases[] = {
       {"D:", DRIVE_CDROM},       {"d:", DRIVE_CDROM},       {"D:\\", DRIVE_CDROM},
-      {"F:", DRIVE_CDROM},       {"E:", DRIVE_NO_ROOT_DIR}, {"C:", DRIVE_NO_ROOT_DIR},
-      {"G:", DRIVE_NO_ROOT_DIR}, {"D", DRIVE_UNKNOWN},      {"D:x", DRIVE_UNKNOWN},
+      {"F:", DRIVE_CDROM},       {"E:", DRIVE_NO_ROOT_DIR}, {"G:", DRIVE_NO_ROOT_DIR},
+#ifdef _WIN32
+      // The system's own drive, and what is no root, are the system's to answer.
+      {"C:", DRIVE_FIXED},
+#else
+      {"C:", DRIVE_NO_ROOT_DIR},
+      {"D", DRIVE_UNKNOWN},      {"D:x", DRIVE_UNKNOWN},
       {"", DRIVE_UNKNOWN},       {"1:", DRIVE_UNKNOWN},     {nullptr, DRIVE_UNKNOWN},
+#endif
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.root == nullptr ? "nullptr" : c.root);
@@ -153,23 +169,42 @@ TEST(DriveType, RootsOfMappedLettersAreCdromDrives) {
   EXPECT_EQ(DriveLetterFromRoot("e:\\"), 'E');
 }
 
+// Sets BRISKO_DRIVES; nullptr removes it.
+void SetDrives(const char* value) {
+#ifdef _WIN32
+  // The system's environment, which can hold a variable set but empty.
+  ::SetEnvironmentVariableA("BRISKO_DRIVES", value);
+#else
+  if (value != nullptr)
+    ::setenv("BRISKO_DRIVES", value, 1);
+  else
+    ::unsetenv("BRISKO_DRIVES");
+#endif
+}
+
 TEST(DriveType, FollowsBriskoDrivesInTheEnvironment) {
-  const char* saved = std::getenv("BRISKO_DRIVES");
-  const std::string previous = saved != nullptr ? saved : "";
-  ::setenv("BRISKO_DRIVES", "E=/tmp/a.toc;junk;H=/dev/sr1", 1);
+  const std::optional<std::string> saved = brisko::platform::DrivesVariable();
+  const std::string previous = saved.value_or("");
+  SetDrives("E=/tmp/a.toc;junk;H=/dev/sr1");
+#ifdef _WIN32
+  EXPECT_NE(GetDriveTypeA("D:"), DRIVE_CDROM);
+#else
   EXPECT_EQ(GetDriveTypeA("D:"), DRIVE_NO_ROOT_DIR);
+#endif
   EXPECT_EQ(GetDriveTypeA("E:"), DRIVE_CDROM);
   EXPECT_EQ(GetDriveTypeA("H:"), DRIVE_CDROM);
   // Set but empty: no drives at all, whatever the machine has.
-  ::setenv("BRISKO_DRIVES", "", 1);
+  SetDrives("");
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const char root[] = {letter, ':', '\0'};
+#ifdef _WIN32
+    // The system's own disks stay what they are; no letter is a CD drive.
+    EXPECT_NE(GetDriveTypeA(root), DRIVE_CDROM) << root;
+#else
     EXPECT_EQ(GetDriveTypeA(root), DRIVE_NO_ROOT_DIR) << root;
+#endif
   }
-  if (saved != nullptr)
-    ::setenv("BRISKO_DRIVES", previous.c_str(), 1);
-  else
-    ::unsetenv("BRISKO_DRIVES");
+  SetDrives(saved ? previous.c_str() : nullptr);
 }
 
 } // namespace

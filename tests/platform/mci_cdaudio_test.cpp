@@ -28,7 +28,7 @@ using brisko::test::TocFileDir;
 constexpr const char* kThreeTracks = "# three tracks\n1 3 62036 150 19157 40795\n";
 
 MCIERROR OpenDrive(const char* element, MCIDEVICEID& id) {
-  MCI_OPEN_PARMS open;
+  MCI_OPEN_PARMS open{};
   open.lpstrDeviceType = "cdaudio";
   open.lpstrElementName = element;
   DWORD flags = MCI_OPEN_TYPE | MCI_OPEN_SHAREABLE;
@@ -39,7 +39,7 @@ MCIERROR OpenDrive(const char* element, MCIDEVICEID& id) {
 }
 
 MCIERROR Status(MCIDEVICEID id, DWORD item, DWORD track, DWORD_PTR& value) {
-  MCI_STATUS_PARMS status;
+  MCI_STATUS_PARMS status{};
   status.dwItem = item;
   status.dwTrack = track;
   const DWORD flags = item == MCI_STATUS_NUMBER_OF_TRACKS ? MCI_STATUS_ITEM : MCI_STATUS_ITEM | MCI_TRACK;
@@ -72,7 +72,7 @@ TEST_F(CdAudioTest, ReportsTrackCountPositionsAndLengths) {
   MCIDEVICEID id = 0;
   ASSERT_EQ(OpenDrive("D:", id), 0u);
   EXPECT_NE(id, 0u);
-  MCI_SET_PARMS set;
+  MCI_SET_PARMS set{};
   set.dwTimeFormat = MCI_FORMAT_MSF;
   EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_SET_TIME_FORMAT, reinterpret_cast<DWORD_PTR>(&set)), 0u);
 
@@ -159,7 +159,7 @@ TEST_F(CdAudioTest, TheDriveDecidesWhatEveryStatusAnswers) {
     ScopedDriveMap drives{DriveMap{{{'E', path, DriveKind::ByPath}}, {}}};
     MCIDEVICEID id = 0;
     ASSERT_EQ(OpenDrive("E:", id), 0u);
-    MCI_SET_PARMS set;
+    MCI_SET_PARMS set{};
     set.dwTimeFormat = MCI_FORMAT_MSF;
     EXPECT_EQ(mciSendCommand(id, MCI_SET, MCI_SET_TIME_FORMAT, reinterpret_cast<DWORD_PTR>(&set)), 0u);
     DWORD_PTR value = 0;
@@ -170,6 +170,8 @@ TEST_F(CdAudioTest, TheDriveDecidesWhatEveryStatusAnswers) {
   }
 }
 
+#ifndef _WIN32
+// Linux only: FIFOs, directory modes and the root user.
 TEST_F(CdAudioTest, OpenFailsForDrivesThatCannotBeRead) {
   const std::string directory = m_dir.Path("a-folder");
   ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
@@ -208,6 +210,7 @@ TEST_F(CdAudioTest, OpenFailsForDrivesThatCannotBeRead) {
     if (c.expected == 0) Close(id);
   }
 }
+#endif
 
 TEST_F(CdAudioTest, WithoutAnElementTheFirstDriveOpens) {
   DriveMap map;
@@ -232,29 +235,29 @@ TEST_F(CdAudioTest, UnknownCommandsFlagsAndRecordsAreRefused) {
   MCIDEVICEID id = 0;
   ASSERT_EQ(OpenDrive("D:", id), 0u);
 
-  MCI_OPEN_PARMS open;
+  MCI_OPEN_PARMS open{};
   open.lpstrDeviceType = "cdaudio";
   open.lpstrElementName = "D:";
-  MCI_OPEN_PARMS waveOpen;
+  MCI_OPEN_PARMS waveOpen{};
   waveOpen.lpstrDeviceType = "waveaudio";
-  MCI_OPEN_PARMS upperOpen;
+  MCI_OPEN_PARMS upperOpen{};
   upperOpen.lpstrDeviceType = "CDAudio";
-  MCI_OPEN_PARMS noType;
-  MCI_OPEN_PARMS noElement;
+  MCI_OPEN_PARMS noType{};
+  MCI_OPEN_PARMS noElement{};
   noElement.lpstrDeviceType = "cdaudio";
-  MCI_SET_PARMS msf;
+  MCI_SET_PARMS msf{};
   msf.dwTimeFormat = MCI_FORMAT_MSF;
-  MCI_SET_PARMS milliseconds;
+  MCI_SET_PARMS milliseconds{};
   milliseconds.dwTimeFormat = 0;
-  MCI_STATUS_PARMS count;
+  MCI_STATUS_PARMS count{};
   count.dwItem = MCI_STATUS_NUMBER_OF_TRACKS;
-  MCI_STATUS_PARMS position;
+  MCI_STATUS_PARMS position{};
   position.dwItem = MCI_STATUS_POSITION;
   position.dwTrack = 1;
-  MCI_STATUS_PARMS length;
+  MCI_STATUS_PARMS length{};
   length.dwItem = MCI_STATUS_LENGTH;
   length.dwTrack = 1;
-  MCI_STATUS_PARMS mode;
+  MCI_STATUS_PARMS mode{};
   mode.dwItem = 4;
   mode.dwTrack = 1;
   auto record = [](auto& parms) { return reinterpret_cast<DWORD_PTR>(&parms); };

@@ -19,7 +19,10 @@ TEST(MciErrorFromErrno, MapsEachHostErrorToItsMciError) {
       {ENODEV, MCIERR_NO_SUCH_DRIVE},   {ENOTDIR, MCIERR_NO_SUCH_DRIVE},
       {EACCES, MCIERR_ACCESS_DENIED},   {EPERM, MCIERR_ACCESS_DENIED},
       {ENOTTY, MCIERR_NOT_A_CD_DRIVE},  {EISDIR, MCIERR_NOT_A_CD_DRIVE},
-      {ENOMEDIUM, MCIERR_DEVICE_NOT_READY}, {EBUSY, MCIERR_DEVICE_NOT_READY},
+#ifdef ENOMEDIUM // Linux's; Windows' C library has no such errno
+      {ENOMEDIUM, MCIERR_DEVICE_NOT_READY},
+#endif
+      {EBUSY, MCIERR_DEVICE_NOT_READY},
       {EIO, MCIERR_HARDWARE},           {EINVAL, MCIERR_HARDWARE},
       {EMFILE, MCIERR_OUT_OF_RESOURCES}, {ENOMEM, MCIERR_OUT_OF_RESOURCES},
       // Unlisted values are reported, never taken for success.
