@@ -1,0 +1,287 @@
+//===- tests/afx/dialog_win32_test.cpp - The dialog layer on real Windows --===//
+//
+// A Windows program (run under Wine by run_on_display.sh) that shows the
+// tests' dialog through CDialog::DoModal, from the resources compiled out
+// of tests/afx/test_resources.cpp, and checks from inside the modal loop
+// what the system made of it: the window's size against the template's in
+// dialog units, the texts in the ANSI code page, the font of the template,
+// the tab order and the focus, the system menu, the combo box wrapper, the
+// message map (ON_BN_CLICKED, ON_MESSAGE), and the dialog keyboard: Escape
+// ends the first run through OnCancel, Enter the second through OnOK with
+// the edit box's text exchanged by DDX. The exit status is the number of
+// failed checks (0: all passed).
+//
+//===----------------------------------------------------------------------===//
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/ansi_text.h"
+#include "tests/afx/test_resources.h"
+
+namespace {
+
+constexpr UINT kCheckMessage = WM_APP + 1;
+constexpr UINT_PTR kVisibleTimer = 1;
+// Polls for the window to be shown, 20 ms apart: 10 s in all before giving up.
+constexpr int kMaxPolls = 500;
+
+class Checks {
+public:
+  void Expect(bool passed, const std::string& what) {
+    std::printf("%s %s\n", passed ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!passed) ++m_failures;
+  }
+  void ExpectText(const std::string& actual, const std::string& expected, const std::string& what) {
+    Expect(actual == expected, what + " (" + Hex(actual) + (actual == expected ? "" : " != " + Hex(expected)) + ")");
+  }
+  int Failures() const { return m_failures; }
+
+private:
+  static std::string Hex(const std::string& bytes) {
+    std::string out;
+    char buffer[4];
+    for (const unsigned char byte : bytes) {
+      std::snprintf(buffer, sizeof buffer, "%02X", byte);
+      out += buffer;
+    }
+    return out.empty() ? "empty" : out;
+  }
+  int m_failures = 0;
+};
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[256] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+class TestDialog : public CDialog {
+public:
+  enum class Ending { kEscape, kEnter };
+  TestDialog(Checks& checks, Ending ending) : CDialog(kTestDialog), m_checks(checks), m_ending(ending) {}
+
+  bool m_cancelled = false;
+  bool m_okayed = false;
+  bool m_otherClicked = false;
+  bool m_checked = false;
+  std::string m_editText;
+
+protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kCombo, m_combo);
+    DDX_Text(dx, kEdit, m_editText);
+  }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(m_hWnd, kVisibleTimer, 20, nullptr);
+    return TRUE;
+  }
+
+  void OnOK() override {
+    m_okayed = true;
+    CDialog::OnOK();
+  }
+  void OnCancel() override {
+    m_cancelled = true;
+    CDialog::OnCancel();
+  }
+  void OnOther() { m_otherClicked = true; }
+
+  // DialogBox shows the window once the queue is first empty after
+  // WM_INITDIALOG; the checks wait for that.
+  LRESULT OnTimer(WPARAM, LPARAM) {
+    if (!IsWindowVisible(m_hWnd) && ++m_polls < kMaxPolls) return 0;
+    KillTimer(m_hWnd, kVisibleTimer);
+    PostMessage(kCheckMessage);
+    return 0;
+  }
+
+  LRESULT OnCheck(WPARAM, LPARAM) {
+    m_checked = true;
+    m_checks.Expect(IsWindowVisible(m_hWnd) != FALSE, "the dialog is shown");
+    if (m_ending == Ending::kEscape)
+      CheckLayoutAndTexts();
+    else
+      EndWithEnter();
+    return 0;
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void CheckLayoutAndTexts();
+  void EndWithEnter();
+  void PostKey(WPARAM key) {
+    HWND focus = ::GetFocus();
+    m_checks.Expect(focus != nullptr, "a control has the focus before the key");
+    ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYDOWN, key, 1);
+    ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  }
+
+  Checks& m_checks;
+  Ending m_ending;
+  int m_polls = 0;
+  CComboBox m_combo;
+};
+
+BEGIN_MESSAGE_MAP(TestDialog, CDialog)
+  ON_BN_CLICKED(kOtherButton, &TestDialog::OnOther)
+  ON_MESSAGE(WM_TIMER, &TestDialog::OnTimer)
+  ON_MESSAGE(kCheckMessage, &TestDialog::OnCheck)
+END_MESSAGE_MAP()
+
+void TestDialog::CheckLayoutAndTexts() {
+  Checks& c = m_checks;
+  std::printf("ANSI code page %u\n", GetACP());
+
+  // The client area is the template's 140 x 96 dialog units in the
+  // template font's base units; the frame is what the styles add to it.
+  RECT units{0, 0, 140, 96};
+  MapDialogRect(m_hWnd, &units);
+  RECT client{};
+  GetClientRect(&client);
+  c.Expect(client.right == units.right && client.bottom == units.bottom,
+           "client " + RectText(client) + " == template 140x96 DLU mapped " + RectText(units));
+  RECT frame = client;
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE)));
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  c.Expect(window.right - window.left == frame.right - frame.left && window.bottom - window.top == frame.bottom - frame.top,
+           "window " + RectText(window) + " is the client framed: " + RectText(frame));
+  // A control at its place: the edit box at 4,40 sized 128 x 50.
+  RECT editUnits{4, 40, 4 + 128, 40 + 50};
+  MapDialogRect(m_hWnd, &editUnits);
+  RECT edit{};
+  GetWindowRect(GetDlgItem(kEdit), &edit);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+  c.Expect(edit.left == editUnits.left && edit.top == editUnits.top && edit.right == editUnits.right &&
+               edit.bottom == editUnits.bottom,
+           "edit box " + RectText(edit) + " == " + RectText(editUnits));
+
+  // The template's font record: 9 points at the screen's resolution.
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0)), sizeof font, &font);
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  c.Expect(font.lfHeight == height, "font height " + std::to_string(font.lfHeight) + " == " + std::to_string(height));
+  c.ExpectText(font.lfFaceName, "MS UI Gothic", "font face");
+
+  // Texts, as the program reads them: bytes of the ANSI code page.
+  std::string caption;
+  GetWindowText(caption);
+  c.ExpectText(caption, AnsiText(u8"テスト"), "caption in the ANSI code page");
+  if (GetACP() == 932) c.ExpectText(caption, "\x83\x65\x83\x58\x83\x67", "caption in code page 932");
+  c.ExpectText(ItemText(m_hWnd, kLabel), AnsiText(u8"ラベル"), "label");
+  c.ExpectText(ItemText(m_hWnd, IDCANCEL), "Cancel", "Cancel button");
+  std::string text;
+  c.Expect(LoadString(kTestString, text) != FALSE, "LoadString finds the string");
+  c.ExpectText(text, AnsiText(u8"文字列"), "LoadString text");
+  c.Expect(LoadString(999, text) == FALSE && text.empty(), "LoadString of a missing id");
+  c.Expect(LoadIcon(kTestIcon) != nullptr, "LoadIcon finds the icon");
+  c.Expect(LoadIcon(999) == nullptr, "LoadIcon of a missing id");
+
+  // The tab order is the template order of the WS_TABSTOP controls.
+  const int tabOrder[] = {IDCANCEL, kOtherButton, kCombo, kEdit, IDOK};
+  c.Expect(::GetFocus() == GetDlgItem(IDOK), "the first tab stop has the focus");
+  HWND item = GetDlgItem(IDOK);
+  std::string order;
+  bool inOrder = true;
+  for (const int id : tabOrder) {
+    item = GetNextDlgTabItem(m_hWnd, item, FALSE);
+    order += std::to_string(GetDlgCtrlID(item)) + " ";
+    inOrder = inOrder && GetDlgCtrlID(item) == id;
+  }
+  c.Expect(inOrder, "tab order after OK: " + order);
+
+  // The system menu is the window's own, and takes the program's items.
+  CMenu* menu = GetSystemMenu(FALSE);
+  c.Expect(menu != nullptr, "system menu");
+  if (menu != nullptr) {
+    const int count = menu->GetMenuItemCount();
+    const std::string itemText = AnsiText(u8"再取得(&R)");
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, 0x20, itemText);
+    std::string got;
+    menu->GetMenuString(static_cast<UINT>(count + 1), got, MF_BYPOSITION);
+    c.Expect(menu->GetMenuItemCount() == count + 2 && menu->GetMenuItemID(count + 1) == 0x20,
+             "system menu items appended after the system's " + std::to_string(count));
+    c.ExpectText(got, itemText, "system menu item text");
+  }
+
+  // The combo box wrapper, attached by DDX_Control, sorts (CBS_SORT).
+  c.Expect(m_combo.m_hWnd == GetDlgItem(kCombo), "DDX_Control attached the combo box");
+  m_combo.AddString("b");
+  m_combo.AddString("a");
+  const int index = m_combo.AddString("c");
+  c.Expect(index == 2 && m_combo.GetCurSel() == CB_ERR, "combo box: sorted insert, no selection");
+  m_combo.SetCurSel(0);
+  char first[8] = {};
+  m_combo.SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  c.Expect(m_combo.GetCurSel() == 0 && std::string(first) == "a", "combo box: selection and order");
+
+  // A click on a button reaches the map's ON_BN_CLICKED row.
+  ::SendMessage(GetDlgItem(kOtherButton), BM_CLICK, 0, 0);
+  c.Expect(m_otherClicked, "BM_CLICK on Other reaches ON_BN_CLICKED");
+
+  // Escape, as a key to the focused control: the dialog manager
+  // (IsDialogMessage in DialogBox's loop) makes it IDCANCEL.
+  ::SetFocus(GetDlgItem(IDOK));
+  PostKey(VK_ESCAPE);
+}
+
+void TestDialog::EndWithEnter() {
+  // Enter in the combo box's field presses the default button (IDOK); OnOK
+  // takes the edit box's text through DDX.
+  SetDlgItemText(kEdit, AnsiText(u8"日本語テキスト"));
+  ::SetFocus(GetDlgItem(kCombo));
+  PostKey(VK_RETURN);
+}
+
+class TestApp : public CWinApp {
+public:
+  BOOL InitInstance() override {
+    {
+      TestDialog dialog(m_checks, TestDialog::Ending::kEscape);
+      const INT_PTR result = dialog.DoModal();
+      m_checks.Expect(dialog.m_checked, "the checks ran inside the modal loop");
+      m_checks.Expect(result == IDCANCEL && dialog.m_cancelled && !dialog.m_okayed,
+                      "Escape ended the dialog through OnCancel (DoModal " + std::to_string(result) + ")");
+      m_checks.Expect(dialog.m_hWnd == nullptr, "the CDialog forgot its window");
+    }
+    {
+      TestDialog dialog(m_checks, TestDialog::Ending::kEnter);
+      const INT_PTR result = dialog.DoModal();
+      m_checks.Expect(result == IDOK && dialog.m_okayed && !dialog.m_cancelled,
+                      "Enter ended the dialog through OnOK (DoModal " + std::to_string(result) + ")");
+      m_checks.Expect(dialog.m_editText == AnsiText(u8"日本語テキスト"), "DDX_Text took the edit box's text");
+    }
+    CDialog missing(4242);
+    m_checks.Expect(missing.DoModal() == -1, "DoModal of a missing template gives -1");
+    return FALSE;
+  }
+  int ExitInstance() override {
+    std::printf("%d failed\n", m_checks.Failures());
+    return m_checks.Failures() == 0 ? 0 : 1;
+  }
+
+private:
+  Checks m_checks;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  TestApp app;
+  return AfxWinMain(app, argc, argv);
+}
