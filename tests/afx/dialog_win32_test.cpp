@@ -26,6 +26,11 @@ constexpr UINT kCheckMessage = WM_APP + 1;
 constexpr UINT_PTR kVisibleTimer = 1;
 // Polls for the window to be shown, 20 ms apart: 10 s in all before giving up.
 constexpr int kMaxPolls = 500;
+// A key that should end the dialog and has not after this long never will:
+// the dialog is ended with kStuck, so that the program reports and exits.
+constexpr UINT_PTR kStuckTimer = 2;
+constexpr UINT kStuckAfterMs = 30000;
+constexpr INT_PTR kStuck = 99;
 
 class Checks {
 public:
@@ -98,7 +103,12 @@ protected:
 
   // DialogBox shows the window once the queue is first empty after
   // WM_INITDIALOG; the checks wait for that.
-  LRESULT OnTimer(WPARAM, LPARAM) {
+  LRESULT OnTimer(WPARAM id, LPARAM) {
+    if (id == kStuckTimer) {
+      KillTimer(m_hWnd, kStuckTimer);
+      ::EndDialog(m_hWnd, kStuck);
+      return 0;
+    }
     if (!IsWindowVisible(m_hWnd) && ++m_polls < kMaxPolls) return 0;
     KillTimer(m_hWnd, kVisibleTimer);
     PostMessage(kCheckMessage);
@@ -125,6 +135,7 @@ private:
     m_checks.Expect(focus != nullptr, "a control has the focus before the key");
     ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYDOWN, key, 1);
     ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    SetTimer(m_hWnd, kStuckTimer, kStuckAfterMs, nullptr);
   }
 
   Checks& m_checks;
