@@ -8,7 +8,8 @@
 // the tab order and the focus, the system menu, the combo box wrapper, the
 // message map (ON_BN_CLICKED, ON_MESSAGE), and the dialog keyboard: Escape
 // ends the first run through OnCancel, Enter the second through OnOK with
-// the edit box's text exchanged by DDX. The exit status is the number of
+// the edit box's text exchanged by DDX; both keys go in through SendInput
+// as a keyboard would give them. The exit status is the number of
 // failed checks (0: all passed).
 //
 //===----------------------------------------------------------------------===//
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr UINT kCheckMessage = WM_APP + 1;
+constexpr UINT kMenuCommand = 0x20;
 constexpr UINT_PTR kVisibleTimer = 1;
 // Polls for the window to be shown, 20 ms apart: 10 s in all before giving up.
 constexpr int kMaxPolls = 500;
@@ -77,6 +79,8 @@ public:
   bool m_okayed = false;
   bool m_otherClicked = false;
   bool m_checked = false;
+  bool m_sysCommand = false;
+  int m_paints = 0;
   std::string m_editText;
 
 protected:
@@ -100,6 +104,19 @@ protected:
     CDialog::OnCancel();
   }
   void OnOther() { m_otherClicked = true; }
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == kMenuCommand)
+      m_sysCommand = true;
+    else
+      CDialog::OnSysCommand(id, lParam);
+  }
+  // Counted, then painted by the dialog's own procedure, which validates
+  // the window (else WM_PAINT would come again and again).
+  void OnPaint() {
+    ++m_paints;
+    CDialog::OnPaint();
+  }
+  HCURSOR OnQueryDragIcon() { return static_cast<HCURSOR>(LoadIcon(kTestIcon)); }
 
   // DialogBox shows the window once the queue is first empty after
   // WM_INITDIALOG; the checks wait for that.
@@ -130,11 +147,17 @@ protected:
 private:
   void CheckLayoutAndTexts();
   void EndWithEnter();
-  void PostKey(WPARAM key) {
-    HWND focus = ::GetFocus();
-    m_checks.Expect(focus != nullptr, "a control has the focus before the key");
-    ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYDOWN, key, 1);
-    ::PostMessage(focus != nullptr ? focus : m_hWnd, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+  // The key as the keyboard gives it (SendInput): to the foreground
+  // window's focused control, through DialogBox's loop and IsDialogMessage.
+  void PressKey(WORD key) {
+    m_checks.Expect(GetForegroundWindow() == m_hWnd, "the dialog is the foreground window");
+    m_checks.Expect(::GetFocus() != nullptr && GetParent(::GetFocus()) != nullptr,
+                    "a control has the focus before the key");
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    m_checks.Expect(SendInput(2, keys, sizeof(INPUT)) == 2, "SendInput took the key");
     SetTimer(m_hWnd, kStuckTimer, kStuckAfterMs, nullptr);
   }
 
@@ -146,6 +169,9 @@ private:
 
 BEGIN_MESSAGE_MAP(TestDialog, CDialog)
   ON_BN_CLICKED(kOtherButton, &TestDialog::OnOther)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
   ON_MESSAGE(WM_TIMER, &TestDialog::OnTimer)
   ON_MESSAGE(kCheckMessage, &TestDialog::OnCheck)
 END_MESSAGE_MAP()
@@ -222,10 +248,10 @@ void TestDialog::CheckLayoutAndTexts() {
     const int count = menu->GetMenuItemCount();
     const std::string itemText = AnsiText(u8"再取得(&R)");
     menu->AppendMenu(MF_SEPARATOR);
-    menu->AppendMenu(MF_STRING, 0x20, itemText);
+    menu->AppendMenu(MF_STRING, kMenuCommand, itemText);
     std::string got;
     menu->GetMenuString(static_cast<UINT>(count + 1), got, MF_BYPOSITION);
-    c.Expect(menu->GetMenuItemCount() == count + 2 && menu->GetMenuItemID(count + 1) == 0x20,
+    c.Expect(menu->GetMenuItemCount() == count + 2 && menu->GetMenuItemID(count + 1) == kMenuCommand,
              "system menu items appended after the system's " + std::to_string(count));
     c.ExpectText(got, itemText, "system menu item text");
   }
@@ -241,6 +267,13 @@ void TestDialog::CheckLayoutAndTexts() {
   m_combo.SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
   c.Expect(m_combo.GetCurSel() == 0 && std::string(first) == "a", "combo box: selection and order");
 
+  // The program's system menu command and the drag icon reach their rows.
+  SendMessage(WM_SYSCOMMAND, kMenuCommand, 0);
+  c.Expect(m_sysCommand, "WM_SYSCOMMAND of the appended item reaches ON_WM_SYSCOMMAND");
+  c.Expect(SendMessage(WM_QUERYDRAGICON, 0, 0) == reinterpret_cast<LRESULT>(LoadIcon(kTestIcon)),
+           "WM_QUERYDRAGICON answered by ON_WM_QUERYDRAGICON");
+  c.Expect(m_paints > 0, "the shown dialog was painted through ON_WM_PAINT (" + std::to_string(m_paints) + ")");
+
   // A click on a button reaches the map's ON_BN_CLICKED row.
   ::SendMessage(GetDlgItem(kOtherButton), BM_CLICK, 0, 0);
   c.Expect(m_otherClicked, "BM_CLICK on Other reaches ON_BN_CLICKED");
@@ -248,7 +281,7 @@ void TestDialog::CheckLayoutAndTexts() {
   // Escape, as a key to the focused control: the dialog manager
   // (IsDialogMessage in DialogBox's loop) makes it IDCANCEL.
   ::SetFocus(GetDlgItem(IDOK));
-  PostKey(VK_ESCAPE);
+  PressKey(VK_ESCAPE);
 }
 
 void TestDialog::EndWithEnter() {
@@ -256,7 +289,7 @@ void TestDialog::EndWithEnter() {
   // takes the edit box's text through DDX.
   SetDlgItemText(kEdit, AnsiText(u8"日本語テキスト"));
   ::SetFocus(GetDlgItem(kCombo));
-  PostKey(VK_RETURN);
+  PressKey(VK_RETURN);
 }
 
 class TestApp : public CWinApp {
