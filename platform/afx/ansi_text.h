@@ -9,6 +9,9 @@
 // not decode becomes U+FFFD (one per bad byte) and decoding goes on behind
 // it; a character the code page cannot hold becomes '?'.
 //
+// On Windows they are those two calls (through UTF-16), the ANSI code page
+// is the system's (CP_ACP), and the replacements are the system's own.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
