@@ -28,6 +28,10 @@ function(brisko_add_rc_writer target resources_cpp)
 endfunction()
 
 function(brisko_add_windows_resources target resources_cpp)
+  if(NOT WIN32)
+    # Elsewhere the table is linked in as it is (the Qt layer reads it).
+    message(FATAL_ERROR "brisko_add_windows_resources(${target}): only for Windows targets")
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
   get_filename_component(resources_cpp "${resources_cpp}" ABSOLUTE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)

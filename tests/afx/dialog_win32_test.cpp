@@ -3,23 +3,27 @@
 // A Windows program (run under Wine by run_on_display.sh) that shows the
 // tests' dialog through CDialog::DoModal, from the resources compiled out
 // of tests/afx/test_resources.cpp, and checks from inside the modal loop
-// what the system made of it: the window's size against the template's in
-// dialog units, the texts in the ANSI code page, the font of the template,
-// the tab order and the focus, the system menu, the combo box wrapper, the
-// message map (ON_BN_CLICKED, ON_MESSAGE), and the dialog keyboard: Escape
-// ends the first run through OnCancel, Enter the second through OnOK with
-// the edit box's text exchanged by DDX; both keys go in through SendInput
-// as a keyboard would give them. The exit status is the number of
-// failed checks (0: all passed).
+// what the system made of it: the common controls the manifest asks for,
+// the window's size against the template's in dialog units, the texts in
+// the ANSI code page, the font of the template, the tab order and the
+// focus, the system menu, the combo box wrapper, the message map, and the
+// dialog keyboard: Escape ends the first run through OnCancel, Enter the
+// second through OnOK with the edit box's text exchanged by DDX; both keys
+// go in through SendInput as a keyboard would give them. The exit status
+// is 0 when every check passed.
 //
 //===----------------------------------------------------------------------===//
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "platform/afx/ansi_text.h"
 #include "tests/afx/test_resources.h"
+
+#include <psapi.h> // after <windows.h>, which afxwin.h includes
 
 namespace {
 
@@ -179,6 +183,25 @@ END_MESSAGE_MAP()
 void TestDialog::CheckLayoutAndTexts() {
   Checks& c = m_checks;
   std::printf("ANSI code page %u\n", GetACP());
+
+  // The manifest gave the program the common controls of version 6: the
+  // comctl32 loaded is the side-by-side assembly's, version 6. (By the path:
+  // Wine's copy of it answers DllGetVersion with 5.81.)
+  std::string loaded;
+  bool version6 = false;
+  HMODULE modules[512];
+  DWORD needed = 0;
+  EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &needed);
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < std::size(modules); ++i) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(modules[i], path, MAX_PATH);
+    std::string name = path;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (name.size() < 12 || name.compare(name.size() - 12, 12, "comctl32.dll") != 0) continue;
+    loaded += " " + name;
+    version6 = version6 || name.find("microsoft.windows.common-controls_6595b64144ccf1df_6.") != std::string::npos;
+  }
+  c.Expect(version6, "comctl32 of the common controls 6 assembly is loaded (loaded:" + loaded + ")");
 
   // The client area is the template's 140 x 96 dialog units in the
   // template font's base units; the frame is what the styles add to it.
