@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
   for (const AfxDialogTemplate& dialog : module.dialogs) WriteDialog(rc, dialog);
   if (!module.strings.empty()) {
     rc << "STRINGTABLE\nBEGIN\n";
-    for (const AfxStringResource& entry : module.strings) rc << "  " << entry.id << ", " << Quoted(Text(entry.text)) << "\n";
+    for (const AfxStringResource& entry : module.strings)
+      rc << "  " << entry.id << ", " << Quoted(Text(entry.text)) << "\n";
     rc << "END\n\n";
   }
   if (module.version != nullptr) WriteVersion(rc, *module.version);

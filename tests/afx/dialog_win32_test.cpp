@@ -216,7 +216,8 @@ void TestDialog::CheckLayoutAndTexts() {
                      static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE)));
   RECT window{};
   GetWindowRect(m_hWnd, &window);
-  c.Expect(window.right - window.left == frame.right - frame.left && window.bottom - window.top == frame.bottom - frame.top,
+  c.Expect(window.right - window.left == frame.right - frame.left &&
+               window.bottom - window.top == frame.bottom - frame.top,
            "window " + RectText(window) + " is the client framed: " + RectText(frame));
   // A control at its place: the edit box at 4,40 sized 128 x 50.
   RECT editUnits{4, 40, 4 + 128, 40 + 50};
@@ -315,6 +316,96 @@ void TestDialog::EndWithEnter() {
   PressKey(VK_RETURN);
 }
 
+// The list dialog: the CListBox wrapper, then a key and a double click by
+// SendInput on the notifying list, whose notifications reach ON_LBN_SELCHANGE
+// and ON_LBN_DBLCLK. The double click ends the dialog.
+class ListDialog : public CDialog {
+public:
+  explicit ListDialog(Checks& checks) : CDialog(kListDialog), m_checks(checks) {}
+
+  std::vector<int> m_selChanges; // the selection at each LBN_SELCHANGE
+  int m_doubleClicked = -1;       // the selection at LBN_DBLCLK
+
+protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kList, m_list); }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(m_hWnd, kVisibleTimer, 20, nullptr);
+    return TRUE;
+  }
+
+  LRESULT OnTimer(WPARAM id, LPARAM) {
+    if (id == kStuckTimer) {
+      KillTimer(m_hWnd, kStuckTimer);
+      ::EndDialog(m_hWnd, kStuck);
+      return 0;
+    }
+    if (!IsWindowVisible(m_hWnd) && ++m_polls < kMaxPolls) return 0;
+    KillTimer(m_hWnd, kVisibleTimer);
+    PostMessage(kCheckMessage);
+    return 0;
+  }
+
+  LRESULT OnCheck(WPARAM, LPARAM) {
+    Checks& c = m_checks;
+    c.Expect(m_list.m_hWnd == GetDlgItem(kList), "DDX_Control attached the list box");
+    const char8_t* entries[] = {u8"一", u8"二", u8"三"};
+    for (const char8_t* entry : entries) m_list.AddString(AnsiText(entry));
+    c.Expect(m_list.GetCount() == 3 && m_list.GetCurSel() == LB_ERR, "list box: three entries, no selection");
+    c.Expect(m_list.SetCurSel(5) == LB_ERR && m_list.SetCurSel(0) == 0 && m_list.GetCurSel() == 0,
+             "list box: SetCurSel out of range fails, in range selects");
+    char text[16] = {};
+    m_list.SendMessage(LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text));
+    c.ExpectText(text, AnsiText(u8"三"), "list box entry in the ANSI code page");
+    c.Expect(m_selChanges.empty(), "SetCurSel sends no LBN_SELCHANGE");
+    c.Expect(::GetFocus() == m_list.m_hWnd, "the list, first tab stop, has the focus");
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_DOWN;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    c.Expect(SendInput(2, keys, sizeof(INPUT)) == 2, "SendInput took Down");
+    SetTimer(m_hWnd, kStuckTimer, kStuckAfterMs, nullptr);
+    return 0;
+  }
+
+  void OnSelChange() {
+    m_selChanges.push_back(m_list.GetCurSel());
+    if (m_selChanges.size() != 1) return;
+    // A double click on the third entry.
+    RECT item{};
+    m_list.SendMessage(LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(m_list.m_hWnd, &point);
+    SetCursorPos(point.x, point.y);
+    INPUT clicks[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      clicks[i].type = INPUT_MOUSE;
+      clicks[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    m_checks.Expect(SendInput(4, clicks, sizeof(INPUT)) == 4, "SendInput took the double click");
+  }
+
+  void OnDoubleClick() {
+    m_doubleClicked = m_list.GetCurSel();
+    EndDialog(IDOK);
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  Checks& m_checks;
+  int m_polls = 0;
+  CListBox m_list;
+};
+
+BEGIN_MESSAGE_MAP(ListDialog, CDialog)
+  ON_LBN_SELCHANGE(kList, &ListDialog::OnSelChange)
+  ON_LBN_DBLCLK(kList, &ListDialog::OnDoubleClick)
+  ON_MESSAGE(WM_TIMER, &ListDialog::OnTimer)
+  ON_MESSAGE(kCheckMessage, &ListDialog::OnCheck)
+END_MESSAGE_MAP()
+
 class TestApp : public CWinApp {
 public:
   BOOL InitInstance() override {
@@ -332,6 +423,17 @@ public:
       m_checks.Expect(result == IDOK && dialog.m_okayed && !dialog.m_cancelled,
                       "Enter ended the dialog through OnOK (DoModal " + std::to_string(result) + ")");
       m_checks.Expect(dialog.m_editText == AnsiText(u8"日本語テキスト"), "DDX_Text took the edit box's text");
+    }
+    {
+      ListDialog dialog(m_checks);
+      const INT_PTR result = dialog.DoModal();
+      std::string changes;
+      for (const int selection : dialog.m_selChanges) changes += " " + std::to_string(selection);
+      m_checks.Expect(!dialog.m_selChanges.empty() && dialog.m_selChanges.front() == 1,
+                      "Down in the list: LBN_SELCHANGE with entry 1 selected (selections:" + changes + ")");
+      m_checks.Expect(result == IDOK && dialog.m_doubleClicked == 2,
+                      "double click on entry 2: LBN_DBLCLK (DoModal " + std::to_string(result) + ", selection " +
+                          std::to_string(dialog.m_doubleClicked) + ")");
     }
     CDialog missing(4242);
     m_checks.Expect(missing.DoModal() == -1, "DoModal of a missing template gives -1");
