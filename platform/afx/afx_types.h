@@ -40,6 +40,11 @@
 #define ID_HELP 0xE146 // 57670, the framework's standard help command
 #endif
 
+// Rectangles compare by value (EqualRect), as the stand-in's RECT does.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 #else // !_WIN32
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 //===- platform/afx/ansi_text_win32.cpp - Code page conversion on Windows -===//
 //
-// The system's own conversions, with their own replacements: a byte that
-// does not decode and a character the code page lacks become what Windows
-// makes of them.
+// The system's own conversions. A byte that does not decode becomes what
+// Windows makes of it. A character the code page lacks becomes '?', never a
+// look-alike: Windows' "best fit" would turn a full-width solidus into '/'
+// and a full-width colon into ':' in a text that may end up in a file name.
 //
 //===----------------------------------------------------------------------===//
 #include "platform/afx/ansi_text.h"
@@ -23,11 +24,14 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
 
 std::string BytesFrom(const std::wstring& wide, UINT codePage) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
+  if (codePage == CP_ACP) codePage = GetACP();
+  // UTF-8 holds every character, and takes no flags but WC_ERR_INVALID_CHARS.
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length = WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return {};
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr, nullptr);
   return bytes;
 }
 
