@@ -10,6 +10,8 @@
 
 #include <climits>
 
+#include "platform/system/code_page.h"
+
 namespace {
 
 std::wstring WideFrom(std::string_view text, UINT codePage) {
@@ -45,9 +47,10 @@ std::string AnsiFromUtf8(std::string_view utf8, UINT codePage) {
   return BytesFrom(WideFrom(utf8, CP_UTF8), codePage);
 }
 
-std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromAnsi(ansi, CP_ACP); }
+// GetACP as the program sees it: the system's, or the one a test forces.
+std::string Utf8FromAnsi(std::string_view ansi) { return Utf8FromAnsi(ansi, GetACP()); }
 
-std::string AnsiFromUtf8(std::string_view utf8) { return AnsiFromUtf8(utf8, CP_ACP); }
+std::string AnsiFromUtf8(std::string_view utf8) { return AnsiFromUtf8(utf8, GetACP()); }
 
 std::string AnsiText(std::u8string_view utf8) {
   return AnsiFromUtf8(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));

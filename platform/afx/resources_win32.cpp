@@ -2,14 +2,15 @@
 //
 // On Windows the resources are compiled into the executable (the resource
 // script written from the program's table at build time), and read back with
-// the system's calls: strings as UTF-16 and converted to the ANSI code page
-// here, icons as the shared icons LoadIcon gives, and the version record's
-// fixed part for the version text.
+// the system's calls: strings as UTF-16, converted to the ANSI code page as
+// ansi_text converts; icons as the shared icons LoadIcon gives; the version
+// record's fixed part for the version text.
 //
 //===----------------------------------------------------------------------===//
 #include <cstring>
 #include <string>
 
+#include "platform/afx/ansi_text.h"
 #include "platform/afx/resources.h"
 
 BOOL LoadString(UINT id, std::string& text) {
@@ -20,10 +21,13 @@ BOOL LoadString(UINT id, std::string& text) {
   const int length =
       LoadStringW(GetModuleHandleA(nullptr), id, reinterpret_cast<LPWSTR>(&resourceText), 0);
   if (length <= 0 || resourceText == nullptr) return FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, 0, resourceText, length, nullptr, 0, nullptr, nullptr);
+  // To UTF-8 exactly, then to the ANSI code page as every text of the
+  // program is converted (no look-alikes, the code page a test may force).
+  const int size = WideCharToMultiByte(CP_UTF8, 0, resourceText, length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return FALSE;
-  text.assign(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, resourceText, length, text.data(), size, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, resourceText, length, utf8.data(), size, nullptr, nullptr);
+  text = AnsiFromUtf8(utf8);
   return TRUE;
 }
 
