@@ -7,12 +7,47 @@
 // on the original platform, so that a resource script's numbers mean the same.
 // Handles are opaque pointers to the stand-in's own objects (Qt behind them).
 //
+// On Windows all of these are the system's own (<windows.h>, <commctrl.h>);
+// only what the system headers lack is defined here.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include <cstdint>
-
 #include "platform/system/windows_types.h"
+
+#ifdef _WIN32
+
+#include <commctrl.h>
+
+// Resource tables name the item classes as narrow strings whatever the
+// program's character set, as a resource script names them.
+#undef WC_BUTTON
+#undef WC_EDIT
+#undef WC_STATIC
+#undef WC_COMBOBOX
+#undef WC_LISTBOX
+#define WC_BUTTON WC_BUTTONA
+#define WC_EDIT WC_EDITA
+#define WC_STATIC WC_STATICA
+#define WC_COMBOBOX WC_COMBOBOXA
+#define WC_LISTBOX WC_LISTBOXA
+
+// The framework's ids (afxres.h), which <windows.h> does not have.
+#ifndef IDC_STATIC
+#define IDC_STATIC (-1)
+#endif
+#ifndef ID_HELP
+#define ID_HELP 0xE146 // 57670, the framework's standard help command
+#endif
+
+// Rectangles compare by value (EqualRect), as the stand-in's RECT does.
+inline bool operator==(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+#else // !_WIN32
+
+#include <cstdint>
 
 namespace brisko::afx {
 class Window;
@@ -41,15 +76,6 @@ struct RECT {
   LONG right = 0;
   LONG bottom = 0;
   friend bool operator==(const RECT&, const RECT&) = default;
-};
-
-// CRect: a RECT with its width and height.
-class CRect : public RECT {
-public:
-  CRect() = default;
-  CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
 };
 
 // --- Messages ---------------------------------------------------------------
@@ -147,3 +173,14 @@ inline constexpr const char* WC_EDIT = "Edit";
 inline constexpr const char* WC_STATIC = "Static";
 inline constexpr const char* WC_COMBOBOX = "ComboBox";
 inline constexpr const char* WC_LISTBOX = "ListBox";
+
+#endif // _WIN32
+
+// CRect: a RECT with its width and height.
+class CRect : public RECT {
+public:
+  CRect() : RECT{0, 0, 0, 0} {}
+  CRect(LONG l, LONG t, LONG r, LONG b) : RECT{l, t, r, b} {}
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+};

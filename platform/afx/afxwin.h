@@ -30,6 +30,14 @@
 // - GetDlgItem gives the child's handle rather than a temporary CWnd.
 // - Messages and styles outside the handled set are reported on stderr.
 //
+// On Windows the same classes sit on the system's own windows, dialogs and
+// common controls (the *_win32.cpp sources): dialog units, fonts, the
+// dialog keyboard and the system menu are then Windows' own, and the
+// remarks above about Linux do not apply. The free functions that Windows
+// has (SendMessage, GetFocus, InitCommonControls...) are the system's there;
+// its A/W macros rename the members of the same names (SetWindowText,
+// AppendMenu...) in every translation unit alike, as in MFC.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
@@ -196,9 +204,11 @@ CWinApp* AfxGetApp();
 // gives, after the one line that says so: no toolkit messages, no abort.
 int AfxWinMain(CWinApp& app, int argc, char* argv[]);
 
+#ifndef _WIN32
 // InitCommonControls: registers the common control classes. Qt's widgets
 // need no registration; kept so that start-up reads as designed.
 void InitCommonControls();
+#endif
 
 // AfxEnableControlContainer: ActiveX container support; no dialog holds such a control.
 void AfxEnableControlContainer();
@@ -266,6 +276,14 @@ private:
   std::unique_ptr<CMenu> m_systemMenu;
 };
 
+#ifdef _WIN32
+// Windows' own SendMessage and PostMessage take all four arguments; these
+// give the calls written with the defaults below the same meaning.
+inline LRESULT SendMessage(HWND hwnd, UINT message) { return SendMessage(hwnd, message, 0, 0); }
+inline LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam) { return SendMessage(hwnd, message, wParam, 0); }
+inline BOOL PostMessage(HWND hwnd, UINT message) { return PostMessage(hwnd, message, 0, 0); }
+inline BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam) { return PostMessage(hwnd, message, wParam, 0); }
+#else
 // ::SendMessage: `message` to the window `hwnd`, through its CWnd's message
 // map when a CWnd has subclassed it.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -292,6 +310,7 @@ short GetKeyState(int virtualKey);
 HWND GetFocus();
 // ::SetFocus: gives `hwnd` the keyboard focus; the window that had it.
 HWND SetFocus(HWND hwnd);
+#endif // _WIN32
 
 // CPaintDC: BeginPaint / EndPaint around a WM_PAINT handler.
 class CPaintDC {
@@ -305,6 +324,10 @@ public:
   BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
 
 private:
+#ifdef _WIN32
+  HWND m_hWndPainted;
+  PAINTSTRUCT m_ps;
+#endif
   HDC m_hDC;
 };
 

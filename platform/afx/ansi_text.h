@@ -9,6 +9,12 @@
 // not decode becomes U+FFFD (one per bad byte) and decoding goes on behind
 // it; a character the code page cannot hold becomes '?'.
 //
+// On Windows they are those two calls (through UTF-16) and the ANSI code
+// page is the system's (CP_ACP). Bytes that do not decode become what the
+// system makes of them (in code page 932: 0x80 is U+0080, 0xA0 U+F8F0, a
+// lead byte at the end U+30FB); a missing character is still '?', with the
+// system's "best fit" look-alikes turned off.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 

@@ -246,14 +246,3 @@ Window* WindowFromWidget(const QWidget* widget) {
 
 } // namespace brisko::afx
 
-// --- CComboBox ------------------------------------------------------------
-
-int CComboBox::AddString(const char* text) {
-  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-
-int CComboBox::SetCurSel(int index) {
-  return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0));
-}
-
-int CComboBox::GetCurSel() { return static_cast<int>(SendMessage(CB_GETCURSEL, 0, 0)); }

@@ -273,15 +273,6 @@ std::string DialogWindow::Text() const { return AnsiFromQString(m_dialog->window
 
 // --- CDialog --------------------------------------------------------------
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_templateId(templateId), m_pParentWnd(parent) {}
-
-CDialog::~CDialog() = default;
-
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-  ON_COMMAND(IDOK, &CDialog::OnOK)
-  ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
-END_MESSAGE_MAP()
-
 INT_PTR CDialog::DoModal() {
   const AfxDialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
   if (dialogTemplate == nullptr) {
@@ -304,26 +295,6 @@ INT_PTR CDialog::DoModal() {
   return result;
 }
 
-BOOL CDialog::OnInitDialog() {
-  UpdateData(FALSE);
-  return TRUE;
-}
-
 void CDialog::EndDialog(int result) {
   if (auto* window = dynamic_cast<brisko::afx::DialogWindow*>(m_hWnd)) window->End(result);
 }
-
-BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-  CDataExchange dx(this, saveAndValidate);
-  DoDataExchange(&dx);
-  return TRUE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
-void CDialog::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }

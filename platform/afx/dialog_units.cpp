@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#ifndef _WIN32
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
   const std::int64_t product = static_cast<std::int64_t>(a) * b;
   const std::int64_t magnitude = (std::llabs(product) + std::llabs(c) / 2) / std::llabs(c);
   return static_cast<int>(((product < 0) != (c < 0)) ? -magnitude : magnitude);
 }
+#endif
 
 AfxBaseUnits AfxBaseUnitsFromFont(int widthOf52Letters, int height) {
   // (total / 26 + 1) / 2 is the platform's way of rounding total / 52.

@@ -25,6 +25,8 @@ AfxBaseUnits AfxBaseUnitsFromFont(int widthOf52Letters, int height);
 // MulDiv rounds (halves away from zero).
 RECT MapDialogRect(const RECT& rect, AfxBaseUnits units);
 
+#ifndef _WIN32
 // MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero;
-// -1 when c is 0.
+// -1 when c is 0. (Windows has its own.)
 int MulDiv(int a, int b, int c);
+#endif

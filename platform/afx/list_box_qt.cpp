@@ -126,16 +126,3 @@ std::unique_ptr<Window> MakeListBox(const AfxDialogItem& item, DialogWindow& dia
 
 } // namespace brisko::afx
 
-// --- CListBox ---------------------------------------------------------------
-
-int CListBox::AddString(const char* text) {
-  return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-}
-
-int CListBox::SetCurSel(int index) {
-  return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index), 0));
-}
-
-int CListBox::GetCurSel() { return static_cast<int>(SendMessage(LB_GETCURSEL, 0, 0)); }
-
-int CListBox::GetCount() { return static_cast<int>(SendMessage(LB_GETCOUNT, 0, 0)); }

@@ -5,6 +5,11 @@
 // application defines (AfxGetResourceModule). As on the original platform,
 // resource texts are Unicode (UTF-8 here); LoadString hands them to the
 // program in the ANSI code page, and dialogs show them as they are.
+//
+// On Windows the executable carries the same resources compiled from a
+// resource script that is written from this data at build time
+// (tools/rc_writer.cpp); LoadString, LoadIcon and the version text read
+// those, and the table itself is not consulted at run time.
 // Coordinates and sizes of templates are dialog units (see dialog_units.h).
 //
 //===----------------------------------------------------------------------===//
@@ -69,15 +74,18 @@ struct AfxResourceModule {
 };
 
 // The program's own resources. Defined by the application, as its resource
-// script is linked into its executable on the original platform.
+// script is linked into its executable on the original platform. On Windows
+// only the resource script writer reads it.
 const AfxResourceModule& AfxGetResourceModule();
 
 // The product version of the module's version record as text ("1.0.2.1"),
 // as VerQueryValue gives its numbers; empty when the module has no record.
 std::string AfxProductVersionText();
 
+#ifndef _WIN32
 // FindResource for a dialog template; nullptr when the module has none with `id`.
 const AfxDialogTemplate* AfxFindDialogTemplate(UINT id);
+#endif
 
 // LoadString (ANSI): string `id` in the ANSI code page; FALSE and an empty
 // text when the table has no such string.
@@ -87,8 +95,10 @@ BOOL LoadString(UINT id, std::string& text);
 // The icon lives as long as the program, as a shared resource icon does.
 HICON LoadIcon(UINT id);
 
+#ifndef _WIN32
 // GetSystemMetrics: only SM_CXICON and SM_CYICON (32); others are reported and give 0.
 int GetSystemMetrics(int index);
 
 // DrawIcon: draws `icon` at its own size with its top left corner at x, y.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+#endif // _WIN32

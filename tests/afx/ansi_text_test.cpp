@@ -9,6 +9,15 @@ namespace {
 
 std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
+#ifdef _WIN32
+// Windows decodes the bytes code page 932 leaves undefined its own way: 0x80
+// is U+0080, 0xA0 and 0xFD-0xFF private-use characters, a lead byte with
+// nothing behind it U+30FB. The conversions are the system's there.
+constexpr bool kSystemDecoding = true;
+#else
+constexpr bool kSystemDecoding = false;
+#endif
+
 TEST(AnsiText, DecodesEachCodePageAndReplacesWhatDoesNotDecode) {
   struct TestCase {
     const char* name;
@@ -18,9 +27,11 @@ TEST(AnsiText, DecodesEachCodePageAndReplacesWhatDoesNotDecode) {
   };
   const TestCase cases[] = {
       {"Shift_JIS text", CP_SHIFT_JIS, "\x8e\xe6\x93\xbe", Utf8(u8"取得")},
-      {"Shift_JIS bad byte mid-line", CP_SHIFT_JIS, "ab\xff" "cd", Utf8(u8"ab\uFFFDcd")},
-      {"Shift_JIS lead byte at the end", CP_SHIFT_JIS, "A\x81", Utf8(u8"A\uFFFD")},
-      {"Shift_JIS two bad bytes", CP_SHIFT_JIS, "\x80\xa0x", Utf8(u8"\uFFFD\uFFFDx")},
+      {"Shift_JIS bad byte mid-line", CP_SHIFT_JIS, "ab\xff" "cd",
+       Utf8(kSystemDecoding ? u8"ab\uF8F3cd" : u8"ab\uFFFDcd")},
+      {"Shift_JIS lead byte at the end", CP_SHIFT_JIS, "A\x81", Utf8(kSystemDecoding ? u8"A\u30FB" : u8"A\uFFFD")},
+      {"Shift_JIS two bad bytes", CP_SHIFT_JIS, "\x80\xa0x",
+       Utf8(kSystemDecoding ? u8"\u0080\uF8F0x" : u8"\uFFFD\uFFFDx")},
       {"UTF-8 text", CP_UTF8, Utf8(u8"取得"), Utf8(u8"取得")},
       {"UTF-8 bad byte mid-line", CP_UTF8, "ab\xff" "cd", Utf8(u8"ab\uFFFDcd")},
       {"1252 accent", CP_WINDOWS_1252, "caf\xe9", Utf8(u8"café")},

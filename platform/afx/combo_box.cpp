@@ -1,0 +1,16 @@
+//===- platform/afx/combo_box.cpp - Combo box wrapper ---------------------===//
+//
+// The wrapper is its messages, on both platforms.
+//
+//===----------------------------------------------------------------------===//
+#include "platform/afx/afxwin.h"
+
+int CComboBox::AddString(const char* text) {
+  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+}
+
+int CComboBox::SetCurSel(int index) {
+  return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index), 0));
+}
+
+int CComboBox::GetCurSel() { return static_cast<int>(SendMessage(CB_GETCURSEL, 0, 0)); }

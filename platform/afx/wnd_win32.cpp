@@ -1,0 +1,229 @@
+//===- platform/afx/wnd_win32.cpp - Windows, menus, painting, data exchange ===//
+#include <cstdio>
+#include <string>
+
+#include "platform/afx/window_win32_p.h"
+
+namespace brisko::afx {
+
+namespace {
+
+constexpr const char* kWndProperty = "Brisko.CWnd";
+constexpr const char* kSuperProperty = "Brisko.SuperProc";
+
+WNDPROC SuperProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, kSuperProperty)); }
+
+// Undoes Subclass or AttachControl for `hwnd`: the window keeps no pointer
+// to an object that may be gone.
+void Unlink(HWND hwnd) {
+  if (WNDPROC super = SuperProcOf(hwnd)) {
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+    RemovePropA(hwnd, kSuperProperty);
+  }
+  RemovePropA(hwnd, kWndProperty);
+}
+
+BOOL CALLBACK DetachChild(HWND child, LPARAM) {
+  if (CWnd* wnd = WndFromHandle(child)) wnd->Detach();
+  return TRUE;
+}
+
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  CWnd* wnd = WndFromHandle(hwnd);
+  const WNDPROC super = SuperProcOf(hwnd);
+  if (wnd == nullptr || super == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  switch (message) {
+  case WM_DESTROY:
+    // The controls go with the dialog: their wrappers forget them now.
+    EnumChildWindows(hwnd, &DetachChild, 0);
+    break;
+  case WM_NCDESTROY:
+    // The last message: the window goes back to its own procedure for it.
+    wnd->Detach();
+    return CallWindowProcA(super, hwnd, message, wParam, lParam);
+  default: break;
+  }
+  return wnd->WindowProc(message, wParam, lParam);
+}
+
+} // namespace
+
+void Report(const char* what, unsigned long long value) {
+  std::fprintf(stderr, "brisko: dialog layer: unhandled %s (0x%llx)\n", what, value);
+}
+
+CWnd* WndFromHandle(HWND hwnd) {
+  return hwnd != nullptr ? static_cast<CWnd*>(GetPropA(hwnd, kWndProperty)) : nullptr;
+}
+
+void AttachControl(CWnd& wnd, HWND hwnd) {
+  wnd.m_hWnd = hwnd;
+  SetPropA(hwnd, kWndProperty, &wnd);
+}
+
+void Subclass(CWnd& wnd, HWND hwnd) {
+  AttachControl(wnd, hwnd);
+  const auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
+  SetPropA(hwnd, kSuperProperty, reinterpret_cast<HANDLE>(super));
+  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
+}
+
+} // namespace brisko::afx
+
+using brisko::afx::Report;
+
+// --- CWnd ---------------------------------------------------------------
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() { Detach(); }
+
+HWND CWnd::Detach() {
+  HWND hwnd = m_hWnd;
+  if (hwnd != nullptr && brisko::afx::WndFromHandle(hwnd) == this) brisko::afx::Unlink(hwnd);
+  m_hWnd = nullptr;
+  m_systemMenu.reset();
+  return hwnd;
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (OnWndMsg(message, wParam, lParam, &result)) return result;
+  // Commands that the window does not handle go on to the application
+  // object, where the standard help command has its handler.
+  if (message == WM_COMMAND) {
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->OnWndMsg(message, wParam, lParam, &result))
+      return result;
+  }
+  return DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_hWnd == nullptr) return 0;
+  // A subclassed dialog's default is its dialog procedure (DefDlgProc).
+  if (WNDPROC super = brisko::afx::SuperProcOf(m_hWnd)) return CallWindowProcA(super, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+HWND CWnd::GetDlgItem(int id) const { return m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, id) : nullptr; }
+
+void CWnd::SetWindowText(const char* text) {
+  if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, text != nullptr ? text : "");
+}
+
+namespace {
+
+// GetWindowTextA in full, whatever its length.
+std::string TextOfWindow(HWND hwnd) {
+  if (hwnd == nullptr) return {};
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+  const int length = GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
+}
+
+} // namespace
+
+void CWnd::GetWindowText(std::string& text) const { text = TextOfWindow(m_hWnd); }
+
+void CWnd::SetDlgItemText(int id, const char* text) {
+  if (m_hWnd != nullptr) ::SetDlgItemText(m_hWnd, id, text != nullptr ? text : "");
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) { return m_hWnd != nullptr ? ::EnableWindow(m_hWnd, enable) : FALSE; }
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr ? ::IsWindowEnabled(m_hWnd) : FALSE; }
+
+CMenu* CWnd::GetSystemMenu(BOOL revert) {
+  if (m_hWnd == nullptr || ::GetSystemMenu(m_hWnd, revert) == nullptr) return nullptr;
+  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>(m_hWnd);
+  return m_systemMenu.get();
+}
+
+HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
+  return reinterpret_cast<HICON>(
+      SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+}
+
+BOOL CWnd::IsIconic() const { return m_hWnd != nullptr ? ::IsIconic(m_hWnd) : FALSE; }
+
+void CWnd::GetClientRect(RECT* rect) const {
+  if (rect == nullptr) return;
+  *rect = RECT{0, 0, 0, 0};
+  if (m_hWnd != nullptr) ::GetClientRect(m_hWnd, rect);
+}
+
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+
+void CWnd::OnPaint() { DefWindowProc(WM_PAINT, 0, 0); }
+
+// --- CMenu: the window's own system menu ------------------------------------
+
+BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
+  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  return menu != nullptr ? ::AppendMenu(menu, flags, id, text) : FALSE;
+}
+
+int CMenu::GetMenuItemCount() const {
+  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  return menu != nullptr ? ::GetMenuItemCount(menu) : -1;
+}
+
+UINT CMenu::GetMenuItemID(int position) const {
+  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  return menu != nullptr ? ::GetMenuItemID(menu, position) : static_cast<UINT>(-1);
+}
+
+int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
+  text.clear();
+  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  if (menu == nullptr) return 0;
+  const int length = ::GetMenuString(menu, position, nullptr, 0, flags);
+  if (length <= 0) return 0;
+  text.assign(static_cast<std::size_t>(length) + 1, '\0');
+  const int copied = ::GetMenuString(menu, position, text.data(), length + 1, flags);
+  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return static_cast<int>(text.size());
+}
+
+// --- CPaintDC -----------------------------------------------------------
+
+CPaintDC::CPaintDC(CWnd* wnd)
+    : m_hWndPainted(wnd != nullptr ? wnd->m_hWnd : nullptr), m_ps{},
+      m_hDC(m_hWndPainted != nullptr ? BeginPaint(m_hWndPainted, &m_ps) : nullptr) {}
+
+CPaintDC::~CPaintDC() {
+  if (m_hWndPainted != nullptr) EndPaint(m_hWndPainted, &m_ps);
+}
+
+// --- Dialog data exchange ---------------------------------------------------
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  if (control.m_hWnd != nullptr) return;
+  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
+  if (hwnd == nullptr) {
+    Report("DDX_Control for a missing control", static_cast<unsigned>(id));
+    return;
+  }
+  brisko::afx::AttachControl(control, hwnd);
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
+  if (hwnd == nullptr) {
+    Report("DDX_Text for a missing control", static_cast<unsigned>(id));
+    return;
+  }
+  if (dx->m_bSaveAndValidate)
+    value = TextOfWindow(hwnd);
+  else
+    ::SetWindowText(hwnd, value.c_str());
+}

@@ -1,0 +1,456 @@
+//===- tests/afx/dialog_win32_test.cpp - The dialog layer on real Windows --===//
+//
+// A Windows program (run under Wine by run_on_display.sh) that shows the
+// tests' dialog through CDialog::DoModal, from the resources compiled out
+// of tests/afx/test_resources.cpp, and checks from inside the modal loop
+// what the system made of it: the common controls the manifest asks for,
+// the window's size against the template's in dialog units, the texts in
+// the ANSI code page, the font of the template, the tab order and the
+// focus, the system menu, the combo box wrapper, the message map, and the
+// dialog keyboard: Escape ends the first run through OnCancel, Enter the
+// second through OnOK with the edit box's text exchanged by DDX; both keys
+// go in through SendInput as a keyboard would give them. The exit status
+// is 0 when every check passed.
+//
+//===----------------------------------------------------------------------===//
+#include <cctype>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/ansi_text.h"
+#include "tests/afx/test_resources.h"
+
+#include <psapi.h> // after <windows.h>, which afxwin.h includes
+
+namespace {
+
+constexpr UINT kCheckMessage = WM_APP + 1;
+constexpr UINT kMenuCommand = 0x20;
+constexpr UINT_PTR kVisibleTimer = 1;
+// Polls for the window to be shown, 20 ms apart: 10 s in all before giving up.
+constexpr int kMaxPolls = 500;
+// A key that should end the dialog and has not after this long never will:
+// the dialog is ended with kStuck, so that the program reports and exits.
+constexpr UINT_PTR kStuckTimer = 2;
+constexpr UINT kStuckAfterMs = 30000;
+constexpr INT_PTR kStuck = 99;
+
+class Checks {
+public:
+  void Expect(bool passed, const std::string& what) {
+    std::printf("%s %s\n", passed ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!passed) ++m_failures;
+  }
+  void ExpectText(const std::string& actual, const std::string& expected, const std::string& what) {
+    Expect(actual == expected, what + " (" + Hex(actual) + (actual == expected ? "" : " != " + Hex(expected)) + ")");
+  }
+  int Failures() const { return m_failures; }
+
+private:
+  static std::string Hex(const std::string& bytes) {
+    std::string out;
+    char buffer[4];
+    for (const unsigned char byte : bytes) {
+      std::snprintf(buffer, sizeof buffer, "%02X", byte);
+      out += buffer;
+    }
+    return out.empty() ? "empty" : out;
+  }
+  int m_failures = 0;
+};
+
+std::string RectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+std::string ItemText(HWND dialog, int id) {
+  char buffer[256] = {};
+  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+class TestDialog : public CDialog {
+public:
+  enum class Ending { kEscape, kEnter };
+  TestDialog(Checks& checks, Ending ending) : CDialog(kTestDialog), m_checks(checks), m_ending(ending) {}
+
+  bool m_cancelled = false;
+  bool m_okayed = false;
+  bool m_otherClicked = false;
+  bool m_checked = false;
+  bool m_sysCommand = false;
+  int m_paints = 0;
+  std::string m_editText;
+
+protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kCombo, m_combo);
+    DDX_Text(dx, kEdit, m_editText);
+  }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(m_hWnd, kVisibleTimer, 20, nullptr);
+    return TRUE;
+  }
+
+  void OnOK() override {
+    m_okayed = true;
+    CDialog::OnOK();
+  }
+  void OnCancel() override {
+    m_cancelled = true;
+    CDialog::OnCancel();
+  }
+  void OnOther() { m_otherClicked = true; }
+  void OnSysCommand(UINT id, LPARAM lParam) {
+    if ((id & 0xFFF0) == kMenuCommand)
+      m_sysCommand = true;
+    else
+      CDialog::OnSysCommand(id, lParam);
+  }
+  // Counted, then painted by the dialog's own procedure, which validates
+  // the window (else WM_PAINT would come again and again).
+  void OnPaint() {
+    ++m_paints;
+    CDialog::OnPaint();
+  }
+  HCURSOR OnQueryDragIcon() { return static_cast<HCURSOR>(LoadIcon(kTestIcon)); }
+
+  // DialogBox shows the window once the queue is first empty after
+  // WM_INITDIALOG; the checks wait for that.
+  LRESULT OnTimer(WPARAM id, LPARAM) {
+    if (id == kStuckTimer) {
+      KillTimer(m_hWnd, kStuckTimer);
+      ::EndDialog(m_hWnd, kStuck);
+      return 0;
+    }
+    if (!IsWindowVisible(m_hWnd) && ++m_polls < kMaxPolls) return 0;
+    KillTimer(m_hWnd, kVisibleTimer);
+    PostMessage(kCheckMessage);
+    return 0;
+  }
+
+  LRESULT OnCheck(WPARAM, LPARAM) {
+    m_checked = true;
+    m_checks.Expect(IsWindowVisible(m_hWnd) != FALSE, "the dialog is shown");
+    if (m_ending == Ending::kEscape)
+      CheckLayoutAndTexts();
+    else
+      EndWithEnter();
+    return 0;
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void CheckLayoutAndTexts();
+  void EndWithEnter();
+  // The key as the keyboard gives it (SendInput): to the foreground
+  // window's focused control, through DialogBox's loop and IsDialogMessage.
+  void PressKey(WORD key) {
+    m_checks.Expect(GetForegroundWindow() == m_hWnd, "the dialog is the foreground window");
+    m_checks.Expect(::GetFocus() != nullptr && GetParent(::GetFocus()) != nullptr,
+                    "a control has the focus before the key");
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = key;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    m_checks.Expect(SendInput(2, keys, sizeof(INPUT)) == 2, "SendInput took the key");
+    SetTimer(m_hWnd, kStuckTimer, kStuckAfterMs, nullptr);
+  }
+
+  Checks& m_checks;
+  Ending m_ending;
+  int m_polls = 0;
+  CComboBox m_combo;
+};
+
+BEGIN_MESSAGE_MAP(TestDialog, CDialog)
+  ON_BN_CLICKED(kOtherButton, &TestDialog::OnOther)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_MESSAGE(WM_TIMER, &TestDialog::OnTimer)
+  ON_MESSAGE(kCheckMessage, &TestDialog::OnCheck)
+END_MESSAGE_MAP()
+
+void TestDialog::CheckLayoutAndTexts() {
+  Checks& c = m_checks;
+  std::printf("ANSI code page %u\n", GetACP());
+
+  // The manifest gave the program the common controls of version 6: the
+  // comctl32 loaded is the side-by-side assembly's, version 6. (By the path:
+  // Wine's copy of it answers DllGetVersion with 5.81.)
+  std::string loaded;
+  bool version6 = false;
+  HMODULE modules[512];
+  DWORD needed = 0;
+  EnumProcessModules(GetCurrentProcess(), modules, sizeof modules, &needed);
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < std::size(modules); ++i) {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(modules[i], path, MAX_PATH);
+    std::string name = path;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (name.size() < 12 || name.compare(name.size() - 12, 12, "comctl32.dll") != 0) continue;
+    loaded += " " + name;
+    version6 = version6 || name.find("microsoft.windows.common-controls_6595b64144ccf1df_6.") != std::string::npos;
+  }
+  c.Expect(version6, "comctl32 of the common controls 6 assembly is loaded (loaded:" + loaded + ")");
+
+  // The client area is the template's 140 x 96 dialog units in the
+  // template font's base units; the frame is what the styles add to it.
+  RECT units{0, 0, 140, 96};
+  MapDialogRect(m_hWnd, &units);
+  RECT client{};
+  GetClientRect(&client);
+  c.Expect(client.right == units.right && client.bottom == units.bottom,
+           "client " + RectText(client) + " == template 140x96 DLU mapped " + RectText(units));
+  RECT frame = client;
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE)));
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  c.Expect(window.right - window.left == frame.right - frame.left &&
+               window.bottom - window.top == frame.bottom - frame.top,
+           "window " + RectText(window) + " is the client framed: " + RectText(frame));
+  // A control at its place: the edit box at 4,40 sized 128 x 50.
+  RECT editUnits{4, 40, 4 + 128, 40 + 50};
+  MapDialogRect(m_hWnd, &editUnits);
+  RECT edit{};
+  GetWindowRect(GetDlgItem(kEdit), &edit);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+  c.Expect(edit.left == editUnits.left && edit.top == editUnits.top && edit.right == editUnits.right &&
+               edit.bottom == editUnits.bottom,
+           "edit box " + RectText(edit) + " == " + RectText(editUnits));
+
+  // The template's font record: 9 points at the screen's resolution.
+  LOGFONTA font{};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessage(WM_GETFONT, 0, 0)), sizeof font, &font);
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  c.Expect(font.lfHeight == height, "font height " + std::to_string(font.lfHeight) + " == " + std::to_string(height));
+  c.ExpectText(font.lfFaceName, "MS UI Gothic", "font face");
+
+  // Texts, as the program reads them: bytes of the ANSI code page.
+  std::string caption;
+  GetWindowText(caption);
+  c.ExpectText(caption, AnsiText(u8"テスト"), "caption in the ANSI code page");
+  if (GetACP() == 932) c.ExpectText(caption, "\x83\x65\x83\x58\x83\x67", "caption in code page 932");
+  c.ExpectText(ItemText(m_hWnd, kLabel), AnsiText(u8"ラベル"), "label");
+  c.ExpectText(ItemText(m_hWnd, IDCANCEL), "Cancel", "Cancel button");
+  std::string text;
+  c.Expect(LoadString(kTestString, text) != FALSE, "LoadString finds the string");
+  c.ExpectText(text, AnsiText(u8"文字列"), "LoadString text");
+  c.Expect(LoadString(999, text) == FALSE && text.empty(), "LoadString of a missing id");
+  c.Expect(LoadIcon(kTestIcon) != nullptr, "LoadIcon finds the icon");
+  c.Expect(LoadIcon(999) == nullptr, "LoadIcon of a missing id");
+
+  // The tab order is the template order of the WS_TABSTOP controls.
+  const int tabOrder[] = {IDCANCEL, kOtherButton, kCombo, kEdit, IDOK};
+  c.Expect(::GetFocus() == GetDlgItem(IDOK), "the first tab stop has the focus");
+  HWND item = GetDlgItem(IDOK);
+  std::string order;
+  bool inOrder = true;
+  for (const int id : tabOrder) {
+    item = GetNextDlgTabItem(m_hWnd, item, FALSE);
+    order += std::to_string(GetDlgCtrlID(item)) + " ";
+    inOrder = inOrder && GetDlgCtrlID(item) == id;
+  }
+  c.Expect(inOrder, "tab order after OK: " + order);
+
+  // The system menu is the window's own, and takes the program's items.
+  CMenu* menu = GetSystemMenu(FALSE);
+  c.Expect(menu != nullptr, "system menu");
+  if (menu != nullptr) {
+    const int count = menu->GetMenuItemCount();
+    const std::string itemText = AnsiText(u8"再取得(&R)");
+    menu->AppendMenu(MF_SEPARATOR);
+    menu->AppendMenu(MF_STRING, kMenuCommand, itemText);
+    std::string got;
+    menu->GetMenuString(static_cast<UINT>(count + 1), got, MF_BYPOSITION);
+    c.Expect(menu->GetMenuItemCount() == count + 2 && menu->GetMenuItemID(count + 1) == kMenuCommand,
+             "system menu items appended after the system's " + std::to_string(count));
+    c.ExpectText(got, itemText, "system menu item text");
+  }
+
+  // The combo box wrapper, attached by DDX_Control, sorts (CBS_SORT).
+  c.Expect(m_combo.m_hWnd == GetDlgItem(kCombo), "DDX_Control attached the combo box");
+  m_combo.AddString("b");
+  m_combo.AddString("a");
+  const int index = m_combo.AddString("c");
+  c.Expect(index == 2 && m_combo.GetCurSel() == CB_ERR, "combo box: sorted insert, no selection");
+  m_combo.SetCurSel(0);
+  char first[8] = {};
+  m_combo.SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  c.Expect(m_combo.GetCurSel() == 0 && std::string(first) == "a", "combo box: selection and order");
+
+  // The program's system menu command and the drag icon reach their rows.
+  SendMessage(WM_SYSCOMMAND, kMenuCommand, 0);
+  c.Expect(m_sysCommand, "WM_SYSCOMMAND of the appended item reaches ON_WM_SYSCOMMAND");
+  c.Expect(SendMessage(WM_QUERYDRAGICON, 0, 0) == reinterpret_cast<LRESULT>(LoadIcon(kTestIcon)),
+           "WM_QUERYDRAGICON answered by ON_WM_QUERYDRAGICON");
+  c.Expect(m_paints > 0, "the shown dialog was painted through ON_WM_PAINT (" + std::to_string(m_paints) + ")");
+
+  // A click on a button reaches the map's ON_BN_CLICKED row.
+  ::SendMessage(GetDlgItem(kOtherButton), BM_CLICK, 0, 0);
+  c.Expect(m_otherClicked, "BM_CLICK on Other reaches ON_BN_CLICKED");
+
+  // Escape, as a key to the focused control: the dialog manager
+  // (IsDialogMessage in DialogBox's loop) makes it IDCANCEL.
+  ::SetFocus(GetDlgItem(IDOK));
+  PressKey(VK_ESCAPE);
+}
+
+void TestDialog::EndWithEnter() {
+  // Enter in the combo box's field presses the default button (IDOK); OnOK
+  // takes the edit box's text through DDX.
+  SetDlgItemText(kEdit, AnsiText(u8"日本語テキスト"));
+  ::SetFocus(GetDlgItem(kCombo));
+  PressKey(VK_RETURN);
+}
+
+// The list dialog: the CListBox wrapper, then a key and a double click by
+// SendInput on the notifying list, whose notifications reach ON_LBN_SELCHANGE
+// and ON_LBN_DBLCLK. The double click ends the dialog.
+class ListDialog : public CDialog {
+public:
+  explicit ListDialog(Checks& checks) : CDialog(kListDialog), m_checks(checks) {}
+
+  std::vector<int> m_selChanges; // the selection at each LBN_SELCHANGE
+  int m_doubleClicked = -1;       // the selection at LBN_DBLCLK
+
+protected:
+  void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, kList, m_list); }
+
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetTimer(m_hWnd, kVisibleTimer, 20, nullptr);
+    return TRUE;
+  }
+
+  LRESULT OnTimer(WPARAM id, LPARAM) {
+    if (id == kStuckTimer) {
+      KillTimer(m_hWnd, kStuckTimer);
+      ::EndDialog(m_hWnd, kStuck);
+      return 0;
+    }
+    if (!IsWindowVisible(m_hWnd) && ++m_polls < kMaxPolls) return 0;
+    KillTimer(m_hWnd, kVisibleTimer);
+    PostMessage(kCheckMessage);
+    return 0;
+  }
+
+  LRESULT OnCheck(WPARAM, LPARAM) {
+    Checks& c = m_checks;
+    c.Expect(m_list.m_hWnd == GetDlgItem(kList), "DDX_Control attached the list box");
+    const char8_t* entries[] = {u8"一", u8"二", u8"三"};
+    for (const char8_t* entry : entries) m_list.AddString(AnsiText(entry));
+    c.Expect(m_list.GetCount() == 3 && m_list.GetCurSel() == LB_ERR, "list box: three entries, no selection");
+    c.Expect(m_list.SetCurSel(5) == LB_ERR && m_list.SetCurSel(0) == 0 && m_list.GetCurSel() == 0,
+             "list box: SetCurSel out of range fails, in range selects");
+    char text[16] = {};
+    m_list.SendMessage(LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text));
+    c.ExpectText(text, AnsiText(u8"三"), "list box entry in the ANSI code page");
+    c.Expect(m_selChanges.empty(), "SetCurSel sends no LBN_SELCHANGE");
+    c.Expect(::GetFocus() == m_list.m_hWnd, "the list, first tab stop, has the focus");
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_DOWN;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    c.Expect(SendInput(2, keys, sizeof(INPUT)) == 2, "SendInput took Down");
+    SetTimer(m_hWnd, kStuckTimer, kStuckAfterMs, nullptr);
+    return 0;
+  }
+
+  void OnSelChange() {
+    m_selChanges.push_back(m_list.GetCurSel());
+    if (m_selChanges.size() != 1) return;
+    // A double click on the third entry.
+    RECT item{};
+    m_list.SendMessage(LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+    POINT point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(m_list.m_hWnd, &point);
+    SetCursorPos(point.x, point.y);
+    INPUT clicks[4] = {};
+    for (int i = 0; i < 4; ++i) {
+      clicks[i].type = INPUT_MOUSE;
+      clicks[i].mi.dwFlags = i % 2 == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    }
+    m_checks.Expect(SendInput(4, clicks, sizeof(INPUT)) == 4, "SendInput took the double click");
+  }
+
+  void OnDoubleClick() {
+    m_doubleClicked = m_list.GetCurSel();
+    EndDialog(IDOK);
+  }
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  Checks& m_checks;
+  int m_polls = 0;
+  CListBox m_list;
+};
+
+BEGIN_MESSAGE_MAP(ListDialog, CDialog)
+  ON_LBN_SELCHANGE(kList, &ListDialog::OnSelChange)
+  ON_LBN_DBLCLK(kList, &ListDialog::OnDoubleClick)
+  ON_MESSAGE(WM_TIMER, &ListDialog::OnTimer)
+  ON_MESSAGE(kCheckMessage, &ListDialog::OnCheck)
+END_MESSAGE_MAP()
+
+class TestApp : public CWinApp {
+public:
+  BOOL InitInstance() override {
+    {
+      TestDialog dialog(m_checks, TestDialog::Ending::kEscape);
+      const INT_PTR result = dialog.DoModal();
+      m_checks.Expect(dialog.m_checked, "the checks ran inside the modal loop");
+      m_checks.Expect(result == IDCANCEL && dialog.m_cancelled && !dialog.m_okayed,
+                      "Escape ended the dialog through OnCancel (DoModal " + std::to_string(result) + ")");
+      m_checks.Expect(dialog.m_hWnd == nullptr, "the CDialog forgot its window");
+    }
+    {
+      TestDialog dialog(m_checks, TestDialog::Ending::kEnter);
+      const INT_PTR result = dialog.DoModal();
+      m_checks.Expect(result == IDOK && dialog.m_okayed && !dialog.m_cancelled,
+                      "Enter ended the dialog through OnOK (DoModal " + std::to_string(result) + ")");
+      m_checks.Expect(dialog.m_editText == AnsiText(u8"日本語テキスト"), "DDX_Text took the edit box's text");
+    }
+    {
+      ListDialog dialog(m_checks);
+      const INT_PTR result = dialog.DoModal();
+      std::string changes;
+      for (const int selection : dialog.m_selChanges) changes += " " + std::to_string(selection);
+      m_checks.Expect(!dialog.m_selChanges.empty() && dialog.m_selChanges.front() == 1,
+                      "Down in the list: LBN_SELCHANGE with entry 1 selected (selections:" + changes + ")");
+      m_checks.Expect(result == IDOK && dialog.m_doubleClicked == 2,
+                      "double click on entry 2: LBN_DBLCLK (DoModal " + std::to_string(result) + ", selection " +
+                          std::to_string(dialog.m_doubleClicked) + ")");
+    }
+    CDialog missing(4242);
+    m_checks.Expect(missing.DoModal() == -1, "DoModal of a missing template gives -1");
+    return FALSE;
+  }
+  int ExitInstance() override {
+    std::printf("%d failed\n", m_checks.Failures());
+    return m_checks.Failures() == 0 ? 0 : 1;
+  }
+
+private:
+  Checks m_checks;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  TestApp app;
+  return AfxWinMain(app, argc, argv);
+}

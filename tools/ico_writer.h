@@ -1,0 +1,20 @@
+//===- tools/ico_writer.h - An XPM image as a Windows icon file --*- C++ -*-===//
+//
+// The resource table keeps its icons as XPM data; a resource script takes
+// an .ico file. One image per file, as 32-bit BGRA with its AND mask, which
+// every Windows since XP reads; the XPM's "None" colour is transparent.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace brisko::tools {
+
+// The .ico file of `xpm` (the lines of an XPM array); empty with `error` set
+// when the data is not XPM this writer reads (colours as #RGB, #RRGGBB or
+// None; at most 256 x 256 pixels).
+std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error);
+
+} // namespace brisko::tools
