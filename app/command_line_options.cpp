@@ -101,6 +101,8 @@ std::string CommandLineHelpText(const std::string& program) {
   std::size_t width = std::string(kDriveArgumentName).size();
   for (const OptionSpec& spec : CommandLineOptionSpecs())
     width = std::max(width, OptionNamesText(spec).size());
+  // Two spaces after the widest name, as Qt has it.
+  ++width;
   std::string text = "Usage: " + program + " [options] " + kDriveArgumentSyntax + "\n" +
                      kCommandLineDescription + "\n\nOptions:\n";
   for (const OptionSpec& spec : CommandLineOptionSpecs())
