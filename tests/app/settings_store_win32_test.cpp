@@ -98,20 +98,22 @@ TEST_F(SettingsWin32Test, WhatIsNoFileIsRefusedWithOneLine) {
   struct TestCase {
     std::string path;
     RegularFileCheck::Result result;
-    std::string reason;
+    const char* reason; // nullptr: the system's words, whatever they are
   };
   const TestCase cases[] = {
       {(m_dir / "missing.ini").string(), RegularFileCheck::kMissing, ""},
       {(m_dir / "no-folder" / "brisko.ini").string(), RegularFileCheck::kMissing, ""},
       {(m_dir / "folder.ini").string(), RegularFileCheck::kRefused, "a folder, not a file"},
       {big, RegularFileCheck::kRefused, "larger than 1 MiB (1048577 bytes)"},
-      {"CON", RegularFileCheck::kRefused, "not a regular file (a character device)"},
+      // The console device: refused when looked at (Wine) or once open.
+      {"CON", RegularFileCheck::kRefused, nullptr},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.path);
     const RegularFileCheck check = CheckRegularFile(c.path, 1024 * 1024);
     EXPECT_EQ(check.result, c.result);
-    EXPECT_EQ(check.reason, c.reason);
+    if (c.reason != nullptr) EXPECT_EQ(check.reason, c.reason);
+    else EXPECT_FALSE(check.reason.empty());
   }
   std::ostringstream errors;
   CSettingsFile(big).Read(errors);
