@@ -179,8 +179,9 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments) {
   if (parsed.error.empty() && unknown.size() == 1) {
     parsed.error = "Unknown option '" + unknown.front() + "'.";
   } else if (parsed.error.empty() && unknown.size() > 1) {
-    std::string names;
-    for (const std::string& name : unknown) names += (names.empty() ? "" : ", ") + name;
+    // An empty name ("--=x") is listed too, as an empty item.
+    std::string names = unknown.front();
+    for (std::size_t k = 1; k < unknown.size(); ++k) names += ", " + unknown[k];
     parsed.error = "Unknown options: " + names + ".";
   }
   return parsed;

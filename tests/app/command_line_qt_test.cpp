@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,28 @@
 #include "app/command_line_qt_p.h"
 
 namespace {
+
+// Parses `arguments` (after the program's name) with both parsers and
+// expects the same result.
+void ExpectSameParse(const std::vector<std::string>& arguments) {
+  std::string trace;
+  std::vector<std::string> all = {"brisko"};
+  QStringList qtArguments = {QStringLiteral("brisko")};
+  for (const std::string& argument : arguments) {
+    trace += " " + argument;
+    all.push_back(argument);
+    qtArguments << QString::fromStdString(argument);
+  }
+  SCOPED_TRACE("brisko" + trace);
+  const ParsedCommandLine own = ParseArguments(all);
+  const ParsedCommandLine qt = ParseArgumentsWithQt(qtArguments);
+  EXPECT_EQ(own.error, qt.error);
+  if (!qt.error.empty()) return;
+  for (const OptionSpec& spec : CommandLineOptionSpecs())
+    EXPECT_EQ(own.IsSet(spec.option), qt.IsSet(spec.option)) << spec.names.back();
+  EXPECT_EQ(own.chooseText, qt.chooseText);
+  EXPECT_EQ(own.drives, qt.drives);
+}
 
 TEST(CommandLineQtTest, TheOwnParserAgreesWithQtParser) {
   const std::vector<std::vector<std::string>> cases = {
@@ -59,24 +82,26 @@ TEST(CommandLineQtTest, TheOwnParserAgreesWithQtParser) {
       {"--refresh", "--list", "--musicbrainz-id"},
       {"--lookup", "\xE3\x83\x89\xE3\x83\xA9\xE3\x82\xA4\xE3\x83\x96"},
   };
-  for (const std::vector<std::string>& arguments : cases) {
-    std::string trace;
-    std::vector<std::string> all = {"brisko"};
-    QStringList qtArguments = {QStringLiteral("brisko")};
-    for (const std::string& argument : arguments) {
-      trace += " " + argument;
-      all.push_back(argument);
-      qtArguments << QString::fromStdString(argument);
-    }
-    SCOPED_TRACE("brisko" + trace);
-    const ParsedCommandLine own = ParseArguments(all);
-    const ParsedCommandLine qt = ParseArgumentsWithQt(qtArguments);
-    EXPECT_EQ(own.error, qt.error);
-    if (!qt.error.empty()) continue;
-    for (const OptionSpec& spec : CommandLineOptionSpecs())
-      EXPECT_EQ(own.IsSet(spec.option), qt.IsSet(spec.option)) << spec.names.back();
-    EXPECT_EQ(own.chooseText, qt.chooseText);
-    EXPECT_EQ(own.drives, qt.drives);
+  for (const std::vector<std::string>& arguments : cases) ExpectSameParse(arguments);
+}
+
+// Argument lists put together at random from the pieces that parsers get
+// wrong: values after "=" and in the next argument, letters run together,
+// unknown names, "--" and "-". A fixed seed, so that a failure repeats.
+TEST(CommandLineQtTest, TheOwnParserAgreesWithQtParserOnMixedArguments) {
+  const std::vector<std::string> pieces = {
+      "--choose", "--choose=2", "--choose=", "-c", "-c3", "-hc", "-h", "-v", "-hv", "-vx",
+      "-x=1", "-h=", "--lookup", "--lookup=", "--list", "--refresh", "--disc-id", "--cd-text",
+      "--bogus", "--bogus=x", "--", "-", "---", "--=", "D:", "e", "3", "=",
+  };
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> count(0, 5);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> arguments(count(random));
+    for (std::string& argument : arguments) argument = pieces[piece(random)];
+    ExpectSameParse(arguments);
+    if (testing::Test::HasFailure()) break;
   }
 }
 
