@@ -4,8 +4,9 @@
 // dialog: the drive list and table of contents of the client, the query's
 // own words (CCddbClient::QueryWords), and LookUpTitle with the settings
 // the dialog reads. Results go to standard output in the locale's encoding
-// with LF line ends; every failure is one line on standard error, but for a
-// failed lookup, which adds a line for each server's reason.
+// (on Windows as a console shows it, app/console_output.h) with LF line
+// ends; every failure is one line on standard error, but for a failed
+// lookup, which adds a line for each server's reason.
 //
 //===----------------------------------------------------------------------===//
 #include "app/command_line.h"
