@@ -1,8 +1,7 @@
 //===- app/address_syntax.cpp - Host names, addresses, ports, URLs --------===//
 #include "app/address_syntax.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "app/inet_address_p.h"
 
 namespace {
 

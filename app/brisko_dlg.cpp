@@ -13,7 +13,7 @@
 
 #include "app/about_dlg.h"
 #include "app/settings_file.h"
-#include "platform/mci/drive_map.h"
+#include "app/drive_argument.h"
 
 CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
@@ -78,13 +78,11 @@ BOOL CBriskoDlg::OnInitDialog() {
 
 int CBriskoDlg::FirstDriveIndex() const {
   if (m_driveName.empty()) return 0;
-  const char letter = brisko::platform::DriveLetterFromName(brisko::platform::CurrentDriveMap(), m_driveName);
+  const char letter = WindowDriveLetter(m_driveName);
   for (std::size_t i = 0; letter != 0 && i < m_drives.size(); ++i)
     if (m_drives[i] == std::string{letter, ':'}) return static_cast<int>(i);
   // Not a drive of ours: the window opens as it would without a name.
-  std::string root = m_driveName;
-  if (root.size() == 1) root += ':';
-  if (const char named = brisko::platform::DriveLetterFromRoot(root.c_str()); named != 0)
+  if (const char named = SpelledDriveLetter(m_driveName); named != 0)
     std::cerr << "brisko: no drive " << named << ": (the window opens as usual)\n";
   else
     std::cerr << "brisko: \"" << m_driveName << "\" names no CD drive (the window opens as usual)\n";

@@ -4,28 +4,27 @@
 // dialog: the drive list and table of contents of the client, the query's
 // own words (CCddbClient::QueryWords), and LookUpTitle with the settings
 // the dialog reads. Results go to standard output in the locale's encoding
-// with LF line ends; every failure is one line on standard error, but for a
-// failed lookup, which adds a line for each server's reason.
+// (on Windows as a console shows it, app/console_output.h) with LF line
+// ends; every failure is one line on standard error, but for a failed
+// lookup, which adds a line for each server's reason.
 //
 //===----------------------------------------------------------------------===//
 #include "app/command_line.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/choice_text.h"
+#include "app/command_line_options.h"
+#include "app/console_output.h"
+#include "app/drive_argument.h"
 #include "app/listing_chooser.h"
 #include "app/nth_chooser.h"
 #include "app/settings_file.h"
@@ -49,12 +48,7 @@ constexpr int kUsage = 2;
 constexpr int kOutputFailed = 74;
 
 // Writes `text` and flushes; false with errno set when either fails.
-bool Print(std::FILE* stream, const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  const bool flushed = std::fflush(stream) == 0;
-  return written && flushed && std::ferror(stream) == 0;
-}
+bool Print(std::FILE* stream, const std::string& text) { return WriteConsoleText(stream, text); }
 
 // Prints `text` on standard output; when that fails, says so on standard
 // error (which may be gone too) and gives the status of its own.
@@ -72,30 +66,21 @@ int Fail(const std::string& message) {
   return kUsage;
 }
 
-// "D:", "D" or "d:" as the drive list names it ("D:"); nothing for any
-// other text.
-std::optional<std::string> DriveName(const std::string& text) {
-  if (text.empty() || text.size() > 2 || !std::isalpha(static_cast<unsigned char>(text[0])) ||
-      (text.size() == 2 && text[1] != ':'))
-    return std::nullopt;
-  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))) +
-         ":";
-}
-
 // The drive named on the command line, or the first one; one line on
 // standard error and nothing when there is no such drive.
-std::optional<std::string> ChooseDrive(CCddbClient& client, const QStringList& arguments) {
+std::optional<std::string> ChooseDrive(CCddbClient& client,
+                                       const std::vector<std::string>& arguments) {
   std::vector<std::string> drives;
   client.ListCdDrives(drives);
-  if (arguments.isEmpty()) {
+  if (arguments.empty()) {
     if (drives.empty()) {
       Fail("no CD-ROM drive");
       return std::nullopt;
     }
     return drives.front();
   }
-  const std::string named = arguments.front().toStdString();
-  const std::optional<std::string> drive = DriveName(named);
+  const std::string& named = arguments.front();
+  const std::optional<std::string> drive = DriveRootFromArgument(named);
   if (!drive) {
     Fail("\"" + named + "\" is not a drive; expected a letter such as D:");
     return std::nullopt;
@@ -179,24 +164,25 @@ std::optional<int> ChoiceNumber(const std::string& text) {
   return number;
 }
 
-int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& options) {
+int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& options,
+           CConsoleStreams& console) {
   // Refused before any server is asked, as a usage error would be.
   Toc toc;
   if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
-  const LookupConfig config = LoadLookupConfig(std::cerr);
+  const LookupConfig config = LoadLookupConfig(console.Err());
   if (!AfxSocketInit()) {
     Print(stderr, LookupFailureText() + "\n");
     return kNotFound;
   }
   CDiscEntry entry;
   LookupReport report;
-  CNthChooser nth(options.choose, std::cerr);
-  CListingChooser listing(std::cout);
+  CNthChooser nth(options.choose, console.Err());
+  CListingChooser listing(console.Out());
   CCandidateChooser& chooser = options.list ? static_cast<CCandidateChooser&>(listing) : nth;
   if (!LookUpTitle(config, drive.c_str(), entry, report, options.refresh, &chooser)) {
-    std::cout.flush();
+    console.Out().flush();
     if (options.list && listing.Listed() > 0) {
-      if (std::cout) return kFound;
+      if (console.Out()) return kFound;
       Print(stderr, "brisko: cannot write to standard output\n");
       return kOutputFailed;
     }
@@ -218,97 +204,46 @@ constexpr const char* kExitStatusHelp =
     "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
 
-} // namespace
-
-int RunCommandLine(int argc, char* argv[]) {
-  // A reader that went away (`brisko --lookup | head -0`) is a failed
-  // write with EPIPE, reported as one, rather than a silent death.
-  std::signal(SIGPIPE, SIG_IGN);
-  QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("brisko"));
-  QCoreApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
-      "Without options, opens the window; with only a DRIVE, opens it on that drive."));
-  // Not addHelpOption: its --help-all lists the options of a GUI platform
-  // that the command line never loads.
-  const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Display this help."));
-  parser.addOption(helpOption);
-  const QCommandLineOption versionOption = parser.addVersionOption();
-  const QCommandLineOption discIdOption(
-      QStringLiteral("disc-id"),
-      QStringLiteral("Print the disc ID, the track count, the track offsets and the "
-                     "disc's length in seconds, as the query sends them."));
-  const QCommandLineOption lookupOption(
-      QStringLiteral("lookup"),
-      QStringLiteral("Look the disc up on the CDDB servers and print the titles."));
-  const QCommandLineOption musicBrainzIdOption(
-      QStringLiteral("musicbrainz-id"),
-      QStringLiteral("Print the disc's MusicBrainz disc ID."));
-  const QCommandLineOption cdTextOption(
-      QStringLiteral("cd-text"),
-      QStringLiteral("Print the disc's CD-Text, block by block."));
-  const QCommandLineOption listOption(
-      QStringLiteral("list"),
-      QStringLiteral("With --lookup: when a source has several matches, print them numbered "
-                     "and choose none."));
-  const QCommandLineOption chooseOption(
-      QStringLiteral("choose"),
-      QStringLiteral("With --lookup: of several matches take number N, as --list numbers "
-                     "them (default: 1)."),
-      QStringLiteral("N"));
-  const QCommandLineOption refreshOption(
-      QStringLiteral("refresh"),
-      QStringLiteral("With --lookup: ask the sources even when an entry is kept for the "
-                     "disc, and keep the new answer in its place."));
-  parser.addOption(discIdOption);
-  parser.addOption(lookupOption);
-  parser.addOption(listOption);
-  parser.addOption(chooseOption);
-  parser.addOption(refreshOption);
-  parser.addOption(musicBrainzIdOption);
-  parser.addOption(cdTextOption);
-  parser.addPositionalArgument(QStringLiteral("DRIVE"),
-                               QStringLiteral("The drive, e.g. D: (default: the first drive)."),
-                               QStringLiteral("[DRIVE]"));
-
-  if (!parser.parse(QCoreApplication::arguments()))
-    return Fail(parser.errorText().toStdString() + " (see brisko --help)");
-  if (parser.isSet(helpOption)) return PrintResult(parser.helpText().toStdString() + kExitStatusHelp, kFound);
-  if (parser.isSet(versionOption)) return PrintResult("brisko " + AfxProductVersionText() + "\n", kFound);
-  const bool discId = parser.isSet(discIdOption);
-  const bool lookup = parser.isSet(lookupOption);
-  const bool musicBrainzId = parser.isSet(musicBrainzIdOption);
-  const bool cdText = parser.isSet(cdTextOption);
-  const QStringList arguments = parser.positionalArguments();
+// The command line as parsed, run.
+int Run(const ParsedCommandLine& parsed) {
+  if (!parsed.error.empty()) return Fail(parsed.error + " (see brisko --help)");
+  if (parsed.IsSet(Option::Help)) return PrintResult(parsed.helpText + kExitStatusHelp, kFound);
+  if (parsed.IsSet(Option::Version))
+    return PrintResult("brisko " + AfxProductVersionText() + "\n", kFound);
+  const bool discId = parsed.IsSet(Option::DiscId);
+  const bool lookup = parsed.IsSet(Option::Lookup);
+  const bool musicBrainzId = parsed.IsSet(Option::MusicBrainzId);
+  const bool cdText = parsed.IsSet(Option::CdText);
+  const bool choose = parsed.IsSet(Option::Choose);
   if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) != 1)
     return Fail("give one of --disc-id, --lookup, --musicbrainz-id and --cd-text "
                 "(see brisko --help)");
-  if (arguments.size() > 1) return Fail("more than one drive named (see brisko --help)");
+  if (parsed.drives.size() > 1) return Fail("more than one drive named (see brisko --help)");
   LookupOptions options;
-  options.list = parser.isSet(listOption);
-  options.refresh = parser.isSet(refreshOption);
-  if ((options.list || options.refresh || parser.isSet(chooseOption)) && !lookup)
+  options.list = parsed.IsSet(Option::List);
+  options.refresh = parsed.IsSet(Option::Refresh);
+  if ((options.list || options.refresh || choose) && !lookup)
     return Fail("--list, --choose and --refresh go with --lookup (see brisko --help)");
-  if (options.list && parser.isSet(chooseOption))
-    return Fail("give one of --list and --choose (see brisko --help)");
-  if (parser.isSet(chooseOption)) {
-    const std::string text = parser.value(chooseOption).toStdString();
-    const std::optional<int> number = ChoiceNumber(text);
-    if (!number) return Fail("--choose takes a number from 1, not \"" + text + "\"");
+  if (options.list && choose) return Fail("give one of --list and --choose (see brisko --help)");
+  if (choose) {
+    const std::optional<int> number = ChoiceNumber(parsed.chooseText);
+    if (!number) return Fail("--choose takes a number from 1, not \"" + parsed.chooseText + "\"");
     options.choose = *number;
   }
   // The matches are the sources' to offer: a kept entry would list and
   // choose nothing, so both ask past the cache (and keep what is chosen).
-  if (options.list || parser.isSet(chooseOption)) options.refresh = true;
+  if (options.list || choose) options.refresh = true;
 
   CCddbClient client;
-  const std::optional<std::string> drive = ChooseDrive(client, arguments);
+  const std::optional<std::string> drive = ChooseDrive(client, parsed.drives);
   if (!drive) return kUsage;
   if (musicBrainzId) return PrintMusicBrainzId(client, *drive);
   if (cdText) return PrintCdText(*drive);
-  return discId ? PrintDiscId(client, *drive) : Lookup(client, *drive, options);
+  if (discId) return PrintDiscId(client, *drive);
+  CConsoleStreams console;
+  return Lookup(client, *drive, options, console);
 }
+
+} // namespace
+
+int RunCommandLine(int argc, char* argv[]) { return ParseCommandLine(argc, argv, Run); }

@@ -1,8 +1,7 @@
 //===- app/proxy_environment.cpp - The HTTP proxy of the environment -----===//
 #include "app/proxy_environment.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "app/inet_address_p.h"
 
 #include <array>
 #include <optional>

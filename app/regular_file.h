@@ -32,3 +32,9 @@ struct RegularFileCheck {
 // reason (a folder that cannot be searched, a link loop, a file that
 // cannot be read).
 RegularFileCheck CheckRegularFile(const std::string& path, long long maxBytes);
+
+// Whether users other than the owner may read `path` (its group or others
+// have read permission). Always false on Windows, where a file's readers
+// are set by its access control list, and a file under the user's profile
+// is the user's alone unless the user changed that.
+bool OthersMayRead(const std::string& path);

@@ -1,25 +1,22 @@
 //===- app/settings_file.cpp - The user's settings file ------------------===//
 //
-// This file implements reading the settings file through QSettings (INI)
-// and the environment variables that stand over it.
+// This file implements reading the settings file and the environment
+// variables that stand over it. The file's keys come raw from the
+// platform's reader (app/settings_store.h); what they mean is decided here.
 //
 // QSettings reads more into an INI value than a user means: an unquoted ","
 // makes a list, and a value starting with "@" is taken for a typed value
 // ("@ByteArray(...)", "@Variant(...)", "@@" for a lone "@"), in double
 // quotes as well. A key that takes one value refuses both rather than use
 // half of a list or a changed text; keys that take lists read the list.
+// The profile API on Windows reads neither into a value.
 //
-// The file is looked at before QSettings opens it (app/regular_file.h):
-// QSettings would block for ever reading a FIFO, read a device, and say
-// nothing about a file it cannot open.
+// The file is looked at before it is opened (app/regular_file.h): QSettings
+// would block for ever reading a FIFO, read a device, and say nothing about
+// a file it cannot open.
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings_file.h"
-
-#include <QSettings>
-#include <QStringList>
-
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
@@ -31,6 +28,7 @@
 #include "app/proxy_environment.h"
 #include "app/regular_file.h"
 #include "app/server_list.h"
+#include "app/settings_store.h"
 #include "app/source_list.h"
 
 namespace {
@@ -120,43 +118,37 @@ public:
   enum class Outcome { Absent, Found, Taken, Refused };
 
   KeyReader(const std::string& path, std::ostream& errors)
-      : m_settings(QString::fromStdString(path), QSettings::IniFormat), m_path(path),
-        m_errors(errors) {}
+      : m_store(path), m_path(path), m_errors(errors) {}
 
-  QSettings::Status Status() const { return m_settings.status(); }
+  bool Readable() const { return m_store.Readable(); }
 
   // The text of `key` (Found); Absent when the key is missing or empty;
   // Refused, with its line, when its form is not the key's: a list for a
   // key of one value, or a typed value.
   Outcome Value(const Key& key, std::string& text) {
-    const QString name = QString::fromLatin1(key.name);
-    if (!m_settings.contains(name)) return Outcome::Absent;
-    const QVariant value = m_settings.value(name);
-    QString found;
-    if (value.typeId() == QMetaType::QStringList) {
-      found = value.toStringList().join(QStringLiteral(", "));
+    const RawSetting value = m_store.Value(key.name);
+    switch (value.form) {
+    case RawSetting::Form::Absent:
+      return Outcome::Absent;
+    case RawSetting::Form::List:
       if (!key.list) {
         if (key.shown)
-          Report(key, "one value, not the list \"", HideUserInfo(found.toStdString()),
+          Report(key, "one value, not the list \"", HideUserInfo(value.text),
                  "\" (a value holding a comma goes in double quotes)");
         else
           Report(key, "one value, not a list (a value holding a comma goes in double quotes)");
         return Outcome::Refused;
       }
-    } else if (value.typeId() == QMetaType::QString) {
-      found = value.toString();
-    } else {
-      found = QStringLiteral("@"); // typed: a byte array, a rectangle, nothing at all
+      // A list whose first item starts with "@" had that item changed by
+      // QSettings, as a single value would.
+      if (value.text.starts_with('@')) return Typed(key);
+      break;
+    case RawSetting::Form::Typed:
+      return Typed(key);
+    case RawSetting::Form::Text:
+      break;
     }
-    // A text that starts with "@" was changed by QSettings's reading ("@@x"
-    // gives "@x"), or left as it was for want of such a type: no telling
-    // which the user meant.
-    if (found.startsWith(u'@')) {
-      Report(key, "plain text, not a typed value (one starting with \"@\")");
-      return Outcome::Refused;
-    }
-    if (found.isEmpty()) return Outcome::Absent;
-    text = found.toStdString();
+    text = value.text;
     return Outcome::Found;
   }
 
@@ -189,30 +181,21 @@ public:
   }
 
 private:
-  QSettings m_settings;
+  Outcome Typed(const Key& key) {
+    Report(key, "plain text, not a typed value (one starting with \"@\")");
+    return Outcome::Refused;
+  }
+
+  CSettingsStore m_store;
   const std::string& m_path;
   std::ostream& m_errors;
 };
-
-bool OthersMayRead(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
-}
 
 } // namespace
 
 CSettingsFile::CSettingsFile(std::string path) : m_path(std::move(path)) {}
 
-std::string CSettingsFile::DefaultPath() {
-  // Relative directories are invalid there and to be ignored; without
-  // either there is no settings file (not one below "/" or the current
-  // directory).
-  const std::string xdg = Environment("XDG_CONFIG_HOME");
-  if (xdg.starts_with('/')) return xdg + "/brisko/brisko.conf";
-  const std::string home = Environment("HOME");
-  if (home.starts_with('/')) return home + "/.config/brisko/brisko.conf";
-  return "";
-}
+std::string CSettingsFile::DefaultPath() { return DefaultSettingsPath(); }
 
 LookupConfig CSettingsFile::Read(std::ostream& errors) const {
   bool namesProxy = false;
@@ -232,7 +215,7 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
   }
 
   KeyReader keys(m_path, errors);
-  if (keys.Status() != QSettings::NoError) {
+  if (!keys.Readable()) {
     errors << FitErrorLine("brisko: " + m_path +
                            ": cannot be read as an INI file; using the defaults")
            << "\n";

@@ -1,7 +1,8 @@
 //===- app/settings_file.h - The user's settings file --------------*- C++ -*-===//
 //
 // Brisko's settings live in an INI file in the user's configuration
-// directory, $XDG_CONFIG_HOME/brisko/brisko.conf or ~/.config/brisko/brisko.conf:
+// directory, $XDG_CONFIG_HOME/brisko/brisko.conf or ~/.config/brisko/brisko.conf
+// (on Windows %APPDATA%\brisko\brisko.ini):
 //
 //   [cddb]   servers (host[:port][/path], comma-separated, tried in order),
 //            timeout and connect_timeout (milliseconds)
@@ -30,9 +31,7 @@ class CSettingsFile {
 public:
   explicit CSettingsFile(std::string path);
 
-  // $XDG_CONFIG_HOME/brisko/brisko.conf when XDG_CONFIG_HOME names an
-  // absolute directory, otherwise ~/.config/brisko/brisko.conf when HOME
-  // does; empty (no settings file) when neither does.
+  // The platform's place for it (DefaultSettingsPath, app/settings_store.h).
   static std::string DefaultPath();
 
   // The file's settings over DefaultLookupConfig(). A proxy password in a

@@ -1,7 +1,13 @@
 //===- app/shown_text.cpp - Text from outside as the user sees it ---------===//
+//
+// The UTF-8 check is the strict one of the Unicode standard (its table
+// "Well-Formed UTF-8 Byte Sequences"), as Qt's decoder and
+// MultiByteToWideChar with MB_ERR_INVALID_CHARS apply it: no overlong
+// forms, no surrogates, nothing past U+10FFFF. It is written out here so
+// that the same check runs on Windows, where there is no Qt.
+//
+//===----------------------------------------------------------------------===//
 #include "app/shown_text.h"
-
-#include <QStringDecoder>
 
 #include <cstdint>
 
@@ -11,11 +17,38 @@
 namespace {
 
 bool IsValidUtf8(std::string_view text) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  // The decoding runs when its result is taken, not when decode() returns.
-  const QString decoded =
-      decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-  return !decoder.hasError();
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char first = byte(i);
+    if (first < 0x80) {
+      ++i;
+      continue;
+    }
+    // The length, and the range of the second byte, which rules out the
+    // overlong forms, the surrogates and what lies past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (first >= 0xC2 && first <= 0xDF) {
+      length = 2;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+      length = 3;
+      if (first == 0xE0) low = 0xA0;
+      if (first == 0xED) high = 0x9F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+      length = 4;
+      if (first == 0xF0) low = 0x90;
+      if (first == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length) return false;
+    if (byte(i + 1) < low || byte(i + 1) > high) return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
+    i += length;
+  }
+  return true;
 }
 
 bool IsUnsafeCodePoint(std::uint32_t c) {

@@ -103,6 +103,38 @@ TEST_F(ShownTextTest, TextIsShownSafelyUnderEachCodePage) {
   }
 }
 
+// The edges of well-formed UTF-8: what is just inside is shown as UTF-8,
+// what is just outside (overlong, a surrogate, past U+10FFFF, cut short) as
+// Windows-1252.
+TEST_F(ShownTextTest, OnlyWellFormedUtf8IsTakenForUtf8) {
+  struct TestCase {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const TestCase cases[] = {
+      {"U+0080, the first of two bytes", "\xC2\x80", " "},
+      {"U+07FF and U+0800", "\xDF\xBF\xE0\xA0\x80", "\xDF\xBF\xE0\xA0\x80"},
+      {"U+D7FF and U+E000 around the surrogates", "\xED\x9F\xBF\xEE\x80\x80",
+       "\xED\x9F\xBF\xEE\x80\x80"},
+      {"U+10000 and U+10FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+       "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+      {"an overlong slash of two bytes", "\xC0\xAF", "\u00C0\u00AF"},
+      {"an overlong U+07FF of three bytes", "\xE0\x9F\xBF", "\u00E0\u0178\u00BF"},
+      {"a surrogate", "\xED\xA0\x80", "\u00ED\u00A0\u20AC"},
+      {"an overlong of four bytes", "\xF0\x8F\xBF\xBF", "\u00F0 \u00BF\u00BF"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\u00F4 \u20AC\u20AC"},
+      {"a lead byte past F4", "\xF5\x80\x80\x80", "\u00F5\u20AC\u20AC\u20AC"},
+      {"a character cut short at the end", "a\xE3\x81", "a\u00E3 "},
+      {"a continuation byte alone", "a\x80" "b", "a\u20AC" "b"},
+  };
+  brisko::platform::SetACPForTest(CP_UTF8);
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownText(c.text), c.shown);
+  }
+}
+
 TEST_F(ShownTextTest, TheCutCountsCharacters) {
   struct TestCase {
     const char* name;

@@ -1,4 +1,4 @@
-//===- app/regular_file.cpp - Whether a path names a file to read ---------===//
+//===- app/regular_file_posix.cpp - Whether a path names a file to read ---===//
 #include "app/regular_file.h"
 
 #include <fcntl.h>
@@ -73,4 +73,9 @@ RegularFileCheck CheckRegularFile(const std::string& path, long long maxBytes) {
   if (::fstat(file.Get(), &info) != 0) return refused(std::strerror(errno));
   if (std::optional<std::string> reason = Refusal(info, maxBytes)) return refused(*reason);
   return {};
+}
+
+bool OthersMayRead(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IRGRP | S_IROTH)) != 0;
 }
