@@ -287,6 +287,10 @@ TransportResult TransportResultFromWinHttpError(unsigned long error) {
   case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
     return TransportResult::ClosedEarly;
   case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+  // A redirect WinHTTP would not follow: from HTTPS to HTTP under the
+  // policy set here, or (rarely) the sixth in a row, which WinHTTP does not
+  // tell apart.
+  case ERROR_WINHTTP_REDIRECT_FAILED:
     return TransportResult::NotHttps;
   case ERROR_WINHTTP_OPERATION_CANCELLED:
     return TransportResult::Cancelled;
@@ -389,6 +393,8 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
       break;
     }
     if (state->completed == expected) return std::nullopt;
+    // A certificate WinHTTP refused, whatever code the error that follows carries.
+    if (state->secureFailure != 0) return Failure(TransportResult::CertificateRefused, ErrorText(state->error));
     return FailureOfError(state->error);
   };
 

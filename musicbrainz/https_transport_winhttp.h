@@ -2,8 +2,9 @@
 //
 // The HTTPS transport on Windows' own HTTP client, WinHTTP:
 // - the proxy: the one the environment names as libcurl reads it
-//   (https_proxy, HTTPS_PROXY, all_proxy, ALL_PROXY as "[http://][user:password@]host[:port]",
-//   no_proxy or NO_PROXY exempting hosts and their domains); otherwise the
+//   (https_proxy, HTTPS_PROXY, all_proxy or ALL_PROXY, as
+//   "[http://][user:password@]host[:port]"; no_proxy or NO_PROXY exempting
+//   hosts and their domains, "*" all); otherwise the
 //   system's: WinHTTP's automatic proxy (Windows 8.1 and later), else the
 //   user's Internet settings when they name a proxy, else WinHTTP's own
 //   setting (netsh winhttp). A proxy script of the Internet settings is not
@@ -11,6 +12,7 @@
 // - certificates: Windows' certificate store, verified by WinHTTP; a CA
 //   file of the request cannot replace that store and is refused (Failed);
 // - redirects: followed by WinHTTP (5 at most) from HTTPS to HTTPS only;
+//   one to HTTP ends the request as NotHttps;
 // - time-outs: the connection's (name lookup included) and the whole
 //   request's, kept by this thread's own wait;
 // - the User-Agent header of the request is WinHTTP's agent text; the
