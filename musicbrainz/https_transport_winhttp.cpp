@@ -127,6 +127,7 @@ struct NamedProxy {
   std::wstring bypass; // WinHTTP's list: "name;*.name;..."
   std::wstring user;
   std::wstring password;
+  bool direct = false; // no_proxy exempts every host
 };
 
 // no_proxy's entries (a name covers its subdomains, "*" every host) in
@@ -179,6 +180,8 @@ bool ProxyOfEnvironment(NamedProxy& proxy, std::string& problem) {
   }
   proxy.server = url;
   proxy.bypass = BypassFromNoProxy(FirstEnvironment({L"no_proxy", L"NO_PROXY"}));
+  // WinHTTP's list has no word for every host (Wine takes "*" as a name).
+  proxy.direct = proxy.bypass == L"*";
   return true;
 }
 
@@ -198,6 +201,9 @@ struct IeProxyConfig {
 // The session, with the environment's proxy or the system's.
 InternetHandle OpenSession(const std::wstring& agent, const NamedProxy* proxy) {
   const wchar_t* agentText = agent.empty() ? nullptr : agent.c_str();
+  if (proxy != nullptr && proxy->direct)
+    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
   if (proxy != nullptr)
     return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy->server.c_str(),
                                       proxy->bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy->bypass.c_str(),
@@ -356,7 +362,8 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
   // No certificate flags: WinHTTP verifies the chain against Windows'
   // store and the name against the host, and refuses on any fault.
   const InternetHandle handle{WinHttpOpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
-                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)};
+                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                 WINHTTP_FLAG_SECURE)};
   if (!handle) return FailureOfError(GetLastError());
   HINTERNET requestHandle = handle.get();
   if (!proxy.user.empty()) {
@@ -388,7 +395,8 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
     case WaitEnd::Cancelled:
       return Failure(TransportResult::Cancelled);
     case WaitEnd::TimedOut:
-      return Failure(TransportResult::TimedOut, "the answer took longer than " + std::to_string(request.timeoutMs) + " ms");
+      return Failure(TransportResult::TimedOut,
+                     "the answer took longer than " + std::to_string(request.timeoutMs) + " ms");
     case WaitEnd::Signalled:
       break;
     }
@@ -416,13 +424,14 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
   // A redirect WinHTTP did not follow because it leaves HTTPS.
   if (status >= 300 && status < 400) {
     const std::wstring location = QueryText(requestHandle, WINHTTP_QUERY_LOCATION);
-    if (!location.empty() && !StartsWithHttps(location)) return Failure(TransportResult::NotHttps, Utf8FromWide(location));
+    if (!location.empty() && !StartsWithHttps(location))
+      return Failure(TransportResult::NotHttps, Utf8FromWide(location));
   }
 
   for (;;) {
     const std::size_t room = request.maxBodyBytes - response.body.size();
     // One byte past the limit is enough to know the body is too long.
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(kReadChunk, room + 1));
+    const DWORD want = room < kReadChunk ? static_cast<DWORD>(room + 1) : kReadChunk;
     if (auto failure = finish(WinHttpReadData(requestHandle, state->buffer.data(), want, nullptr),
                               WINHTTP_CALLBACK_STATUS_READ_COMPLETE))
       return *failure;

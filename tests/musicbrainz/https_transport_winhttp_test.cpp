@@ -60,6 +60,27 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Sets a variable of the process's environment (where the transport looks
+// for a proxy) for one test, and puts back what was there.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, const char* value) : m_name{name} {
+    char old[4096];
+    const DWORD size = GetEnvironmentVariableA(name, old, sizeof old);
+    m_had = size > 0 && size < sizeof old;
+    if (m_had) m_old = old;
+    SetEnvironmentVariableA(name, value);
+  }
+  ~ScopedEnv() { SetEnvironmentVariableA(m_name, m_had ? m_old.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+  const char* m_name;
+  bool m_had = false;
+  std::string m_old;
+};
+
 class WinHttpTransportTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -92,6 +113,8 @@ protected:
   std::string m_cert = Env("BRISKO_MB_TEST_CERT");
   std::string m_log = Env("BRISKO_MB_TEST_LOG");
   std::string m_fixture = Env("BRISKO_MB_TEST_FIXTURE");
+  std::string m_proxy = Env("BRISKO_MB_TEST_PROXY");
+  std::string m_proxyLog = Env("BRISKO_MB_TEST_PROXY_LOG");
 };
 
 // Run before the certificate is trusted.
@@ -160,6 +183,44 @@ TEST_F(WinHttpTransportTest, StatusesLimitsAndHttpsOnly) {
     EXPECT_EQ(transport.Get(request).result, TransportResult::TooLarge);
     request.maxBodyBytes = size;
     EXPECT_EQ(transport.Get(request).result, TransportResult::Answered);
+  }
+}
+
+// The proxy of the environment, as libcurl takes it; the local proxy
+// refuses the tunnel, so only its log shows the request came its way.
+TEST_F(WinHttpTransportTest, TheEnvironmentsProxyUnlessNoProxyExemptsTheHost) {
+  ASSERT_FALSE(m_proxy.empty());
+  const std::string path = std::string{"/ws/2/discid/"} + kSampleId;
+  const std::string hostAndPort = m_url.substr(std::string{"https://"}.size());
+  CWinHttpHttpsTransport transport;
+  const struct {
+    const char* name;
+    const char* variable;
+    const char* noProxy;
+    bool throughProxy;
+  } cases[] = {
+      {"https_proxy", "https_proxy", nullptr, true},
+      {"all_proxy", "all_proxy", nullptr, true},
+      {"no_proxy naming the host", "https_proxy", "example.org, localhost", false},
+      {"no_proxy naming its domain", "https_proxy", ".localhost", false},
+      {"no_proxy of every host", "https_proxy", "*", false},
+      {"no_proxy naming another", "https_proxy", "example.org", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv proxy{c.variable, m_proxy.c_str()};
+    ScopedEnv noProxy{"no_proxy", c.noProxy};
+    std::ofstream{m_proxyLog, std::ios::trunc};
+    const HttpsResponse response = transport.Get(Request(path));
+    const std::vector<std::string> log = Lines(ReadFile(m_proxyLog));
+    if (c.throughProxy) {
+      EXPECT_NE(response.result, TransportResult::Answered);
+      ASSERT_FALSE(log.empty());
+      EXPECT_EQ(log[0], "CONNECT " + hostAndPort + " HTTP/1.1");
+    } else {
+      EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
+      EXPECT_TRUE(log.empty());
+    }
   }
 }
 
