@@ -2,8 +2,9 @@
 //
 // The source asks one question over HTTPS; what carries it sits behind
 // this interface, so that tests hand in canned answers and another system
-// can bring its own carrier. The one carrier here rests on libcurl
-// (https_transport_curl.cpp).
+// can bring its own carrier. The system's carrier rests on libcurl
+// (https_transport_curl.cpp), on Windows on WinHTTP
+// (https_transport_winhttp.cpp).
 //
 // A transport must:
 // - speak HTTPS only, verify the server's certificate and host name, and
@@ -17,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,3 +59,7 @@ public:
   // Sends the GET and waits for its answer, on the calling thread.
   virtual HttpsResponse Get(const HttpsRequest& request) = 0;
 };
+
+// The carrier of this system: libcurl's, on Windows WinHTTP's. Each source
+// file of a carrier defines it; the build links one.
+std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport();

@@ -126,6 +126,8 @@ TransportResult TransportResultFromCurlCode(int code) {
 
 CCurlHttpsTransport::CCurlHttpsTransport() { InitialiseCurlOnce(); }
 
+std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport() { return std::make_unique<CCurlHttpsTransport>(); }
+
 HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   HttpsResponse response;
   if (winsock::CurrentThreadCancelled()) {

@@ -21,7 +21,8 @@ struct MusicBrainzSettings {
   // addresses are taken.
   std::string url = "https://musicbrainz.org";
   // A PEM bundle of the certificates to trust, in place of the system's;
-  // empty: the system's store (or SSL_CERT_FILE / SSL_CERT_DIR).
+  // empty: the system's store (or SSL_CERT_FILE / SSL_CERT_DIR). Windows
+  // trusts only its own store: there a bundle fails the lookup.
   std::string caFile;
   std::string userAgent = MusicBrainzUserAgent();
   // How long making the connection (TLS handshake included) may take.

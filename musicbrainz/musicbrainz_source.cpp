@@ -1,17 +1,15 @@
 //===- musicbrainz/musicbrainz_source.cpp - The MusicBrainz web service as a source -===//
 #include "musicbrainz/musicbrainz_source.h"
 
-#include <curl/curl.h>
-
 #include <utility>
 
 #include "cddb/cddb_client.h"
-#include "musicbrainz/https_transport_curl.h"
 #include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/release_parser.h"
 #include "musicbrainz/transport_outcome.h"
+#include "musicbrainz/url_host.h"
 #include "platform/winsock/blocking_cancel.h"
 
 namespace {
@@ -50,15 +48,10 @@ std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts
   return text;
 }
 
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 } // namespace
 
 CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings)
-    : CMusicBrainzSource(std::move(settings), std::make_unique<CCurlHttpsTransport>(), nullptr,
-                         MusicBrainzRateLimiter()) {}
+    : CMusicBrainzSource(std::move(settings), MakeSystemHttpsTransport(), nullptr, MusicBrainzRateLimiter()) {}
 
 CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
                                        std::unique_ptr<CHttpsTransport> transport, TocReader readToc,
@@ -69,14 +62,8 @@ CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
 CMusicBrainzSource::~CMusicBrainzSource() = default;
 
 std::string CMusicBrainzSource::Name() const {
-  const std::unique_ptr<CURLU, UrlDeleter> url{curl_url()};
-  char* host = nullptr;
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, m_settings.url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
-    return m_settings.url;
-  std::string name = host;
-  curl_free(host);
-  return name;
+  std::string host;
+  return UrlHost(m_settings.url, host) ? host : m_settings.url;
 }
 
 HttpsRequest CMusicBrainzSource::RequestFor(const Toc& toc) const {

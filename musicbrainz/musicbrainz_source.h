@@ -1,7 +1,7 @@
 //===- musicbrainz/musicbrainz_source.h - The MusicBrainz web service as a source -*- C++ -*-===//
 //
 // Names a disc from MusicBrainz: reads the drive's TOC, computes the disc's
-// MusicBrainz ID (libdiscid), takes its turn from the process's rate limiter
+// MusicBrainz ID (musicbrainz_toc.h), takes its turn from the process's rate limiter
 // and sends the one lookup request (lookup_url.h) with the service's
 // User-Agent and "Accept: application/json"; the answer's candidate
 // (release_parser.h) becomes the entry (of several, the one the chooser
@@ -37,8 +37,8 @@ using TocReader = std::function<bool(const char* drive, Toc& toc)>;
 
 class CMusicBrainzSource final : public CLookupSource {
 public:
-  // The real thing: libcurl, the drive through the cdaudio device, the
-  // process's rate limiter.
+  // The real thing: the system's HTTPS transport, the drive through the
+  // cdaudio device, the process's rate limiter.
   explicit CMusicBrainzSource(MusicBrainzSettings settings);
   // For tests and other systems: any transport, TOC reader (nullptr: the
   // drive through the cdaudio device) and limiter.

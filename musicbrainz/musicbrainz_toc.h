@@ -28,9 +28,9 @@ struct MusicBrainzToc {
 // Empty (lastTrack 0) for a Toc without a track and its lead-out.
 MusicBrainzToc MusicBrainzTocFromToc(const Toc& toc);
 
-// The MusicBrainz disc ID, by libdiscid; empty when libdiscid refuses the
-// TOC (no tracks, more than 99, offsets out of order, a lead-out before the
-// last track).
+// The MusicBrainz disc ID, by libdiscid (on Windows computed the same way,
+// musicbrainz_disc_id.h); empty when libdiscid refuses the TOC (no tracks,
+// more than 99, offsets out of order, a lead-out before the last track).
 std::string MusicBrainzDiscId(const MusicBrainzToc& toc);
 
 // "first+last+leadout+offset1+...+offsetN", the lookup's "toc" parameter.

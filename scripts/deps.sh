@@ -10,7 +10,7 @@ BRISKO_BUILD_PACKAGES=(
   libdiscid-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/
-  libcurl4-openssl-dev nlohmann-json3-dev openssl curl
+  libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl curl
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-ipafont-gothic
   clang libclang-rt-14-dev
   python3
@@ -29,7 +29,7 @@ BRISKO_BUILD_PACKAGES=(
 # file).
 BRISKO_PACKAGE_PACKAGES=(
   cmake g++ ninja-build pkg-config qt6-base-dev
-  libdiscid-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libdiscid-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   dpkg-dev file librsvg2-bin
 )
 

@@ -1,0 +1,445 @@
+//===- musicbrainz/https_transport_winhttp.cpp - HTTPS through WinHTTP ----===//
+//
+// One session, connection and request per Get, each HINTERNET owned by a
+// unique_ptr. The request runs in WinHTTP's asynchronous mode: its
+// callback records what completed in a state object and signals an event
+// this thread waits on. The state (and the read buffer WinHTTP writes into)
+// is shared between this thread and the request: the request's share ends
+// with its last callback (HANDLE_CLOSING), so a Get that leaves early,
+// cancelled or timed out, leaves nothing WinHTTP could still touch.
+//
+//===----------------------------------------------------------------------===//
+#include "musicbrainz/https_transport_winhttp.h"
+
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <cwctype>
+#include <optional>
+#include <vector>
+
+#include "musicbrainz/wide_text_win32_p.h"
+#include "platform/winsock/blocking_cancel.h"
+
+namespace {
+
+// How long one wait for WinHTTP lasts before the thread looks again
+// whether its work has been cancelled.
+constexpr DWORD kCancelPollMs = 50;
+constexpr DWORD kReadChunk = 64 * 1024;
+constexpr DWORD kMaxRedirects = 5;
+
+struct InternetDeleter {
+  void operator()(void* handle) const { WinHttpCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetDeleter>;
+
+struct EventDeleter {
+  void operator()(void* event) const { CloseHandle(event); }
+};
+
+// What the request's callback tells this thread. Written by the callback
+// before it signals `done`; read here after the wait for `done`.
+struct RequestState {
+  std::unique_ptr<void, EventDeleter> done{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  DWORD completed = 0;       // the WINHTTP_CALLBACK_STATUS_... of the last step
+  DWORD error = 0;           // of a REQUEST_ERROR
+  DWORD secureFailure = 0;   // WINHTTP_CALLBACK_STATUS_FLAG_... of a SECURE_FAILURE
+  DWORD bytesRead = 0;       // of a READ_COMPLETE
+  std::vector<char> buffer = std::vector<char>(kReadChunk);
+};
+using SharedState = std::shared_ptr<RequestState>;
+
+void CALLBACK OnRequestStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
+  auto* share = reinterpret_cast<SharedState*>(context);
+  if (share == nullptr) return;
+  RequestState& state = **share;
+  switch (status) {
+  case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+  case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+    break;
+  case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+    state.bytesRead = infoLength;
+    break;
+  case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+    state.error = static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError;
+    break;
+  case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+    if (info != nullptr && infoLength >= sizeof(DWORD)) state.secureFailure = *static_cast<DWORD*>(info);
+    return; // a REQUEST_ERROR follows
+  case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+    delete share; // the request's last word: its share of the state ends
+    return;
+  default:
+    return;
+  }
+  state.completed = status;
+  SetEvent(state.done.get());
+}
+
+enum class WaitEnd { Signalled, Cancelled, TimedOut };
+
+// Waits for the request's next step until `deadline` (GetTickCount64),
+// looking for the thread's cancel every kCancelPollMs.
+WaitEnd WaitForStep(const RequestState& state, ULONGLONG deadline) {
+  for (;;) {
+    if (winsock::CurrentThreadCancelled()) return WaitEnd::Cancelled;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return WaitEnd::TimedOut;
+    const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(kCancelPollMs, deadline - now));
+    if (WaitForSingleObject(state.done.get(), slice) == WAIT_OBJECT_0) return WaitEnd::Signalled;
+  }
+}
+
+std::string ErrorText(DWORD error) {
+  char text[64];
+  std::snprintf(text, sizeof text, "WinHTTP error %lu", static_cast<unsigned long>(error));
+  return text;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size <= 1) return {};
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
+std::wstring FirstEnvironment(std::initializer_list<const wchar_t*> names) {
+  for (const wchar_t* name : names) {
+    std::wstring value = Environment(name);
+    if (!value.empty()) return value;
+  }
+  return {};
+}
+
+// A proxy named by the environment, taken apart for WinHTTP.
+struct NamedProxy {
+  std::wstring server; // "host:port"
+  std::wstring bypass; // WinHTTP's list: "name;*.name;..."
+  std::wstring user;
+  std::wstring password;
+  bool direct = false; // no_proxy exempts every host
+};
+
+// no_proxy's entries (a name covers its subdomains, "*" every host) in
+// WinHTTP's bypass list, which matches names by wildcard.
+std::wstring BypassFromNoProxy(std::wstring_view list) {
+  std::wstring bypass;
+  auto add = [&bypass](std::wstring_view name) {
+    if (!bypass.empty()) bypass += L';';
+    bypass += name;
+  };
+  while (!list.empty()) {
+    const std::size_t comma = list.find(L',');
+    std::wstring_view entry = list.substr(0, comma);
+    list = comma == std::wstring_view::npos ? std::wstring_view{} : list.substr(comma + 1);
+    while (!entry.empty() && (entry.front() == L' ' || entry.front() == L'\t')) entry.remove_prefix(1);
+    while (!entry.empty() && (entry.back() == L' ' || entry.back() == L'\t')) entry.remove_suffix(1);
+    if (entry == L"*") return L"*";
+    while (!entry.empty() && entry.front() == L'.') entry.remove_prefix(1);
+    if (entry.empty()) continue;
+    add(entry);
+    add(std::wstring{L"*."} + std::wstring{entry});
+  }
+  return bypass;
+}
+
+// The proxy of https_proxy (or all_proxy); false when the environment names
+// none. "http://" is the one scheme WinHTTP speaks to a proxy; `problem`
+// says why another is refused.
+bool ProxyOfEnvironment(NamedProxy& proxy, std::string& problem) {
+  std::wstring url = FirstEnvironment({L"https_proxy", L"HTTPS_PROXY", L"all_proxy", L"ALL_PROXY"});
+  if (url.empty()) return false;
+  const std::size_t scheme = url.find(L"://");
+  if (scheme != std::wstring::npos) {
+    std::wstring name = url.substr(0, scheme);
+    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t ch) { return ch < 128 ? towlower(ch) : ch; });
+    if (name != L"http") {
+      problem = "the proxy " + Utf8FromWide(url) + " is not an http:// proxy";
+      return true;
+    }
+    url.erase(0, scheme + 3);
+  }
+  url = url.substr(0, url.find(L'/'));
+  const std::size_t at = url.rfind(L'@');
+  if (at != std::wstring::npos) {
+    const std::wstring credentials = url.substr(0, at);
+    const std::size_t colon = credentials.find(L':');
+    proxy.user = credentials.substr(0, colon);
+    if (colon != std::wstring::npos) proxy.password = credentials.substr(colon + 1);
+    url.erase(0, at + 1);
+  }
+  proxy.server = url;
+  proxy.bypass = BypassFromNoProxy(FirstEnvironment({L"no_proxy", L"NO_PROXY"}));
+  // WinHTTP's list has no word for every host (Wine takes "*" as a name).
+  proxy.direct = proxy.bypass == L"*";
+  return true;
+}
+
+struct IeProxyConfig {
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  IeProxyConfig() {
+    if (!WinHttpGetIEProxyConfigForCurrentUser(&config)) config = {};
+  }
+  ~IeProxyConfig() {
+    for (LPWSTR text : {config.lpszAutoConfigUrl, config.lpszProxy, config.lpszProxyBypass})
+      if (text != nullptr) GlobalFree(text);
+  }
+  IeProxyConfig(const IeProxyConfig&) = delete;
+  IeProxyConfig& operator=(const IeProxyConfig&) = delete;
+};
+
+// The session, with the environment's proxy or the system's.
+InternetHandle OpenSession(const std::wstring& agent, const NamedProxy* proxy) {
+  const wchar_t* agentText = agent.empty() ? nullptr : agent.c_str();
+  if (proxy != nullptr && proxy->direct)
+    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                      WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
+  if (proxy != nullptr)
+    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy->server.c_str(),
+                                      proxy->bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy->bypass.c_str(),
+                                      WINHTTP_FLAG_ASYNC)};
+  // Windows 8.1 and later find the system's proxy themselves, script and
+  // all; Windows 7 refuses the access type.
+  InternetHandle session{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                     WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
+  if (session) return session;
+  const IeProxyConfig ie;
+  if (ie.config.lpszProxy != nullptr && *ie.config.lpszProxy != L'\0')
+    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
+                                      ie.config.lpszProxyBypass != nullptr ? ie.config.lpszProxyBypass
+                                                                           : WINHTTP_NO_PROXY_BYPASS,
+                                      WINHTTP_FLAG_ASYNC)};
+  return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
+}
+
+bool IsUserAgent(std::string_view header) {
+  constexpr std::string_view kName = "user-agent:";
+  if (header.size() < kName.size()) return false;
+  for (std::size_t i = 0; i < kName.size(); ++i)
+    if (static_cast<char>(std::tolower(static_cast<unsigned char>(header[i]))) != kName[i]) return false;
+  return true;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  return text;
+}
+
+bool StartsWithHttps(std::wstring_view url) {
+  constexpr std::wstring_view kHttps = L"https://";
+  if (url.size() < kHttps.size()) return false;
+  for (std::size_t i = 0; i < kHttps.size(); ++i)
+    if (towlower(url[i]) != kHttps[i]) return false;
+  return true;
+}
+
+std::wstring QueryText(HINTERNET request, DWORD info) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size, WINHTTP_NO_HEADER_INDEX))
+    return {};
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+HttpsResponse Failure(TransportResult result, std::string detail = {}) {
+  HttpsResponse response;
+  response.result = result;
+  response.detail = std::move(detail);
+  return response;
+}
+
+HttpsResponse FailureOfError(DWORD error) {
+  return Failure(TransportResultFromWinHttpError(error), ErrorText(error));
+}
+
+} // namespace
+
+TransportResult TransportResultFromWinHttpError(unsigned long error) {
+  switch (error) {
+  case ERROR_SUCCESS:
+    return TransportResult::Answered;
+  case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+    return TransportResult::HostNotFound;
+  case ERROR_WINHTTP_CANNOT_CONNECT:
+  case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+  case ERROR_WINHTTP_LOGIN_FAILURE:
+    return TransportResult::ConnectionFailed;
+  case ERROR_WINHTTP_SECURE_FAILURE:
+  case ERROR_WINHTTP_SECURE_INVALID_CA:
+  case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+  case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+  case ERROR_WINHTTP_SECURE_INVALID_CERT:
+  case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+  case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+    return TransportResult::CertificateRefused;
+  case ERROR_WINHTTP_TIMEOUT:
+    return TransportResult::TimedOut;
+  case ERROR_WINHTTP_CONNECTION_ERROR:
+  case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+    return TransportResult::ClosedEarly;
+  case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+  // A redirect WinHTTP would not follow: from HTTPS to HTTP under the
+  // policy set here, or (rarely) the sixth in a row, which WinHTTP does not
+  // tell apart.
+  case ERROR_WINHTTP_REDIRECT_FAILED:
+    return TransportResult::NotHttps;
+  case ERROR_WINHTTP_OPERATION_CANCELLED:
+    return TransportResult::Cancelled;
+  default:
+    return TransportResult::Failed;
+  }
+}
+
+std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport() { return std::make_unique<CWinHttpHttpsTransport>(); }
+
+HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
+  if (winsock::CurrentThreadCancelled()) return Failure(TransportResult::Cancelled);
+  const ULONGLONG deadline = GetTickCount64() + request.timeoutMs;
+  if (!request.caFile.empty())
+    return Failure(TransportResult::Failed,
+                   "a CA file is not taken on Windows; the certificate belongs in the Windows certificate store");
+
+  const std::wstring url = WideFromUtf8(request.url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (url.empty() || !WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_WINHTTP_UNRECOGNIZED_SCHEME) return Failure(TransportResult::NotHttps, request.url);
+    return Failure(TransportResult::Failed, "not a URL: " + request.url);
+  }
+  if (parts.nScheme != INTERNET_SCHEME_HTTPS) return Failure(TransportResult::NotHttps, request.url);
+  const std::wstring host{parts.lpszHostName, parts.dwHostNameLength};
+  std::wstring object{parts.lpszUrlPath, parts.dwUrlPathLength};
+  object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = L"/";
+
+  std::wstring agent;
+  std::wstring headers;
+  for (const std::string& header : request.headers) {
+    if (IsUserAgent(header)) {
+      agent = WideFromUtf8(Trimmed(std::string_view{header}.substr(std::string_view{"User-Agent:"}.size())));
+      continue;
+    }
+    headers += WideFromUtf8(header) + L"\r\n";
+  }
+
+  NamedProxy proxy;
+  std::string proxyProblem;
+  const bool namedProxy = ProxyOfEnvironment(proxy, proxyProblem);
+  if (!proxyProblem.empty()) return Failure(TransportResult::Failed, proxyProblem);
+  const InternetHandle session = OpenSession(agent, namedProxy ? &proxy : nullptr);
+  if (!session) return FailureOfError(GetLastError());
+  // WinHTTP keeps each time-out for one step; the whole request's is this
+  // thread's deadline.
+  const int connectMs = static_cast<int>(std::min<std::uint32_t>(request.connectTimeoutMs, 0x7fffffff));
+  const int stepMs = static_cast<int>(std::min<std::uint32_t>(request.timeoutMs, 0x7fffffff));
+  WinHttpSetTimeouts(session.get(), connectMs, connectMs, stepMs, stepMs);
+  DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+  WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof redirectPolicy);
+  DWORD redirects = kMaxRedirects;
+  WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
+
+  const InternetHandle connection{WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0)};
+  if (!connection) return FailureOfError(GetLastError());
+  // No certificate flags: WinHTTP verifies the chain against Windows'
+  // store and the name against the host, and refuses on any fault.
+  const InternetHandle handle{WinHttpOpenRequest(connection.get(), L"GET", object.c_str(), nullptr,
+                                                 WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                                 WINHTTP_FLAG_SECURE)};
+  if (!handle) return FailureOfError(GetLastError());
+  HINTERNET requestHandle = handle.get();
+  if (!proxy.user.empty()) {
+    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_USERNAME, proxy.user.data(),
+                     static_cast<DWORD>(proxy.user.size()));
+    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_PASSWORD, proxy.password.data(),
+                     static_cast<DWORD>(proxy.password.size()));
+  }
+
+  const SharedState state = std::make_shared<RequestState>();
+  if (!state->done) return Failure(TransportResult::Failed, "no event for WinHTTP");
+  if (WinHttpSetStatusCallback(requestHandle, OnRequestStatus,
+                               WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_SECURE_FAILURE |
+                                   WINHTTP_CALLBACK_FLAG_HANDLES,
+                               0) == WINHTTP_INVALID_STATUS_CALLBACK)
+    return FailureOfError(GetLastError());
+  // The request's share of the state, given back in HANDLE_CLOSING.
+  auto share = std::make_unique<SharedState>(state);
+  DWORD_PTR context = reinterpret_cast<DWORD_PTR>(share.get());
+  if (!WinHttpSetOption(requestHandle, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context))
+    return FailureOfError(GetLastError());
+  (void)share.release();
+
+  // Each step: start it, wait for its completion. A cancel or the deadline
+  // leaves with the handles closing, which ends the step in WinHTTP.
+  auto finish = [&](BOOL started, DWORD expected) -> std::optional<HttpsResponse> {
+    if (!started) return FailureOfError(GetLastError());
+    switch (WaitForStep(*state, deadline)) {
+    case WaitEnd::Cancelled:
+      return Failure(TransportResult::Cancelled);
+    case WaitEnd::TimedOut:
+      return Failure(TransportResult::TimedOut,
+                     "the answer took longer than " + std::to_string(request.timeoutMs) + " ms");
+    case WaitEnd::Signalled:
+      break;
+    }
+    if (state->completed == expected) return std::nullopt;
+    // A certificate WinHTTP refused, whatever code the error that follows carries.
+    if (state->secureFailure != 0) return Failure(TransportResult::CertificateRefused, ErrorText(state->error));
+    return FailureOfError(state->error);
+  };
+
+  if (auto failure = finish(WinHttpSendRequest(requestHandle, headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS
+                                                                               : headers.c_str(),
+                                               headers.empty() ? 0 : static_cast<DWORD>(-1L),
+                                               WINHTTP_NO_REQUEST_DATA, 0, 0, 0),
+                            WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE))
+    return *failure;
+  if (auto failure = finish(WinHttpReceiveResponse(requestHandle, nullptr), WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE))
+    return *failure;
+
+  HttpsResponse response;
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!WinHttpQueryHeaders(requestHandle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+    return FailureOfError(GetLastError());
+  // A redirect WinHTTP did not follow because it leaves HTTPS.
+  if (status >= 300 && status < 400) {
+    const std::wstring location = QueryText(requestHandle, WINHTTP_QUERY_LOCATION);
+    if (!location.empty() && !StartsWithHttps(location))
+      return Failure(TransportResult::NotHttps, Utf8FromWide(location));
+  }
+
+  for (;;) {
+    const std::size_t room = request.maxBodyBytes - response.body.size();
+    // One byte past the limit is enough to know the body is too long.
+    const DWORD want = room < kReadChunk ? static_cast<DWORD>(room + 1) : kReadChunk;
+    if (auto failure = finish(WinHttpReadData(requestHandle, state->buffer.data(), want, nullptr),
+                              WINHTTP_CALLBACK_STATUS_READ_COMPLETE))
+      return *failure;
+    if (state->bytesRead == 0) break;
+    if (state->bytesRead > room) return Failure(TransportResult::TooLarge);
+    response.body.append(state->buffer.data(), state->bytesRead);
+  }
+  response.result = TransportResult::Answered;
+  response.status = static_cast<long>(status);
+  return response;
+}
