@@ -2,12 +2,13 @@
 // person in front of it would, for the end-to-end tests under Wine.
 //
 //   win_probe.exe [--caption TEXT] [--units WxH] [--ceiling SECONDS]
-//                 [--busy-hex HEX]... [--fetch] [--escape]
+//                 [--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
 // as the hexadecimal of its bytes in the ANSI code page (CP932 under a
-// Japanese locale), so that the caller decodes them itself:
+// Japanese locale), as the ANSI functions give them, so that the caller
+// decodes them itself:
 //   pid=N                     the process that owns the dialog
 //   client=W,H                the dialog's client size in pixels
 //   mapped=W,H                the template's size (--units) in pixels: MapDialogRect
@@ -22,10 +23,13 @@
 // its default button takes; if it cannot be brought to the front, the
 // button is clicked by message (BM_CLICK) instead:
 //   press=enter | press=click
-// and the result box (control 1002) is read until it holds neither its
-// text from before the press nor one of the --busy-hex texts (the progress
-// text):
+// and the result box (control 1002) is read until it holds the --expect-hex
+// text or, without one, neither its text from before the press nor one of
+// the --busy-hex texts (the progress text):
 //   result=HEX
+// (A reader in another process can meet the box's text half set: under
+// Wine's Shift_JIS locale it has read the first characters of an answer
+// that showed whole a moment later.)
 // --escape then presses Escape the same way and waits for the program to end:
 //   exit=N
 // Every wait polls and ends when what it waits for happens; the ceiling
@@ -59,6 +63,8 @@ struct Options {
   int unitsHigh = 223;
   DWORD ceilingMs = 120000;
   std::vector<std::string> busyTexts;
+  bool hasExpected = false;
+  std::string expected;
   bool fetch = false;
   bool escape = false;
 };
@@ -108,21 +114,32 @@ bool WaitFor(DWORD ceilingMs, Check done) {
   }
 }
 
+// The ANSI form of Unicode text, as the system's ANSI functions give it.
+std::string Ansi(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(bytes > 0 ? bytes : 0, '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
 // The text of a window of another process: WM_GETTEXT, which the system
-// carries across processes (GetWindowText would give only a caption).
-// False while the window's thread does not answer.
+// carries across processes (GetWindowText would give only a caption). Asked
+// in Unicode and turned into ANSI here: Wine carries the ANSI message's
+// length across processes in characters, not bytes, and cuts double-byte
+// text short. False while the window's thread does not answer.
 bool ReadText(HWND window, std::string& text) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &length)) {
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &length)) {
     return false;
   }
-  std::vector<char> buffer(length + 1);
+  std::vector<wchar_t> buffer(length + 1);
   DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
                            SMTO_ABORTIFHUNG, kMessageMs, &copied)) {
     return false;
   }
-  text.assign(buffer.data(), copied);
+  text = Ansi(buffer.data(), static_cast<int>(copied));
   return true;
 }
 
@@ -196,10 +213,7 @@ void ListDrives(HWND dialog) {
         length < 256 &&
         SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG,
                             kMessageMs, &length)) {
-      char ansi[1024] = "";
-      const int bytes = WideCharToMultiByte(CP_ACP, 0, entry, static_cast<int>(length), ansi, sizeof ansi,
-                                            nullptr, nullptr);
-      Line("item", Hex(std::string(ansi, bytes > 0 ? bytes : 0)));
+      Line("item", Hex(Ansi(entry, static_cast<int>(length))));
     }
   }
 }
@@ -258,6 +272,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       const int seconds = std::atoi(argv[++i]);
       if (seconds <= 0) return false;
       options.ceilingMs = static_cast<DWORD>(seconds) * 1000;
+    } else if (arg == "--expect-hex" && hasValue) {
+      if (!FromHex(argv[++i], options.expected)) return false;
+      options.hasExpected = true;
     } else if (arg == "--busy-hex" && hasValue) {
       std::string busy;
       if (!FromHex(argv[++i], busy)) return false;
@@ -277,7 +294,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: win_probe [--caption TEXT] [--units WxH] [--ceiling SECONDS] "
-                         "[--busy-hex HEX]... [--fetch] [--escape]\n");
+                         "[--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]\n");
     return 2;
   }
 
@@ -317,7 +334,9 @@ int main(int argc, char** argv) {
     }
     std::string text;
     if (!WaitFor(options.ceilingMs, [&] {
-          return ReadText(box, text) && text != before && !text.empty() && !IsBusyText(options, text);
+          if (!ReadText(box, text)) return false;
+          if (options.hasExpected) return text == options.expected;
+          return text != before && !text.empty() && !IsBusyText(options, text);
         })) {
       Line("last", Hex(text));
       return Fail("no answer in the result box");

@@ -40,7 +40,7 @@ import time
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import PROGRESS, start_xvfb  # noqa: E402
+from brisko_x import start_xvfb  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, SAMPLES, logged_lines, print_outputs,  # noqa: E402
                          result_text, start_listener, stop_processes)
@@ -59,6 +59,14 @@ SAMPLE_TEXT = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
 JAPANESE_TEXT = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
 # The commands the server must receive for the sample disc (behind "cmd=").
 SAMPLE_COMMANDS = ["stat", "cddb+query+1a033903+3+150+19157+40795+825", "cddb+read+folk+1a033903"]
+
+# Wine has no "ＭＳ Ｐゴシック", the dialog's font, and without a word
+# draws it in a fixed-pitch Gothic, in which the labels do not fit; its
+# replacement in Wine's own settings is the proportional Gothic of
+# fonts-ipafont-gothic, as close to it as this machine has.
+FONT_REPLACEMENTS = r"HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements"
+DIALOG_FONT = "ＭＳ Ｐゴシック"
+DIALOG_FONT_HERE = "IPAPGothic"
 
 # The main dialog: the template's size in dialog units, and the controls'
 # texts by id (the two labels have id -1).
@@ -100,11 +108,22 @@ class WineRun:
 
     def make_prefix(self):
         """Makes the prefix before any program starts in it (two programs
-        starting in a prefix that is not there yet race to make it), and a
-        settings file in it: a time-out for the reader raised from its 2 s,
-        as a local server on a loaded machine can be that slow."""
+        starting in a prefix that is not there yet race to make it), with
+        the dialog's font, and a settings file in it: a time-out for the
+        reader raised from its 2 s, as a local server on a loaded machine can
+        be that slow."""
         self.wine(["wineboot", "-i"], "wineboot")
         self.wait_for_prefix("wineboot")
+        # A .reg file in UTF-16, as the value's name is Japanese: a command
+        # line would reach Wine in the locale's character set.
+        reg = os.path.join(self.work, "font.reg")
+        with open(reg, "w", encoding="utf-16", newline="\r\n") as f:
+            f.write('Windows Registry Editor Version 5.00\n\n[%s]\n"%s"="%s"\n'
+                    % (FONT_REPLACEMENTS, DIALOG_FONT, DIALOG_FONT_HERE))
+        status, _out, err = self.wine(["regedit", "/S", windows_path(reg)], "regedit")
+        if status != 0:
+            raise RuntimeError("regedit %s failed: %r" % (reg, err))
+        self.wait_for_prefix("regedit")
         roaming = [path for path in glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
                                                            "*", "AppData", "Roaming"))
                    if os.sep + "Public" + os.sep not in path]
@@ -174,13 +193,18 @@ def run_window(run, brisko, probe):
                                stdout=open(os.path.join(run.work, "brisko.log"), "wb"),
                                stderr=subprocess.STDOUT)
     run.processes.append(program)
+    # The probe waits for the answer, and says what the box held last if it
+    # never came.
+    expected = result_text(*SAMPLE_TEXT, "\r\n")
     status, out, err = run.wine([probe, "--caption", "Brisko", "--units", UNITS,
                                  "--ceiling", str(PROBE_CEILING_S),
-                                 "--busy-hex", PROGRESS.decode("utf-8").encode(CODE_PAGE).hex(),
+                                 "--expect-hex", expected.encode(CODE_PAGE).hex(),
                                  "--fetch", "--escape"], "win_probe")
     with open(os.path.join(run.work, "probe.log"), "wb") as f:
         f.write(out + err)
     found = parse_probe(out)
+    if "last" in found:
+        print("the result box held last:\n" + decoded(found["last"][0]))
     expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
 
     client, mapped = found["client"][0], found["mapped"][0]
@@ -201,7 +225,7 @@ def run_window(run, brisko, probe):
 
     result = decoded(found["result"][0])
     print("result box:\n" + result)
-    expect_equal(result, result_text(*SAMPLE_TEXT, "\r\n"), "the result box")
+    expect_equal(result, expected, "the result box")
     expect_equal(run.requested_commands(), SAMPLE_COMMANDS, "the commands the server received")
 
     expect_equal(found.get("exit"), ["0"], "the program's status after Escape (seen by the probe)")
