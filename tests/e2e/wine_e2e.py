@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""wine_e2e.py - brisko.exe under Wine, driven as a user drives it.
+
+The Windows program runs in a Wine prefix of the test's own (made afresh in
+the artifacts folder), in the locale given (ja_JP.UTF-8: Wine's ANSI code
+page is then 932), with virtual drives holding the sample discs
+(BRISKO_DRIVES, paths on Wine's Z: drive), the CDDB lookup alone
+(BRISKO_SOURCES=cddb) and the local CDDB server (tools/cddb_server.py) on a
+loopback port named through BRISKO_SERVERS, answering in Shift_JIS as a
+server answers a client whose code page is 932.
+
+--case window: on Xvfb under openbox, brisko.exe opens its main dialog;
+tools/win_probe.cpp (win_probe.exe, run in the same prefix) finds it, reads
+its size, captions, drive list and disc ID, presses Enter with the dialog in
+front (the default button "取得"; by message only when the dialog cannot be
+brought to the front: the test says which), reads the result box until the
+answer shows, and presses Escape, which must end the program with status 0.
+The answer is the text the Linux program shows for the same disc and server.
+
+--case command_line: `brisko.exe --lookup D:` (the sample disc) and
+`--lookup E:` (the Japanese one) print the same texts in the console's code
+page, 932.
+
+Under C.UTF-8 Wine's code page is 1252, which has none of the dialog's or
+the result's Japanese characters: the cases run under Japanese locales only.
+
+Usage: wine_e2e.py --brisko BRISKO_EXE --probe WIN_PROBE_EXE --case CASE
+                   [--locale LOCALE] [--artifacts DIR]
+Exit status: 0 passed, 1 failed.
+"""
+
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+SOURCE_DIR = os.environ.get(
+    "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
+from brisko_x import start_xvfb  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import (CDDB_SERVER, SAMPLES, logged_lines, print_outputs,  # noqa: E402
+                         result_text, start_listener, stop_processes)
+from system_menu_e2e import start_openbox  # noqa: E402
+
+WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
+# The ceiling of each wait, in seconds: each ends when what it waits for
+# happens; making a prefix, or a first start of Wine, on a loaded machine is slow.
+STEP_S = 180
+# What the probe is given for each of its own waits.
+PROBE_CEILING_S = 120
+CODE_PAGE = "cp932"
+
+SAMPLE_TEXT = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
+               ["Morning Tide", "Salt and Rope", "Lantern Walk"])
+JAPANESE_TEXT = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
+# The commands the server must receive for the sample disc (behind "cmd=").
+SAMPLE_COMMANDS = ["stat", "cddb+query+1a033903+3+150+19157+40795+825", "cddb+read+folk+1a033903"]
+
+# Wine has no "ＭＳ Ｐゴシック", the dialog's font, and without a word
+# draws it in a fixed-pitch Gothic, in which the labels do not fit; its
+# replacement in Wine's own settings is the proportional Gothic of
+# fonts-ipafont-gothic, as close to it as this machine has.
+FONT_REPLACEMENTS = r"HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements"
+DIALOG_FONT = "ＭＳ Ｐゴシック"
+DIALOG_FONT_HERE = "IPAPGothic"
+
+# The main dialog: the template's size in dialog units, and the controls'
+# texts by id (the two labels have id -1).
+UNITS = "221x223"
+CAPTIONS = {1: "取得", 2: "閉じる", 1003: "更新", 1001: "1a033903"}
+LABELS = ["ＣＤドライブ", "ディスクＩＤ"]
+
+
+def windows_path(path):
+    """The path as Windows programs under Wine see it: on drive Z:, the root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class WineRun:
+    """A prefix of its own, the local server and the environment of one case."""
+
+    def __init__(self, artifacts, case, locale):
+        self.work = os.path.join(artifacts, "wine-%s-%s" % (case, locale))
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.locale = locale
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("BRISKO_", "LC_", "WINE")) and k != "DISPLAY"}
+        discs = os.path.join(SAMPLES, "discs")
+        self.env.update(
+            LANG=locale, LC_ALL=locale, WINEPREFIX=os.path.join(self.work, "prefix"),
+            BRISKO_SOURCES="cddb",
+            BRISKO_DRIVES="D=%s;E=%s" % (windows_path(os.path.join(discs, "sample.toc")),
+                                         windows_path(os.path.join(discs, "japanese.toc"))))
+        self.server_log = os.path.join(self.work, "requests.log")
+        self.processes = []
+
+    def start_server(self):
+        server, port = start_listener(CDDB_SERVER, self.work, "cddb",
+                                      ["--db", os.path.join(SAMPLES, "cddb"), "--log", self.server_log,
+                                       "--charset", "shift_jis"])
+        self.processes.append(server)
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
+
+    def make_prefix(self):
+        """Makes the prefix before any program starts in it (two programs
+        starting in a prefix that is not there yet race to make it), with
+        the dialog's font, and a settings file in it: a time-out for the
+        reader raised from its 2 s, as a local server on a loaded machine can
+        be that slow."""
+        self.wine(["wineboot", "-i"], "wineboot")
+        self.wait_for_prefix("wineboot")
+        # A .reg file in UTF-16, as the value's name is Japanese: a command
+        # line would reach Wine in the locale's character set.
+        reg = os.path.join(self.work, "font.reg")
+        with open(reg, "w", encoding="utf-16", newline="\r\n") as f:
+            f.write('Windows Registry Editor Version 5.00\n\n[%s]\n"%s"="%s"\n'
+                    % (FONT_REPLACEMENTS, DIALOG_FONT, DIALOG_FONT_HERE))
+        status, _out, err = self.wine(["regedit", "/S", windows_path(reg)], "regedit")
+        if status != 0:
+            raise RuntimeError("regedit %s failed: %r" % (reg, err))
+        self.wait_for_prefix("regedit")
+        roaming = [path for path in glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users",
+                                                           "*", "AppData", "Roaming"))
+                   if os.sep + "Public" + os.sep not in path]
+        if len(roaming) != 1:
+            raise RuntimeError("no one user's AppData\\Roaming in the prefix: %s" % roaming)
+        os.makedirs(os.path.join(roaming[0], "brisko"))
+        with open(os.path.join(roaming[0], "brisko", "brisko.ini"), "w", newline="\r\n") as f:
+            f.write("[cddb]\ntimeout=20000\n")
+
+    def wine(self, argv, what):
+        """Runs a program to its end under Wine: (status, stdout, stderr)."""
+        try:
+            done = subprocess.run([WINE_RUN] + argv, env=self.env, capture_output=True, timeout=STEP_S)
+        except subprocess.TimeoutExpired as hung:
+            raise RuntimeError("%s still ran after %d s; it had written:\n%r\n%r"
+                               % (what, STEP_S, hung.stdout, hung.stderr)) from None
+        return done.returncode, done.stdout, done.stderr
+
+    def wait_for_prefix(self, what):
+        """Waits until every process of the prefix has ended."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=STEP_S, check=True)
+
+    def requested_commands(self):
+        commands = []
+        for line in logged_lines(self.server_log):
+            start = line.find("cmd=")
+            commands.append(line[start + 4:].split("&", 1)[0] if start >= 0 else line)
+        return commands
+
+    def stop(self):
+        stop_processes(reversed(self.processes), STEP_S)
+        if os.path.isdir(self.env["WINEPREFIX"]):
+            subprocess.run(["wineserver", "-k"], env=self.env, capture_output=True, timeout=STEP_S)
+
+
+def expect(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def expect_equal(actual, expected, what):
+    expect(actual == expected, "%s: got %r, expected %r" % (what, actual, expected))
+
+
+def parse_probe(output):
+    """The probe's lines: a dict of name to a list of values."""
+    found = {}
+    for line in output.decode("ascii", "replace").splitlines():
+        name, _, value = line.partition("=")
+        found.setdefault(name, []).append(value)
+    return found
+
+
+def decoded(hex_text):
+    return bytes.fromhex(hex_text).decode(CODE_PAGE)
+
+
+def run_window(run, brisko, probe):
+    xvfb, display = start_xvfb(run.work)
+    run.processes.append(xvfb)
+    run.env["DISPLAY"] = display
+    run.processes.append(start_openbox(run.env, run.work))
+    run.start_server()
+    run.make_prefix()
+
+    program = subprocess.Popen([WINE_RUN, brisko], env=run.env,
+                               stdout=open(os.path.join(run.work, "brisko.log"), "wb"),
+                               stderr=subprocess.STDOUT)
+    run.processes.append(program)
+    # The probe waits for the answer, and says what the box held last if it
+    # never came.
+    expected = result_text(*SAMPLE_TEXT, "\r\n")
+    status, out, err = run.wine([probe, "--caption", "Brisko", "--units", UNITS,
+                                 "--ceiling", str(PROBE_CEILING_S),
+                                 "--expect-hex", expected.encode(CODE_PAGE).hex(),
+                                 "--fetch", "--escape"], "win_probe")
+    with open(os.path.join(run.work, "probe.log"), "wb") as f:
+        f.write(out + err)
+    found = parse_probe(out)
+    if "last" in found:
+        print("the result box held last:\n" + decoded(found["last"][0]))
+    expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
+
+    client, mapped = found["client"][0], found["mapped"][0]
+    expect_equal(client, mapped, "the client size against %s dialog units in the dialog's font"
+                 % UNITS)
+    texts, labels = {}, []
+    for control in found.get("control", []):
+        parts = control.split(" ")
+        text = decoded(parts[2]) if len(parts) > 2 else ""
+        if parts[0] == "-1":
+            labels.append(text)
+        else:
+            texts[int(parts[0])] = text
+    expect_equal({id: texts.get(id) for id in CAPTIONS}, CAPTIONS, "the controls' texts")
+    expect_equal(labels, LABELS, "the labels")
+    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:"], "the drive list")
+    print("dialog: %s pixels for %s units; 取得 pressed by %s" % (client, UNITS, found["press"][0]))
+
+    result = decoded(found["result"][0])
+    print("result box:\n" + result)
+    expect_equal(result, expected, "the result box")
+    expect_equal(run.requested_commands(), SAMPLE_COMMANDS, "the commands the server received")
+
+    expect_equal(found.get("exit"), ["0"], "the program's status after Escape (seen by the probe)")
+    try:
+        expect_equal(program.wait(STEP_S), 0, "wine brisko.exe's status")
+    except subprocess.TimeoutExpired:
+        raise AssertionError("wine brisko.exe still ran %d s after Escape" % STEP_S) from None
+
+
+def run_command_line(run, brisko):
+    run.start_server()
+    run.make_prefix()
+    for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT)):
+        status, out, err = run.wine([brisko, "--lookup", drive], "brisko.exe --lookup " + drive)
+        with open(os.path.join(run.work, "brisko.log"), "ab") as f:
+            f.write(b"== --lookup %s: status %d\n" % (drive.encode(), status) + out + err)
+        expect_equal(status, 0, "brisko.exe --lookup %s's status" % drive)
+        # The console's line ends are CR LF or LF, as the runtime writes them.
+        printed = out.decode(CODE_PAGE).replace("\r\n", "\n")
+        print("--lookup %s:\n%s" % (drive, printed))
+        expect_equal(printed, result_text(*text, "\n"), "brisko.exe --lookup %s" % drive)
+    commands = run.requested_commands()
+    expect_equal(commands[:3], SAMPLE_COMMANDS, "the commands the server received for D:")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--brisko", required=True, help="brisko.exe")
+    parser.add_argument("--probe", help="win_probe.exe (the window case)")
+    parser.add_argument("--case", required=True, choices=["window", "command_line"])
+    parser.add_argument("--locale", default="ja_JP.UTF-8")
+    parser.add_argument("--artifacts", default=os.getcwd())
+    args = parser.parse_args()
+    if args.case == "window" and not args.probe:
+        parser.error("the window case needs --probe")
+
+    run = WineRun(os.path.abspath(args.artifacts), args.case, args.locale)
+    started = time.monotonic()
+    failed = None
+    try:
+        if args.case == "window":
+            run_window(run, os.path.abspath(args.brisko), os.path.abspath(args.probe))
+        else:
+            run_command_line(run, os.path.abspath(args.brisko))
+    except (AssertionError, RuntimeError, subprocess.SubprocessError) as error:
+        failed = error
+    finally:
+        run.stop()
+    if failed is not None:
+        print("FAILED after %.0f s: %s" % (time.monotonic() - started, failed))
+        print_outputs(run.work, ["brisko.log", "probe.log", "requests.log", "openbox.log", "xvfb.log"])
+        return 1
+    # A prefix is hundreds of megabytes: kept only to look into after a failure.
+    shutil.rmtree(run.env["WINEPREFIX"], ignore_errors=True)
+    print("passed in %.0f s" % (time.monotonic() - started))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,358 @@
+// win_probe.exe - looks at Brisko's main dialog from another process, as a
+// person in front of it would, for the end-to-end tests under Wine.
+//
+//   win_probe.exe [--caption TEXT] [--units WxH] [--ceiling SECONDS]
+//                 [--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]
+//
+// Waits for the visible dialog (class "#32770") with the caption (default
+// "Brisko") and prints what it finds, one "name=value" line each, every text
+// as the hexadecimal of its bytes in the ANSI code page (CP932 under a
+// Japanese locale), as the ANSI functions give them, so that the caller
+// decodes them itself:
+//   pid=N                     the process that owns the dialog
+//   client=W,H                the dialog's client size in pixels
+//   mapped=W,H                the template's size (--units) in pixels: MapDialogRect
+//                             on a dialog of the probe's own with the main
+//                             dialog's font (MapDialogRect reads the font of a
+//                             dialog of the calling process only)
+//   control=ID CLASS HEX      each control (child window) with its text, in Z order
+//   item=HEX                  each entry of the drive list (control 1000)
+//   focus=ID                  the control holding the keyboard focus
+// --fetch presses the default button "取得" as a person does: the dialog is
+// brought to the front and gets Enter from the keyboard (SendInput), which
+// its default button takes; if it cannot be brought to the front, the
+// button is clicked by message (BM_CLICK) instead:
+//   press=enter | press=click
+// and the result box (control 1002) is read until it holds the --expect-hex
+// text or, without one, neither its text from before the press nor one of
+// the --busy-hex texts (the progress text):
+//   result=HEX
+// (A reader in another process can meet the box's text half set: under
+// Wine's Shift_JIS locale it has read the first characters of an answer
+// that showed whole a moment later.)
+// --escape then presses Escape the same way and waits for the program to end:
+//   exit=N
+// Every wait polls and ends when what it waits for happens; the ceiling
+// (default 120 s) bounds each. A wait in vain prints "error=WHAT" and the
+// probe ends with status 1; wrong arguments end it with status 2.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFetchButton = IDOK;
+constexpr int kDriveList = 1000;
+constexpr int kResultBox = 1002;
+constexpr DWORD kPollMs = 100;
+// A control that does not answer a message within this time is busy: it is
+// asked again at the next poll.
+constexpr UINT kMessageMs = 2000;
+
+struct Options {
+  std::string caption = "Brisko";
+  int unitsWide = 221;
+  int unitsHigh = 223;
+  DWORD ceilingMs = 120000;
+  std::vector<std::string> busyTexts;
+  bool hasExpected = false;
+  std::string expected;
+  bool fetch = false;
+  bool escape = false;
+};
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+bool FromHex(const char* text, std::string& bytes) {
+  const size_t length = std::strlen(text);
+  if (length % 2 != 0) return false;
+  bytes.clear();
+  for (size_t i = 0; i < length; i += 2) {
+    char pair[3] = {text[i], text[i + 1], 0};
+    char* end = nullptr;
+    const long value = std::strtol(pair, &end, 16);
+    if (*end != 0) return false;
+    bytes += static_cast<char>(value);
+  }
+  return true;
+}
+
+void Line(const char* name, const std::string& value) {
+  std::printf("%s=%s\n", name, value.c_str());
+  std::fflush(stdout);
+}
+
+// Calls `done` every kPollMs until it returns true or the ceiling passes.
+template <typename Check>
+bool WaitFor(DWORD ceilingMs, Check done) {
+  const ULONGLONG deadline = GetTickCount64() + ceilingMs;
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount64() > deadline) return false;
+    Sleep(kPollMs);
+  }
+}
+
+// The ANSI form of Unicode text, as the system's ANSI functions give it.
+std::string Ansi(const wchar_t* text, int length) {
+  if (length <= 0) return {};
+  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+  std::string out(bytes > 0 ? bytes : 0, '\0');
+  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), bytes, nullptr, nullptr);
+  return out;
+}
+
+// The text of a window of another process: WM_GETTEXT, which the system
+// carries across processes (GetWindowText would give only a caption). Asked
+// in Unicode and turned into ANSI here: Wine carries the ANSI message's
+// length across processes in characters, not bytes, and cuts double-byte
+// text short. False while the window's thread does not answer.
+bool ReadText(HWND window, std::string& text) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &length)) {
+    return false;
+  }
+  std::vector<wchar_t> buffer(length + 1);
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                           SMTO_ABORTIFHUNG, kMessageMs, &copied)) {
+    return false;
+  }
+  text = Ansi(buffer.data(), static_cast<int>(copied));
+  return true;
+}
+
+std::string TextOf(HWND window) {
+  std::string text;
+  ReadText(window, text);
+  return text;
+}
+
+// The dialog's own controls, not their children (a combo box's edit field).
+void ListControls(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    std::printf("control=%d %s %s\n", GetDlgCtrlID(child), className, Hex(TextOf(child)).c_str());
+  }
+  std::fflush(stdout);
+}
+
+INT_PTR CALLBACK IgnoreMessages(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The pixels of `wide` x `high` dialog units in a dialog with the main
+// dialog's font: "ＭＳ Ｐゴシック", 9 points, weight 400, Shift-JIS, made
+// hidden from a template in memory (DLGTEMPLATEEX without controls).
+bool MapUnits(int wide, int high, RECT& rect) {
+  std::vector<WORD> words;
+  auto add = [&](WORD w) { words.push_back(w); };
+  auto addLong = [&](DWORD d) {
+    add(LOWORD(d));
+    add(HIWORD(d));
+  };
+  add(1);       // dlgVer
+  add(0xFFFF);  // signature: DLGTEMPLATEEX
+  addLong(0);   // helpID
+  addLong(0);   // exStyle
+  addLong(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  add(0);  // no controls
+  add(0);  // x
+  add(0);  // y
+  add(static_cast<WORD>(wide));
+  add(static_cast<WORD>(high));
+  add(0);         // no menu
+  add(0);         // the dialog class
+  add(0);         // no title
+  add(9);         // point size
+  add(400);       // weight
+  add(128 << 8);  // italic 0, charset SHIFTJIS_CHARSET
+  for (const wchar_t* c = L"ＭＳ Ｐゴシック"; *c != 0; ++c) add(static_cast<WORD>(*c));
+  add(0);
+  HWND probe = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
+                                          reinterpret_cast<LPCDLGTEMPLATEW>(words.data()), nullptr,
+                                          IgnoreMessages, 0);
+  if (probe == nullptr) return false;
+  rect = RECT{0, 0, wide, high};
+  const bool mapped = MapDialogRect(probe, &rect);
+  DestroyWindow(probe);
+  return mapped;
+}
+
+void ListDrives(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kDriveList);
+  if (list == nullptr) return;
+  DWORD_PTR count = 0;
+  SendMessageTimeoutA(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &count);
+  // The entries as Unicode, turned into ANSI here: Wine carries an ANSI
+  // CB_GETLBTEXT across processes as Unicode text.
+  for (DWORD_PTR i = 0; i < count && i < 26; ++i) {
+    wchar_t entry[256] = L"";
+    DWORD_PTR length = 0;
+    if (SendMessageTimeoutW(list, CB_GETLBTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageMs, &length) &&
+        length < 256 &&
+        SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG,
+                            kMessageMs, &length)) {
+      Line("item", Hex(Ansi(entry, static_cast<int>(length))));
+    }
+  }
+}
+
+int FocusedControl(HWND dialog) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus == nullptr) {
+    return 0;
+  }
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
+bool BringToFront(HWND dialog, DWORD ceilingMs) {
+  return WaitFor(ceilingMs, [&] {
+    if (GetForegroundWindow() == dialog) return true;
+    SetForegroundWindow(dialog);
+    return false;
+  });
+}
+
+void PressKey(WORD key) {
+  INPUT input[2]{};
+  input[0].type = INPUT_KEYBOARD;
+  input[0].ki.wVk = key;
+  input[1] = input[0];
+  input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+bool IsBusyText(const Options& options, const std::string& text) {
+  for (const std::string& busy : options.busyTexts) {
+    if (text == busy) return true;
+  }
+  return false;
+}
+
+int Fail(const char* what) {
+  Line("error", what);
+  return 1;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--fetch") {
+      options.fetch = true;
+    } else if (arg == "--escape") {
+      options.escape = true;
+    } else if (arg == "--caption" && hasValue) {
+      options.caption = argv[++i];
+    } else if (arg == "--units" && hasValue) {
+      if (std::sscanf(argv[++i], "%dx%d", &options.unitsWide, &options.unitsHigh) != 2) return false;
+    } else if (arg == "--ceiling" && hasValue) {
+      const int seconds = std::atoi(argv[++i]);
+      if (seconds <= 0) return false;
+      options.ceilingMs = static_cast<DWORD>(seconds) * 1000;
+    } else if (arg == "--expect-hex" && hasValue) {
+      if (!FromHex(argv[++i], options.expected)) return false;
+      options.hasExpected = true;
+    } else if (arg == "--busy-hex" && hasValue) {
+      std::string busy;
+      if (!FromHex(argv[++i], busy)) return false;
+      options.busyTexts.push_back(busy);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The caller reads bytes: no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: win_probe [--caption TEXT] [--units WxH] [--ceiling SECONDS] "
+                         "[--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]\n");
+    return 2;
+  }
+
+  HWND dialog = nullptr;
+  if (!WaitFor(options.ceilingMs, [&] {
+        dialog = FindWindowA("#32770", options.caption.c_str());
+        return dialog != nullptr && IsWindowVisible(dialog);
+      })) {
+    return Fail("no visible dialog with the caption");
+  }
+  DWORD pid = 0;
+  GetWindowThreadProcessId(dialog, &pid);
+  Line("pid", std::to_string(pid));
+  UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+
+  RECT client{};
+  GetClientRect(dialog, &client);
+  RECT mapped{};
+  if (!MapUnits(options.unitsWide, options.unitsHigh, mapped)) return Fail("MapDialogRect");
+  Line("client", std::to_string(client.right - client.left) + "," + std::to_string(client.bottom - client.top));
+  Line("mapped", std::to_string(mapped.right - mapped.left) + "," + std::to_string(mapped.bottom - mapped.top));
+  ListControls(dialog);
+  ListDrives(dialog);
+  Line("focus", std::to_string(FocusedControl(dialog)));
+
+  if (options.fetch) {
+    HWND box = GetDlgItem(dialog, kResultBox);
+    if (box == nullptr) return Fail("no result box");
+    const std::string before = TextOf(box);
+    // Enter in the result box is a line break, not the button.
+    if (FocusedControl(dialog) != kResultBox && BringToFront(dialog, options.ceilingMs)) {
+      PressKey(VK_RETURN);
+      Line("press", "enter");
+    } else {
+      PostMessageA(GetDlgItem(dialog, kFetchButton), BM_CLICK, 0, 0);
+      Line("press", "click");
+    }
+    std::string text;
+    if (!WaitFor(options.ceilingMs, [&] {
+          if (!ReadText(box, text)) return false;
+          if (options.hasExpected) return text == options.expected;
+          return text != before && !text.empty() && !IsBusyText(options, text);
+        })) {
+      Line("last", Hex(text));
+      return Fail("no answer in the result box");
+    }
+    Line("result", Hex(text));
+  }
+
+  if (options.escape) {
+    if (!BringToFront(dialog, options.ceilingMs)) return Fail("the dialog did not come to the front");
+    PressKey(VK_ESCAPE);
+    if (!process || WaitForSingleObject(process.get(), options.ceilingMs) != WAIT_OBJECT_0) {
+      return Fail("the program did not end after Escape");
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(process.get(), &status);
+    Line("exit", std::to_string(status));
+  }
+  return 0;
+}
