@@ -19,7 +19,9 @@ using brisko::platform::DriveMap;
 using brisko::platform::ScopedDriveMap;
 using brisko::test::TocFileDir;
 
+#ifndef _WIN32 // for the libdiscid comparison
 CMsfPosition FromFrames(int frames) { return CMsfPosition{frames / 4500, frames / 75 % 60, frames % 75}; }
+#endif
 
 // A Toc whose tracks start at the given whole seconds, lead-out at `leadOut` seconds.
 Toc TocOfSeconds(const std::vector<int>& starts, int leadOut) {
@@ -57,11 +59,11 @@ TEST(ComputeDiscId, KnownDiscs) {
     SCOPED_TRACE(c.name);
     char text[9];
     const DWORD id = CCddbClient::ComputeDiscId(c.toc);
-    std::snprintf(text, sizeof text, "%08x", id);
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(id));
     EXPECT_EQ(id, c.expected) << text;
   }
   char shown[9];
-  std::snprintf(shown, sizeof shown, "%08x", CCddbClient::ComputeDiscId(cases[0].toc));
+  std::snprintf(shown, sizeof shown, "%08x", static_cast<unsigned>(CCddbClient::ComputeDiscId(cases[0].toc)));
   EXPECT_STREQ(shown, "1a033903");
 }
 
