@@ -212,7 +212,7 @@ TEST_F(CurlTransportTest, StopsTakingAnAnswerOverTheLimit) {
   EXPECT_EQ(transport.Get(tight).result, TransportResult::Answered);
 }
 
-TEST_F(CurlTransportTest, AHeldAnswerEndsWithinASecondOfTheCancel) {
+TEST_F(CurlTransportTest, AHeldAnswerEndsOnTheCancel) {
   brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples, {"--answer", "*=hold"});
   ASSERT_NE(server.port(), 0);
   winsock::BlockingCallCancel cancel;
@@ -222,14 +222,13 @@ TEST_F(CurlTransportTest, AHeldAnswerEndsWithinASecondOfTheCancel) {
     return transport.Get(Request(SamplePath(server.url()), server.caFile()));
   });
   ASSERT_TRUE(server.WaitForRequest()) << "the request never arrived";
-  // The request is in, its answer held: nothing would end it but the cancel.
+  // The request is in, its answer held: nothing would end it but the cancel
+  // (or the request's time-out, which gives another result). How soon it
+  // ends is measured by bench/, not asserted on a loaded machine.
   ASSERT_EQ(lookup.wait_for(100ms), std::future_status::timeout);
-  const auto cancelled = std::chrono::steady_clock::now();
   cancel.Cancel();
   ASSERT_EQ(lookup.wait_for(60s), std::future_status::ready);
-  const auto took = std::chrono::steady_clock::now() - cancelled;
   EXPECT_EQ(lookup.get().result, TransportResult::Cancelled);
-  EXPECT_LT(took, 1s) << std::chrono::duration<double>(took).count() << " s";
 }
 
 TEST_F(CurlTransportTest, AHeldAnswerTimesOut) {
