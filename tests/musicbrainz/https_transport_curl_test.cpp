@@ -224,7 +224,7 @@ TEST_F(CurlTransportTest, AHeldAnswerEndsOnTheCancel) {
   ASSERT_TRUE(server.WaitForRequest()) << "the request never arrived";
   // The request is in, its answer held: nothing would end it but the cancel
   // (or the request's time-out, which gives another result). How soon it
-  // ends is measured by bench/, not asserted on a loaded machine.
+  // ends is not something a loaded test machine can judge.
   ASSERT_EQ(lookup.wait_for(100ms), std::future_status::timeout);
   cancel.Cancel();
   ASSERT_EQ(lookup.wait_for(60s), std::future_status::ready);

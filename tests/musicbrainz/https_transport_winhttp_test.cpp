@@ -225,8 +225,8 @@ TEST_F(WinHttpTransportTest, TheEnvironmentsProxyUnlessNoProxyExemptsTheHost) {
 }
 
 // The server holds the answer for ever: only the cancel can end the request,
-// so the result says whether it did; the time it takes is the benchmark's
-// business, not a loaded test machine's.
+// so the result says whether it did (how soon is not something a loaded
+// test machine can judge).
 TEST_F(WinHttpTransportTest, AHeldAnswerEndsOnTheCancel) {
   TakeLog();
   winsock::BlockingCallCancel cancel;
