@@ -86,18 +86,6 @@ HWND CWnd::Detach() {
   return hwnd;
 }
 
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (OnWndMsg(message, wParam, lParam, &result)) return result;
-  // Commands that the window does not handle go on to the application
-  // object, where the standard help command has its handler.
-  if (message == WM_COMMAND) {
-    if (CWinApp* app = AfxGetApp(); app != nullptr && app->OnWndMsg(message, wParam, lParam, &result))
-      return result;
-  }
-  return DefWindowProc(message, wParam, lParam);
-}
-
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_hWnd == nullptr) return 0;
   // A subclassed dialog's default is its dialog procedure (DefDlgProc).

@@ -51,7 +51,11 @@ struct MediaLook {
 // OpenCdAudioDevice would choose, without opening the tray or locking it.
 MediaLook LookAtMedia(const DriveMapEntry& entry);
 
-// A Linux CD-ROM drive at `path` (mci_cdaudio_linux.cpp).
+// Whether `path` names one of the system's CD-ROM drives rather than a TOC
+// file (cdaudio_device_posix.cpp, cdaudio_device_win32.cpp).
+bool IsSystemCdromPath(const std::string& path);
+
+// A CD-ROM drive of the system at `path` (mci_cdaudio_linux.cpp, mci_cdaudio_win32.cpp).
 std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error);
 
 // A virtual drive whose disc is the TOC file at `path` (mci_cdaudio_toc_file.cpp).

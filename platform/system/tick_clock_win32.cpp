@@ -9,35 +9,17 @@
 
 #include "platform/system/tick_clock.h"
 
-#include <atomic>
-#include <climits>
 #include <cstddef>
+
+#include "platform/system/tick_clock_host_p.h"
 
 namespace brisko::platform {
 
-namespace {
+std::uint64_t HostMilliseconds() { return ::GetTickCount64(); }
 
-class Win32TickClock final : public TickClock {
-public:
-  std::uint64_t NowMilliseconds() override { return ::GetTickCount64(); }
-
-  // The system's own Sleep: the header's macro is for callers, not for
-  // the clock behind it.
-  void SleepMilliseconds(std::uint32_t milliseconds) override { (::Sleep)(milliseconds); }
-
-  int WaitForDescriptors(WaitedDescriptor* descriptors, std::size_t count,
-                         std::uint32_t milliseconds) override {
-    const int timeoutMs =
-        milliseconds == kNoTimeLimit || milliseconds > static_cast<std::uint32_t>(INT_MAX)
-            ? -1
-            : static_cast<int>(milliseconds);
-    return PollDescriptors(descriptors, count, timeoutMs);
-  }
-};
-
-std::atomic<TickClock*> g_testClock{nullptr};
-
-} // namespace
+// The system's own Sleep: the header's macro is for callers, not for the
+// clock behind it.
+void HostSleep(std::uint32_t milliseconds) { (::Sleep)(milliseconds); }
 
 int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeoutMs) {
   if (count == 0) {
@@ -78,20 +60,6 @@ int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeou
     if (descriptors[i].revents != 0) ++ready;
   }
   return ready;
-}
-
-TickClock& SystemTickClock() {
-  static Win32TickClock clock;
-  return clock;
-}
-
-TickClock& CurrentTickClock() {
-  TickClock* clock = g_testClock.load(std::memory_order_acquire);
-  return clock != nullptr ? *clock : SystemTickClock();
-}
-
-void SetTickClockForTest(TickClock* clock) {
-  g_testClock.store(clock, std::memory_order_release);
 }
 
 DWORD TickCountOfCurrentClock() { return static_cast<DWORD>(CurrentTickClock().NowMilliseconds()); }
