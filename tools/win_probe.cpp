@@ -133,14 +133,21 @@ bool ReadText(HWND window, std::string& text) {
   if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &length)) {
     return false;
   }
-  std::vector<wchar_t> buffer(length + 1);
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                           SMTO_ABORTIFHUNG, kMessageMs, &copied)) {
-    return false;
+  // The text may grow between the two messages (the program sets the answer
+  // in its place): a buffer the copy fills to the brim may hold only the
+  // start of the new text, so it is read again into a bigger one.
+  for (std::size_t size = length + 2;; size *= 2) {
+    std::vector<wchar_t> buffer(size);
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                             SMTO_ABORTIFHUNG, kMessageMs, &copied)) {
+      return false;
+    }
+    if (copied + 1 < buffer.size()) {
+      text = Ansi(buffer.data(), static_cast<int>(copied));
+      return true;
+    }
   }
-  text = Ansi(buffer.data(), static_cast<int>(copied));
-  return true;
 }
 
 std::string TextOf(HWND window) {
