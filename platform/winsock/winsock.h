@@ -59,28 +59,6 @@ namespace winsock {
 
 inline constexpr UINT kFdSetSize = FD_SETSIZE;
 
-// The system's fd_set and timeval, as types of their own, so that an
-// unqualified select with them finds the one below by argument-dependent
-// lookup rather than the system's.
-struct fd_set {
-  u_int fd_count;
-  SOCKET fd_array[kFdSetSize];
-};
-
-struct timeval {
-  LONG tv_sec;
-  LONG tv_usec;
-};
-
-// select: the system's select, waiting on the tick clock; see the Linux
-// declaration below for the contract. A thread tied to a cancellation
-// (blocking_cancel.h) looks at it every few milliseconds while it waits and
-// then fails with WSAEINTR.
-int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
-           const timeval* timeout);
-
-} // namespace winsock
-
 #else
 
 #include <cstddef>
@@ -243,8 +221,12 @@ namespace winsock {
 // FD_SETSIZE of the original; glibc takes that name for a macro.
 inline constexpr UINT kFdSetSize = 64;
 
+#endif // _WIN32
+
 // A set of sockets for select: a count and an array of handles, not a bit
-// mask, so any descriptor number fits.
+// mask, so any descriptor number fits. On Windows these are the system's
+// layouts as types of their own, so that an unqualified select with them
+// finds the one below by argument-dependent lookup rather than the system's.
 struct fd_set {
   UINT fd_count;
   SOCKET fd_array[kFdSetSize];
@@ -260,11 +242,15 @@ struct timeval {
 // cut down to its ready sockets; returns their count, or SOCKET_ERROR
 // (WSAEINVAL when all sets are empty, WSAENOTSOCK for a handle that is not
 // an open socket). Readable includes a peer's close; "except" is urgent data
-// or a pending error.
+// or a pending error. It waits on the tick clock; on Windows a thread tied to
+// a cancellation (blocking_cancel.h) looks at it every few milliseconds
+// while it waits and then fails with WSAEINTR.
 int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds,
            const timeval* timeout);
 
 } // namespace winsock
+
+#ifndef _WIN32
 
 // WSAStartup: makes the stand-in ready. Accepts version 1.1 and later and
 // reports 2.2 as the highest. Also makes a write to a connection that the
@@ -348,4 +334,4 @@ void WSASetLastError(int error);
 // WSAGetLastError: reads the thread's last error.
 int WSAGetLastError();
 
-#endif // _WIN32
+#endif // !_WIN32
