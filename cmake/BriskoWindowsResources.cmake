@@ -1,25 +1,24 @@
 # The resources of a Windows executable, from the same C++ resource table
 # that the Linux build links in as data (platform/afx/resources.h).
 #
-#   brisko_add_windows_resources(<target> <resources.cpp> [DEPENDS <file>...])
+#   brisko_add_windows_resources(<target> <resources.cpp>)
 #
 # builds tools/rc_writer with <resources.cpp> for the machine that runs the
 # build, runs it to write <target>.rc (dialogs, strings, version record,
 # icons, manifest) into the build tree, and compiles that script with
-# windres into <target>. DEPENDS names further files the table includes
-# (its XPM icons), so that the script is written again when they change.
+# windres into <target>. The compiler's dependency file names every header
+# and XPM icon the table includes, so that the script is written again when
+# any of them changes.
 #
 #   brisko_add_rc_writer(<target> <resources.cpp>)
 #
 # the same writer as a target of a native (non-cross) build, for its tests.
 include_guard(GLOBAL)
 
-# The writer's sources and the headers of the table, from the root of the tree.
+# The writer's sources, from the root of the tree.
 macro(brisko_rc_writer_files)
   get_filename_component(root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
   set(writer_sources ${root}/tools/rc_writer.cpp ${root}/tools/ico_writer.cpp)
-  set(writer_headers ${root}/tools/ico_writer.h ${root}/platform/afx/resources.h ${root}/platform/afx/afx_types.h
-      ${root}/platform/system/windows_types.h)
 endmacro()
 
 function(brisko_add_rc_writer target resources_cpp)
@@ -32,7 +31,6 @@ function(brisko_add_windows_resources target resources_cpp)
     # Elsewhere the table is linked in as it is (the Qt layer reads it).
     message(FATAL_ERROR "brisko_add_windows_resources(${target}): only for Windows targets")
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "DEPENDS")
   get_filename_component(resources_cpp "${resources_cpp}" ABSOLUTE)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
   file(MAKE_DIRECTORY ${dir})
@@ -44,9 +42,10 @@ function(brisko_add_windows_resources target resources_cpp)
   set(writer ${dir}/rc_writer)
   add_custom_command(
     OUTPUT ${writer}
-    COMMAND ${BRISKO_HOST_CXX} -std=c++20 -O1 -Wall -Wextra -I${root} ${writer_sources} ${resources_cpp}
-            -o ${writer}
-    DEPENDS ${writer_sources} ${writer_headers} ${resources_cpp} ${arg_DEPENDS}
+    COMMAND ${BRISKO_HOST_CXX} -std=c++20 -O1 -Wall -Wextra -I${root} -MD -MF ${writer}.d
+            ${writer_sources} ${resources_cpp} -o ${writer}
+    DEPENDS ${writer_sources} ${resources_cpp}
+    DEPFILE ${writer}.d
     COMMENT "Building the resource script writer for ${target} (build machine)"
     VERBATIM)
   set(rc ${dir}/${target}.rc)
