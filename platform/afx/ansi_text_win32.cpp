@@ -26,7 +26,6 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
 
 std::string BytesFrom(const std::wstring& wide, UINT codePage) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
-  if (codePage == CP_ACP) codePage = GetACP();
   // UTF-8 holds every character, and takes no flags but WC_ERR_INVALID_CHARS.
   const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const int size = static_cast<int>(wide.size());

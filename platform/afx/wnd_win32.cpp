@@ -155,24 +155,31 @@ void CWnd::OnPaint() { DefWindowProc(WM_PAINT, 0, 0); }
 
 // --- CMenu: the window's own system menu ------------------------------------
 
+namespace {
+
+// The owner's system menu, asked afresh: the window may have gone.
+HMENU SystemMenuOf(HWND owner) { return owner != nullptr ? ::GetSystemMenu(owner, FALSE) : nullptr; }
+
+} // namespace
+
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
-  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  HMENU menu = SystemMenuOf(m_owner);
   return menu != nullptr ? ::AppendMenu(menu, flags, id, text) : FALSE;
 }
 
 int CMenu::GetMenuItemCount() const {
-  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  HMENU menu = SystemMenuOf(m_owner);
   return menu != nullptr ? ::GetMenuItemCount(menu) : -1;
 }
 
 UINT CMenu::GetMenuItemID(int position) const {
-  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  HMENU menu = SystemMenuOf(m_owner);
   return menu != nullptr ? ::GetMenuItemID(menu, position) : static_cast<UINT>(-1);
 }
 
 int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
   text.clear();
-  HMENU menu = m_owner != nullptr ? ::GetSystemMenu(m_owner, FALSE) : nullptr;
+  HMENU menu = SystemMenuOf(m_owner);
   if (menu == nullptr) return 0;
   const int length = ::GetMenuString(menu, position, nullptr, 0, flags);
   if (length <= 0) return 0;
