@@ -242,7 +242,10 @@ void TestDialog::CheckLayoutAndTexts() {
   std::string caption;
   GetWindowText(caption);
   c.ExpectText(caption, AnsiText(u8"テスト"), "caption in the ANSI code page");
-  if (GetACP() == 932) c.ExpectText(caption, "\x83\x65\x83\x58\x83\x67", "caption in code page 932");
+  // The script runs the test under a Japanese locale: in any other code page
+  // the Japanese texts would all be "?" on both sides, and prove nothing.
+  c.Expect(GetACP() == 932, "the ANSI code page is 932");
+  c.ExpectText(caption, "\x83\x65\x83\x58\x83\x67", "caption in code page 932");
   c.ExpectText(ItemText(m_hWnd, kLabel), AnsiText(u8"ラベル"), "label");
   c.ExpectText(ItemText(m_hWnd, IDCANCEL), "Cancel", "Cancel button");
   std::string text;

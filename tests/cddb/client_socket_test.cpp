@@ -108,9 +108,9 @@ TEST_F(ClientSocketConnectTest, TriesTheAddressesInTheResolversOrderUntilOneConn
 #endif
 
 #ifndef _WIN32
-#ifndef _WIN32
-// Linux only: names answered from a test's host table (Windows resolves with its own getaddrinfo).
-// Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
+// Linux only: names answered from a test's host table (Windows resolves with
+// its own getaddrinfo), and a listener that drops SYNs (Windows refuses a
+// full queue's connections).
 TEST_F(ClientSocketConnectTest, AnAddressThatDropsTheConnectionTakesTheConnectTimeOut) {
   // ::1 drops every SYN at the port where 127.0.0.1 answers.
   ScriptedPeer peer{PeerScript{}.SkipRequest(), &m_clock, Loopback::kIPv4};
@@ -128,7 +128,6 @@ TEST_F(ClientSocketConnectTest, AnAddressThatDropsTheConnectionTakesTheConnectTi
   }
   EXPECT_EQ(OpenDescriptorCount(), before);
 }
-#endif
 #endif
 
 #ifndef _WIN32
