@@ -32,8 +32,6 @@ RequestExecutionLevel admin
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
-!include "LogicLib.nsh"
-!include "x64.nsh"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -74,19 +72,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${PUBLISHER}"
 
 LangString ShortcutComment ${LANG_ENGLISH} "Names the audio CD in a drive"
 LangString ShortcutComment ${LANG_JAPANESE} "ドライブの音楽 CD のタイトルを調べます"
-LangString Needs64Bit ${LANG_ENGLISH} "Brisko needs 64-bit Windows."
-LangString Needs64Bit ${LANG_JAPANESE} "Brisko には 64 ビット版の Windows が必要です。"
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "$(Needs64Bit)" /SD IDOK
-    Abort
-  ${EndIf}
   ; Said outright, though a 64-bit installer has these views already.
   SetRegView 64
-  ${If} $INSTDIR == ""
-    StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
-  ${EndIf}
   SetShellVarContext all
   !insertmacro MUI_LANGDLL_DISPLAY
 FunctionEnd
