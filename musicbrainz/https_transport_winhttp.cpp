@@ -401,8 +401,11 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
       break;
     }
     if (state->completed == expected) return std::nullopt;
-    // A certificate WinHTTP refused, whatever code the error that follows carries.
-    if (state->secureFailure != 0) return Failure(TransportResult::CertificateRefused, ErrorText(state->error));
+    // A certificate WinHTTP refused, whatever code the error that follows
+    // carries; a handshake that failed on its own (the channel error alone)
+    // is a failed connection, as its error code says.
+    if ((state->secureFailure & ~WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR) != 0)
+      return Failure(TransportResult::CertificateRefused, ErrorText(state->error));
     return FailureOfError(state->error);
   };
 
