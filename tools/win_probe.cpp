@@ -2,7 +2,7 @@
 // person in front of it would, for the end-to-end tests under Wine.
 //
 //   win_probe.exe [--caption TEXT] [--units WxH] [--ceiling SECONDS]
-//                 [--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]
+//                 [--fetch --expect-hex HEX] [--escape]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
@@ -24,8 +24,7 @@
 // button is clicked by message (BM_CLICK) instead:
 //   press=enter | press=click
 // and the result box (control 1002) is read until it holds the --expect-hex
-// text or, without one, neither its text from before the press nor one of
-// the --busy-hex texts (the progress text):
+// text (which --fetch requires):
 //   result=HEX
 // (A reader in another process can meet the box's text half set: under
 // Wine's Shift_JIS locale it has read the first characters of an answer
@@ -62,7 +61,6 @@ struct Options {
   int unitsWide = 221;
   int unitsHigh = 223;
   DWORD ceilingMs = 120000;
-  std::vector<std::string> busyTexts;
   bool hasExpected = false;
   std::string expected;
   bool fetch = false;
@@ -251,13 +249,6 @@ void PressKey(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
-bool IsBusyText(const Options& options, const std::string& text) {
-  for (const std::string& busy : options.busyTexts) {
-    if (text == busy) return true;
-  }
-  return false;
-}
-
 int Fail(const char* what) {
   Line("error", what);
   return 1;
@@ -282,15 +273,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--expect-hex" && hasValue) {
       if (!FromHex(argv[++i], options.expected)) return false;
       options.hasExpected = true;
-    } else if (arg == "--busy-hex" && hasValue) {
-      std::string busy;
-      if (!FromHex(argv[++i], busy)) return false;
-      options.busyTexts.push_back(busy);
     } else {
       return false;
     }
   }
-  return true;
+  // Without the answer to wait for, a half-set text could pass for it.
+  return !options.fetch || options.hasExpected;
 }
 
 }  // namespace
@@ -301,7 +289,7 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: win_probe [--caption TEXT] [--units WxH] [--ceiling SECONDS] "
-                         "[--busy-hex HEX]... [--expect-hex HEX] [--fetch] [--escape]\n");
+                         "[--fetch --expect-hex HEX] [--escape]\n");
     return 2;
   }
 
@@ -330,7 +318,6 @@ int main(int argc, char** argv) {
   if (options.fetch) {
     HWND box = GetDlgItem(dialog, kResultBox);
     if (box == nullptr) return Fail("no result box");
-    const std::string before = TextOf(box);
     // Enter in the result box is a line break, not the button.
     if (FocusedControl(dialog) != kResultBox && BringToFront(dialog, options.ceilingMs)) {
       PressKey(VK_RETURN);
@@ -341,9 +328,7 @@ int main(int argc, char** argv) {
     }
     std::string text;
     if (!WaitFor(options.ceilingMs, [&] {
-          if (!ReadText(box, text)) return false;
-          if (options.hasExpected) return text == options.expected;
-          return text != before && !text.empty() && !IsBusyText(options, text);
+          return ReadText(box, text) && text == options.expected;
         })) {
       Line("last", Hex(text));
       return Fail("no answer in the result box");

@@ -8,7 +8,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 program=$(realpath "$1")
 shift
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$program")/wine-prefix}
+# Never an inherited prefix: its Wine session would be shared with programs
+# that have no display, and the wait for the session's end below would wait
+# for theirs.
+WINEPREFIX=$(dirname "$program")/wine-prefix
+export WINEPREFIX
 
 workdir=$(mktemp -d)
 xvfb_pid=

@@ -235,6 +235,13 @@ TEST_F(WinHttpTransportTest, AHeldAnswerEndsOnTheCancel) {
     CWinHttpHttpsTransport transport;
     return transport.Get(Request("/ws/2/discid/held"));
   });
+  // The future's destructor waits for the request, which only the cancel
+  // ends: a failed ASSERT below must cancel too, or the test never returns.
+  // Declared after the future, so it cancels before the future waits.
+  struct CancelOnExit {
+    winsock::BlockingCallCancel& cancel;
+    ~CancelOnExit() { cancel.Cancel(); }
+  } cancelOnExit{cancel};
   ASSERT_TRUE(WaitForRequest()) << "the request never arrived";
   ASSERT_EQ(lookup.wait_for(100ms), std::future_status::timeout);
   cancel.Cancel();

@@ -14,7 +14,10 @@ WinHttpUntrusted tests, then, with the server's certificate among the
 current user's roots of the Wine prefix (TRUST, wine_trusted_root), the
 others; the certificate is taken out again on every way out. Wine reads the
 root store once per process, hence the separate runs. Ends with the
-failing run's status, 0 when both pass.
+failing run's status, 0 when both pass. Each program has RUN_CEILING
+seconds: one that hangs is killed and counts as failed, so that the
+certificate and the temporary folder still go (CMakeLists.txt gives the
+test a TIMEOUT above the sum).
 
 usage: winhttp_wine_test.py SOURCE_DIR RUNNER TRUST TEST
 """
@@ -24,6 +27,10 @@ import subprocess
 import sys
 import tempfile
 import time
+
+# Seconds each Windows program may take (a loaded 2-core machine, Wine
+# starting); far above what a run needs.
+RUN_CEILING = 300
 
 
 def windows_path(path):
@@ -42,6 +49,16 @@ def start(command, port_file):
         time.sleep(0.05)
     with open(port_file) as f:
         return process, int(f.read())
+
+
+def run(command, env):
+    """Runs a program through the runner; its status, or 1 when it did not
+    end within RUN_CEILING seconds (it is killed then)."""
+    try:
+        return subprocess.call(command, env=env, timeout=RUN_CEILING)
+    except subprocess.TimeoutExpired:
+        sys.stderr.write("%s did not end within %d s\n" % (" ".join(command), RUN_CEILING))
+        return 1
 
 
 def main(argv):
@@ -82,16 +99,18 @@ def main(argv):
             for name in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
                 env.pop(name, None)
             cert = env["BRISKO_MB_TEST_CERT"]
-            status = subprocess.call([runner, test, "--gtest_filter=WinHttpUntrusted.*"], env=env)
+            status = run([runner, test, "--gtest_filter=WinHttpUntrusted.*"], env)
             if status != 0:
                 return status
-            if subprocess.call([runner, trust, "add", cert], env=env) != 0:
-                sys.stderr.write("could not trust the server's certificate\n")
-                return 1
+            # An add killed half way may have put the certificate in
+            # already: it is taken out whatever the add's outcome.
             try:
-                return subprocess.call([runner, test, "--gtest_filter=-WinHttpUntrusted.*"], env=env)
+                if run([runner, trust, "add", cert], env) != 0:
+                    sys.stderr.write("could not trust the server's certificate\n")
+                    return 1
+                return run([runner, test, "--gtest_filter=-WinHttpUntrusted.*"], env)
             finally:
-                if subprocess.call([runner, trust, "remove", cert], env=env) != 0:
+                if run([runner, trust, "remove", cert], env) != 0:
                     sys.stderr.write("could not take the server's certificate out again\n")
         finally:
             for process in (server, proxy):
