@@ -42,8 +42,12 @@ private:
 } // namespace
 
 std::unique_ptr<CdromHandle> OpenCdromDeviceHandle(const std::string& path, DWORD& error) {
-  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-  const std::string device = "\\\\.\\" + bare.substr(0, 2);
+  const std::string root = RootOfDrivePath(path);
+  if (root.empty()) {
+    error = ERROR_INVALID_NAME;
+    return nullptr;
+  }
+  const std::string device = "\\\\.\\" + root;
   const HANDLE handle = (::CreateFileA)(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -121,16 +121,15 @@ private:
   std::string m_alias;
 };
 
-// "E:" of a drive path ("E:", "E:\\", "\\\\.\\E:").
-std::string RootOfPath(const std::string& path) {
-  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-  return bare.substr(0, 2);
-}
-
 // Opens the drive under a new alias; the alias, or an empty text with `error`.
 std::string OpenAlias(const std::string& path, MCIERROR& error) {
+  const std::string root = RootOfDrivePath(path);
+  if (root.empty()) {
+    error = MCIERR_INVALID_DEVICE_NAME;
+    return {};
+  }
   const std::string alias = "brisko_cd" + std::to_string(g_nextAlias.fetch_add(1));
-  error = Send("open " + RootOfPath(path) + " type cdaudio alias " + alias + " shareable wait");
+  error = Send("open " + root + " type cdaudio alias " + alias + " shareable wait");
   if (error != 0) return {};
   if ((error = Send("set " + alias + " time format msf wait")) != 0) {
     Send("close " + alias + " wait");
