@@ -7,6 +7,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "app/regular_file.h"
+#include "platform/system/last_error.h"
 
 #include <windows.h>
 
@@ -30,15 +31,9 @@ private:
   HANDLE m_handle;
 };
 
-// The system's text for `code` (FormatMessageA, in the ANSI code page),
-// without its closing period and line break.
+// The system's text for `code` without its closing period.
 std::string SystemMessage(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = length > 0 && buffer != nullptr ? std::string(buffer, length) : "";
-  if (buffer != nullptr) LocalFree(buffer);
+  std::string text = brisko::platform::SystemMessage(code);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' ||
                            text.back() == '.'))
     text.pop_back();

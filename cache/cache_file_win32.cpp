@@ -6,6 +6,7 @@
 //===----------------------------------------------------------------------===//
 #include "cache/cache_file_p.h"
 
+#include "platform/system/last_error.h"
 #include "platform/system/windows_types.h"
 
 #include <atomic>
@@ -13,17 +14,7 @@
 
 namespace {
 
-// The system's text for `error`, without the line end it comes with.
-std::string ErrorText(DWORD error) {
-  char* text = nullptr;
-  const DWORD length = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string out = length > 0 && text != nullptr ? std::string{text, length} : "error " + std::to_string(error);
-  if (text != nullptr) ::LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-  return out;
-}
+using brisko::platform::SystemMessage;
 
 std::atomic<unsigned> g_temporaryCount{0};
 
@@ -93,7 +84,7 @@ bool MakeCacheFolder(const std::string& folder, std::string& problem) {
   if (error == ERROR_PATH_NOT_FOUND) {
     const std::string parent = std::filesystem::path{folder}.parent_path().string();
     if (parent.empty() || parent == folder || !MakeCacheFolder(parent, problem)) {
-      if (problem.empty()) problem = folder + ": " + ErrorText(error);
+      if (problem.empty()) problem = folder + ": " + SystemMessage(error);
       return false;
     }
     if (::CreateDirectoryA(folder.c_str(), nullptr)) return true;
@@ -103,18 +94,18 @@ bool MakeCacheFolder(const std::string& folder, std::string& problem) {
   if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return true;
-  problem = folder + ": " + ErrorText(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
+  problem = folder + ": " + SystemMessage(error == ERROR_ALREADY_EXISTS ? ERROR_DIRECTORY : error);
   return false;
 }
 
 bool WriteCacheFile(const std::string& path, const std::string& text, std::string& problem) {
   CTemporaryFile file{path};
   if (!file.IsOpen()) {
-    problem = std::filesystem::path{path}.parent_path().string() + ": " + ErrorText(::GetLastError());
+    problem = std::filesystem::path{path}.parent_path().string() + ": " + SystemMessage(::GetLastError());
     return false;
   }
   if (!file.Write(text) || !file.Commit(path)) {
-    problem = path + ": " + ErrorText(::GetLastError());
+    problem = path + ": " + SystemMessage(::GetLastError());
     return false;
   }
   return true;
@@ -124,6 +115,6 @@ bool RemoveCacheFile(const std::string& path, std::string& problem) {
   if (::DeleteFileA(path.c_str())) return true;
   const DWORD error = ::GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
-  problem = ErrorText(error);
+  problem = SystemMessage(error);
   return false;
 }

@@ -11,10 +11,9 @@
 namespace brisko::platform {
 
 bool IsSystemCdromPath(const std::string& path) {
-  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-  if (DriveLetterFromRoot(bare.c_str()) == 0) return false;
-  const std::string root = bare.substr(0, 2) + "\\";
-  return ::GetDriveTypeA(root.c_str()) == DRIVE_CDROM;
+  const std::string root = RootOfDrivePath(path);
+  if (root.empty()) return false;
+  return ::GetDriveTypeA((root + "\\").c_str()) == DRIVE_CDROM;
 }
 
 } // namespace brisko::platform

@@ -12,11 +12,15 @@
 namespace brisko::platform {
 namespace {
 
+// The system's CloseHandle, not the program's (ntddcdrm.h).
+struct HandleCloser {
+  void operator()(HANDLE handle) const { (::CloseHandle)(handle); }
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+
 class WindowsCdTextHandle final : public CdromHandle {
 public:
-  explicit WindowsCdTextHandle(HANDLE handle) : m_handle{handle} {}
-  // The system's CloseHandle, not the program's (ntddcdrm.h).
-  ~WindowsCdTextHandle() override { (::CloseHandle)(m_handle); }
+  explicit WindowsCdTextHandle(OwnedHandle handle) : m_handle{std::move(handle)} {}
   WindowsCdTextHandle(const WindowsCdTextHandle&) = delete;
   WindowsCdTextHandle& operator=(const WindowsCdTextHandle&) = delete;
 
@@ -25,7 +29,7 @@ public:
     request.Format = CDROM_READ_TOC_EX_FORMAT_CDTEXT;
     answer.assign(kMaxTocAnswerBytes, 0);
     DWORD got = 0;
-    if (!(::DeviceIoControl)(m_handle, IOCTL_CDROM_READ_TOC_EX, &request, sizeof request, answer.data(),
+    if (!(::DeviceIoControl)(m_handle.get(), IOCTL_CDROM_READ_TOC_EX, &request, sizeof request, answer.data(),
                            static_cast<DWORD>(answer.size()), &got, nullptr)) {
       const DWORD error = ::GetLastError();
       answer.clear();
@@ -36,23 +40,29 @@ public:
   }
 
 private:
-  HANDLE m_handle;
+  OwnedHandle m_handle;
 };
 
 } // namespace
 
 std::unique_ptr<CdromHandle> OpenCdromDeviceHandle(const std::string& path, DWORD& error) {
-  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-  const std::string device = "\\\\.\\" + bare.substr(0, 2);
-  const HANDLE handle = (::CreateFileA)(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const std::string root = RootOfDrivePath(path);
+  if (root.empty()) {
+    error = ERROR_INVALID_NAME;
+    return nullptr;
+  }
+  const std::string device = "\\\\.\\" + root;
+  const HANDLE opened = (::CreateFileA)(device.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  if (opened == INVALID_HANDLE_VALUE) {
     error = ::GetLastError();
     if (error == 0) error = ERROR_GEN_FAILURE;
     return nullptr;
   }
+  // Owned before anything can throw: a failed allocation below closes it.
+  OwnedHandle handle{opened};
   error = 0;
-  return std::make_unique<WindowsCdTextHandle>(handle);
+  return std::make_unique<WindowsCdTextHandle>(std::move(handle));
 }
 
 } // namespace brisko::platform

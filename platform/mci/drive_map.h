@@ -59,6 +59,12 @@ struct DriveMap {
 // when `root` is not one (nullptr, "", "D", "DE:", "1:"...).
 char DriveLetterFromRoot(const char* root);
 
+#ifdef _WIN32
+// "E:" of a drive root as the system names it ("E:", "E:\\", "\\\\.\\E:",
+// either case), or an empty text when `path` is no drive root.
+std::string RootOfDrivePath(const std::string& path);
+#endif
+
 // The letter of the drive in `map` that `name` names as a user or a
 // desktop names a drive to open: its root ("D:", also "D" and "d:"), its
 // path ("/dev/sr0", also through a link such as /dev/cdrom), a cdda URI

@@ -11,6 +11,11 @@
 
 namespace brisko::platform {
 
+std::string RootOfDrivePath(const std::string& path) {
+  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
+  return DriveLetterFromRoot(bare.c_str()) != 0 ? bare.substr(0, 2) : std::string{};
+}
+
 std::optional<std::string> DrivesVariable() {
   ::SetLastError(0);
   const DWORD size = ::GetEnvironmentVariableA("BRISKO_DRIVES", nullptr, 0);
@@ -32,7 +37,7 @@ DriveMap DriveMapFromKernel() {
   // "C:\\\0D:\\\0\0", in letter order.
   for (const char* root = roots.data(); *root != '\0'; root += std::char_traits<char>::length(root) + 1) {
     if (::GetDriveTypeA(root) != DRIVE_CDROM) continue;
-    const char letter = DriveLetterFromRoot(std::string(root, 2).c_str());
+    const char letter = DriveLetterFromRoot(root);
     if (letter != 0) map.drives.push_back({letter, std::string{letter, ':'}, DriveKind::CdromDevice});
   }
   return map;
@@ -41,8 +46,7 @@ DriveMap DriveMapFromKernel() {
 char DriveLetterFromName(const DriveMap& map, const std::string& name) {
   std::string root = name;
   if (root.size() == 1) root += ':';
-  if (root.rfind("\\\\.\\", 0) == 0) root = root.substr(4);
-  if (const char letter = DriveLetterFromRoot(root.c_str()); letter != 0)
+  if (const char letter = DriveLetterFromRoot(RootOfDrivePath(root).c_str()); letter != 0)
     return map.Find(letter) != nullptr ? letter : 0;
   if (name.empty()) return 0;
   // A TOC file's path as written, or as the same file.

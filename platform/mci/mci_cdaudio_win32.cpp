@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
 #include "platform/mci/disc_layout.h"
@@ -52,16 +53,32 @@ MCIERROR NumberOfText(const std::string& text, DWORD& number) {
   return 0;
 }
 
+// An open device's alias, closed with the object; empty when none is open.
+class DeviceAlias {
+public:
+  DeviceAlias() = default;
+  explicit DeviceAlias(std::string name) noexcept : m_name{std::move(name)} {}
+  ~DeviceAlias() {
+    if (!m_name.empty()) Send("close " + m_name + " wait");
+  }
+  DeviceAlias(DeviceAlias&& other) noexcept : m_name{std::exchange(other.m_name, {})} {}
+  DeviceAlias& operator=(DeviceAlias&&) = delete;
+
+  const std::string& Name() const { return m_name; }
+
+private:
+  std::string m_name;
+};
+
 class WinmmCdDevice final : public CdAudioDevice {
 public:
-  explicit WinmmCdDevice(std::string alias) : m_alias{std::move(alias)} {}
-  ~WinmmCdDevice() override { Send("close " + m_alias + " wait"); }
+  explicit WinmmCdDevice(DeviceAlias alias) : m_alias{std::move(alias)} {}
   WinmmCdDevice(const WinmmCdDevice&) = delete;
   WinmmCdDevice& operator=(const WinmmCdDevice&) = delete;
 
   MCIERROR TrackCount(DWORD& count) override {
     std::string present;
-    if (const MCIERROR error = Send("status " + m_alias + " media present wait", present)) return error;
+    if (const MCIERROR error = Send("status " + m_alias.Name() + " media present wait", present)) return error;
     if (present != "true") return MCIERR_DEVICE_NOT_READY;
     DWORD tracks = 0;
     if (const MCIERROR error = Tracks(tracks)) return error;
@@ -108,59 +125,57 @@ public:
 
 private:
   std::string Query(const char* item, DWORD track) const {
-    return "status " + m_alias + " " + item + " " + std::to_string(track) + " wait";
+    return "status " + m_alias.Name() + " " + item + " " + std::to_string(track) + " wait";
   }
 
   MCIERROR Tracks(DWORD& tracks) {
     std::string reply;
-    if (const MCIERROR error = Send("status " + m_alias + " number of tracks wait", reply)) return error;
+    if (const MCIERROR error = Send("status " + m_alias.Name() + " number of tracks wait", reply)) return error;
     if (const MCIERROR error = NumberOfText(reply, tracks)) return error;
     return tracks < 1 || tracks > static_cast<DWORD>(kMaxTracks) ? MCIERR_BAD_TOC : 0;
   }
 
-  std::string m_alias;
+  DeviceAlias m_alias;
 };
 
-// "E:" of a drive path ("E:", "E:\\", "\\\\.\\E:").
-std::string RootOfPath(const std::string& path) {
-  const std::string bare = path.rfind("\\\\.\\", 0) == 0 ? path.substr(4) : path;
-  return bare.substr(0, 2);
-}
-
-// Opens the drive under a new alias; the alias, or an empty text with `error`.
-std::string OpenAlias(const std::string& path, MCIERROR& error) {
-  const std::string alias = "brisko_cd" + std::to_string(g_nextAlias.fetch_add(1));
-  error = Send("open " + RootOfPath(path) + " type cdaudio alias " + alias + " shareable wait");
-  if (error != 0) return {};
-  if ((error = Send("set " + alias + " time format msf wait")) != 0) {
-    Send("close " + alias + " wait");
+// Opens the drive under a new alias; the open alias, or an empty one with
+// `error`. The alias is owned from the moment it is open, so that it is
+// closed on every path from there.
+DeviceAlias OpenAlias(const std::string& path, MCIERROR& error) {
+  const std::string root = RootOfDrivePath(path);
+  if (root.empty()) {
+    error = MCIERR_INVALID_DEVICE_NAME;
     return {};
   }
+  std::string name = "brisko_cd" + std::to_string(g_nextAlias.fetch_add(1));
+  error = Send("open " + root + " type cdaudio alias " + name + " shareable wait");
+  if (error != 0) return {};
+  DeviceAlias alias{std::move(name)};
+  if ((error = Send("set " + alias.Name() + " time format msf wait")) != 0) return {};
   return alias;
 }
 
 } // namespace
 
 std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR& error) {
-  const std::string alias = OpenAlias(path, error);
-  if (alias.empty()) return nullptr;
-  return std::make_unique<WinmmCdDevice>(alias);
+  DeviceAlias alias = OpenAlias(path, error);
+  if (alias.Name().empty()) return nullptr;
+  return std::make_unique<WinmmCdDevice>(std::move(alias));
 }
 
 MediaLook LookAtCdromMedia(const std::string& path) {
   MediaLook look;
   MCIERROR error = 0;
-  const std::string alias = OpenAlias(path, error);
-  if (alias.empty()) {
+  const DeviceAlias alias = OpenAlias(path, error);
+  if (alias.Name().empty()) {
     look.state = "open " + std::to_string(error);
     return look;
   }
   std::string present;
   std::string identity;
-  error = Send("status " + alias + " media present wait", present);
+  error = Send("status " + alias.Name() + " media present wait", present);
   // The drive's identity of its disc tells one disc from another.
-  if (error == 0 && present == "true") Send("info " + alias + " identity wait", identity);
-  Send("close " + alias + " wait");
+  if (error == 0 && present == "true") Send("info " + alias.Name() + " identity wait", identity);
   look.state = "status " + std::to_string(error) + " " + present + " " + identity;
   return look;
 }

@@ -10,6 +10,18 @@
 
 #include "platform/system/windows_types.h"
 
+#ifdef _WIN32
+#include <string>
+
+namespace brisko::platform {
+
+// The system's text for `code` (FormatMessageA, in the ANSI code page)
+// without the line end it comes with; "error CODE" when it has none.
+std::string SystemMessage(DWORD code);
+
+} // namespace brisko::platform
+#endif // _WIN32
+
 #ifndef _WIN32
 // On Windows both are the system's own (<windows.h>).
 

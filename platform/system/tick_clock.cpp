@@ -50,4 +50,8 @@ void SetTickClockForTest(TickClock* clock) {
   g_testClock.store(clock, std::memory_order_release);
 }
 
+DWORD TickCountOfCurrentClock() { return static_cast<DWORD>(CurrentTickClock().NowMilliseconds()); }
+
+void SleepOnCurrentClock(DWORD milliseconds) { CurrentTickClock().SleepMilliseconds(milliseconds); }
+
 } // namespace brisko::platform

@@ -71,11 +71,10 @@ TickClock& CurrentTickClock();
 // clock. The caller keeps ownership and must restore before `clock` dies.
 void SetTickClockForTest(TickClock* clock);
 
-#ifdef _WIN32
-// What GetTickCount and Sleep stand for on Windows (see below).
+// GetTickCount and Sleep on the current clock: what the two stand for on
+// Windows (see below), and what the stand-ins elsewhere call.
 DWORD TickCountOfCurrentClock();
 void SleepOnCurrentClock(DWORD milliseconds);
-#endif
 
 } // namespace brisko::platform
 

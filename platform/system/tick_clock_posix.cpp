@@ -54,10 +54,6 @@ int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeou
 
 } // namespace brisko::platform
 
-DWORD GetTickCount() {
-  return static_cast<DWORD>(brisko::platform::CurrentTickClock().NowMilliseconds());
-}
+DWORD GetTickCount() { return brisko::platform::TickCountOfCurrentClock(); }
 
-void Sleep(DWORD milliseconds) {
-  brisko::platform::CurrentTickClock().SleepMilliseconds(milliseconds);
-}
+void Sleep(DWORD milliseconds) { brisko::platform::SleepOnCurrentClock(milliseconds); }

@@ -62,8 +62,4 @@ int PollDescriptors(WaitedDescriptor* descriptors, std::size_t count, int timeou
   return ready;
 }
 
-DWORD TickCountOfCurrentClock() { return static_cast<DWORD>(CurrentTickClock().NowMilliseconds()); }
-
-void SleepOnCurrentClock(DWORD milliseconds) { CurrentTickClock().SleepMilliseconds(milliseconds); }
-
 } // namespace brisko::platform
