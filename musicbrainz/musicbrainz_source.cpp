@@ -92,10 +92,16 @@ SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
   SourceOutcome outcome = SourceOutcomeFromTransport(response);
   if (outcome.result != SourceResult::Found) return outcome;
 
+  MusicBrainzDiscQuery disc;
+  disc.discId = discId;
+  disc.trackCount = frames.offsets.size();
+  disc.offsets = frames.offsets;
+  disc.leadOut = frames.leadOut;
   std::string problem;
   std::vector<MusicBrainzReleaseFacts> facts;
-  switch (ParseMusicBrainzAnswer(response.body, discId, frames.offsets.size(), m_candidates, facts,
-                                 problem)) {
+  switch (ParseMusicBrainzAnswer(response.body, disc, m_candidates, facts, problem)) {
+  case MusicBrainzAnswer::Cancelled:
+    return Outcome(SourceResult::Cancelled);
   case MusicBrainzAnswer::Malformed:
     return Outcome(SourceResult::Malformed, problem);
   case MusicBrainzAnswer::NoEntry:

@@ -1,7 +1,14 @@
 //===- musicbrainz/release_parser.cpp - The answer's JSON to entries ------===//
 //
 // nlohmann-json parses (it also refuses text that is not UTF-8); this file
-// only walks the three shapes. A member the walk needs that is missing or of
+// only walks the three shapes. The parse is in two passes over the text,
+// each linear in its size: nlohmann-json's SAX interface first reads it
+// without building anything, counting how deep it nests and looking at
+// the cancel as it goes; only an answer that passes is parsed into a tree.
+// (A callback of Json::parse would count depth too, but nlohmann-json calls
+// it in a way that rescans the open container at each closing brace, which
+// makes an answer of many small objects take time of the square of its
+// size.) A member the walk needs that is missing or of
 // the wrong type throws CShapeError, which makes the whole answer malformed:
 // a service that sends something else than it documents is not trusted
 // with half of it. Members the walk does not need are never looked at.
@@ -15,7 +22,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "musicbrainz/cd_formats.h"
 #include "musicbrainz/musicbrainz_settings.h"
+#include "platform/winsock/blocking_cancel.h"
 
 namespace {
 
@@ -103,27 +112,88 @@ bool HoldsDisc(const Json& medium, const std::string& discId) {
   return false;
 }
 
-bool FitsDisc(const Json& medium, std::size_t trackCount) {
+// The medium's tracks when the medium may hold the disc of a TOC match: a
+// CD of the disc's track count; nullptr otherwise.
+const Json* TracksOfFittingCd(const Json& medium, std::size_t trackCount) {
   const Json* format = Member(medium, "format");
-  if (format == nullptr || Text(*format, "a format is not text") != "CD") return false;
+  if (format == nullptr || !IsCdFamilyFormat(Text(*format, "a format is not text"))) return nullptr;
   const Json* tracks = Member(medium, "tracks");
-  if (tracks == nullptr) return false;
+  if (tracks == nullptr) return nullptr;
   if (!tracks->is_array()) throw CShapeError{"tracks is not a list"};
-  return tracks->size() == trackCount;
+  return tracks->size() == trackCount ? tracks : nullptr;
 }
 
+// Whether `value` is a whole number equal to `expected`.
+bool IsNumber(const Json* value, std::int64_t expected) {
+  return value != nullptr && value->is_number_integer() && value->get<std::int64_t>() == expected;
+}
+
+// Whether the medium lists a disc of the query's offsets and lead-out.
+bool ListsTheToc(const Json& medium, const MusicBrainzDiscQuery& disc) {
+  const Json* discs = Member(medium, "discs");
+  if (discs == nullptr) return false;
+  if (!discs->is_array()) throw CShapeError{"discs is not a list"};
+  for (const Json& listed : *discs) {
+    ObjectOf(listed, "a disc is not an object");
+    const Json* offsets = Member(listed, "offsets");
+    if (!IsNumber(Member(listed, "sectors"), disc.leadOut) || offsets == nullptr || !offsets->is_array() ||
+        offsets->size() != disc.offsets.size())
+      continue;
+    if (std::equal(disc.offsets.begin(), disc.offsets.end(), offsets->begin(),
+                   [](std::int32_t offset, const Json& value) { return IsNumber(&value, offset); }))
+      return true;
+  }
+  return false;
+}
+
+// Whether every track of `tracks` lasts as long as the disc's track of the
+// same place, within the tolerance; a track of no known length fits none.
+bool TrackLengthsFit(const Json& tracks, const MusicBrainzDiscQuery& disc) {
+  for (std::size_t i = 0; i < disc.offsets.size(); ++i) {
+    const std::int32_t end = i + 1 < disc.offsets.size() ? disc.offsets[i + 1] : disc.leadOut;
+    const std::int64_t discMs = (static_cast<std::int64_t>(end) - disc.offsets[i]) * 1000 / 75;
+    const Json& track = tracks[i];
+    if (!track.is_object()) return false;
+    const Json* length = Member(track, "length");
+    if (length == nullptr || !length->is_number_integer()) return false;
+    const std::int64_t difference = length->get<std::int64_t>() - discMs;
+    if (difference > kMusicBrainzTrackLengthToleranceMs || difference < -kMusicBrainzTrackLengthToleranceMs)
+      return false;
+  }
+  return true;
+}
+
+struct DiscMediumFound {
+  const Json* medium = nullptr;
+  MusicBrainzMediumMatch match = MusicBrainzMediumMatch::TrackCount;
+};
+
 // The medium of `release` that holds the disc: by the disc ID in an answer
-// for a filed disc, by format and track count in a TOC match.
-const Json* DiscMedium(const Json& release, bool byDiscId, const std::string& discId,
-                       std::size_t trackCount) {
+// for a filed disc; in a TOC match, of the CDs of the disc's track count the
+// one that lists the disc's TOC, else the one whose track lengths fit, else
+// the first.
+DiscMediumFound DiscMedium(const Json& release, bool byDiscId, const MusicBrainzDiscQuery& disc) {
   const Json* media = Member(release, "media");
-  if (media == nullptr) return nullptr;
+  if (media == nullptr) return {};
   if (!media->is_array()) throw CShapeError{"media is not a list"};
+  DiscMediumFound byLengths;
+  DiscMediumFound first;
   for (const Json& medium : *media) {
     ObjectOf(medium, "a medium is not an object");
-    if (byDiscId ? HoldsDisc(medium, discId) : FitsDisc(medium, trackCount)) return &medium;
+    if (byDiscId) {
+      if (HoldsDisc(medium, disc.discId)) return {&medium, MusicBrainzMediumMatch::DiscId};
+      continue;
+    }
+    const Json* tracks = TracksOfFittingCd(medium, disc.trackCount);
+    if (tracks == nullptr) continue;
+    if (disc.offsets.size() == disc.trackCount && !disc.offsets.empty()) {
+      if (ListsTheToc(medium, disc)) return {&medium, MusicBrainzMediumMatch::Toc};
+      if (byLengths.medium == nullptr && TrackLengthsFit(*tracks, disc))
+        byLengths = {&medium, MusicBrainzMediumMatch::TrackLengths};
+    }
+    if (first.medium == nullptr) first = {&medium, MusicBrainzMediumMatch::TrackCount};
   }
-  return nullptr;
+  return byLengths.medium != nullptr ? byLengths : first;
 }
 
 // A member shown only: its text when it is text, else nothing.
@@ -153,12 +223,12 @@ MusicBrainzReleaseFacts FactsOf(const Json& release) {
   return facts;
 }
 
-void ReadReleases(const Json& answer, bool byDiscId, const std::string& discId,
-                  std::size_t trackCount, std::vector<CDiscEntry>& candidates,
-                  std::vector<MusicBrainzReleaseFacts>& facts) {
+void ReadReleases(const Json& answer, bool byDiscId, const MusicBrainzDiscQuery& disc,
+                  std::vector<CDiscEntry>& candidates, std::vector<MusicBrainzReleaseFacts>& facts) {
   for (const Json& release : ArrayMember(answer, "releases", "releases is not a list")) {
     ObjectOf(release, "a release is not an object");
-    const Json* medium = DiscMedium(release, byDiscId, discId, trackCount);
+    const DiscMediumFound found = DiscMedium(release, byDiscId, disc);
+    const Json* medium = found.medium;
     if (medium == nullptr) continue;
     CDiscEntry entry;
     entry.m_title = TextMember(release, "title", "a release has no title");
@@ -166,6 +236,7 @@ void ReadReleases(const Json& answer, bool byDiscId, const std::string& discId,
     entry.m_trackTitles = TrackTitles(ArrayMember(*medium, "tracks", "a medium has no tracks"));
     candidates.push_back(std::move(entry));
     facts.push_back(FactsOf(release));
+    facts.back().match = found.match;
   }
 }
 
@@ -182,7 +253,117 @@ void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates,
   facts.emplace_back();
 }
 
+// The first pass: reads the whole text through nlohmann-json's SAX
+// interface, building nothing. Ends early (false) on nesting deeper than
+// kMaxDepth, on text that is not JSON, and on a cancel, which it looks at
+// every kEventsBetweenLooks events.
+class CDepthCheck final : public nlohmann::json_sax<Json> {
+public:
+  enum class Stop { None, TooDeep, NotJson, Cancelled };
+
+  explicit CDepthCheck(const MusicBrainzCancelled& cancelled) : m_cancelled{cancelled} {}
+
+  bool null() override { return Event(); }
+  bool boolean(bool) override { return Event(); }
+  bool number_integer(number_integer_t) override { return Event(); }
+  bool number_unsigned(number_unsigned_t) override { return Event(); }
+  bool number_float(number_float_t, const string_t&) override { return Event(); }
+  bool string(string_t&) override { return Event(); }
+  bool binary(binary_t&) override { return Event(); }
+  bool key(string_t&) override { return Event(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    m_stop = Stop::NotJson;
+    return false;
+  }
+
+  Stop stop() const { return m_stop; }
+
+private:
+  static constexpr std::size_t kEventsBetweenLooks = 4096;
+
+  bool Event() {
+    if (++m_events % kEventsBetweenLooks != 0 || !m_cancelled()) return true;
+    m_stop = Stop::Cancelled;
+    return false;
+  }
+  bool Open() {
+    if (++m_depth > kMaxDepth) {
+      m_stop = Stop::TooDeep;
+      return false;
+    }
+    return Event();
+  }
+  bool Close() {
+    --m_depth;
+    return Event();
+  }
+
+  const MusicBrainzCancelled& m_cancelled;
+  std::size_t m_depth = 0;
+  std::size_t m_events = 0;
+  Stop m_stop = Stop::None;
+};
+
+MusicBrainzAnswer Refused(const char* why, std::vector<CDiscEntry>& candidates,
+                          std::vector<MusicBrainzReleaseFacts>& facts, std::string& problem) {
+  candidates.clear();
+  facts.clear();
+  problem = why;
+  return MusicBrainzAnswer::Malformed;
+}
+
 } // namespace
+
+MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const MusicBrainzDiscQuery& disc,
+                                         std::vector<CDiscEntry>& candidates,
+                                         std::vector<MusicBrainzReleaseFacts>& facts,
+                                         std::string& problem, const MusicBrainzCancelled& cancelled) {
+  candidates.clear();
+  facts.clear();
+  problem.clear();
+  if (json.size() > kMusicBrainzMaxAnswer) return Refused("the answer is larger than 4 MiB", candidates, facts, problem);
+  const MusicBrainzCancelled isCancelled =
+      cancelled ? cancelled : MusicBrainzCancelled{winsock::CurrentThreadCancelled};
+  if (isCancelled()) return MusicBrainzAnswer::Cancelled;
+
+  CDepthCheck check{isCancelled};
+  if (!Json::sax_parse(json, &check)) {
+    switch (check.stop()) {
+    case CDepthCheck::Stop::Cancelled:
+      return MusicBrainzAnswer::Cancelled;
+    case CDepthCheck::Stop::TooDeep:
+      return Refused("the answer is nested too deep", candidates, facts, problem);
+    case CDepthCheck::Stop::NotJson:
+    case CDepthCheck::Stop::None:
+      break;
+    }
+    return Refused("the answer is not JSON", candidates, facts, problem);
+  }
+  if (isCancelled()) return MusicBrainzAnswer::Cancelled;
+  try {
+    const Json answer = Json::parse(json);
+    if (isCancelled()) return MusicBrainzAnswer::Cancelled;
+    if (!answer.is_object()) throw CShapeError{"the answer is not an object"};
+    if (Member(answer, "releases") != nullptr) {
+      // A filed disc names itself; a list of releases matched on the TOC has
+      // no ID of its own.
+      ReadReleases(answer, Member(answer, "id") != nullptr, disc, candidates, facts);
+    } else if (Member(answer, "tracks") != nullptr) {
+      ReadStub(answer, candidates, facts);
+    } else {
+      throw CShapeError{"the answer is neither a disc, a release list nor a CD stub"};
+    }
+  } catch (const CShapeError& error) {
+    return Refused(error.what, candidates, facts, problem);
+  } catch (const Json::exception&) {
+    return Refused("the answer is not JSON", candidates, facts, problem);
+  }
+  return candidates.empty() ? MusicBrainzAnswer::NoEntry : MusicBrainzAnswer::Entries;
+}
 
 MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
@@ -195,40 +376,8 @@ MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::strin
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
                                          std::vector<MusicBrainzReleaseFacts>& facts,
                                          std::string& problem) {
-  candidates.clear();
-  facts.clear();
-  problem.clear();
-  if (json.size() > kMusicBrainzMaxAnswer) {
-    problem = "the answer is larger than 4 MiB";
-    return MusicBrainzAnswer::Malformed;
-  }
-  const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-    if (static_cast<std::size_t>(depth) > kMaxDepth) throw CShapeError{"the answer is nested too deep"};
-    return true;
-  };
-  try {
-    const Json answer = Json::parse(json, limitDepth);
-    if (!answer.is_object()) throw CShapeError{"the answer is not an object"};
-    if (Member(answer, "releases") != nullptr) {
-      // A filed disc names itself; a list of releases matched on the TOC has
-      // no ID of its own.
-      ReadReleases(answer, Member(answer, "id") != nullptr, discId, trackCount, candidates,
-                   facts);
-    } else if (Member(answer, "tracks") != nullptr) {
-      ReadStub(answer, candidates, facts);
-    } else {
-      throw CShapeError{"the answer is neither a disc, a release list nor a CD stub"};
-    }
-  } catch (const CShapeError& error) {
-    candidates.clear();
-    facts.clear();
-    problem = error.what;
-    return MusicBrainzAnswer::Malformed;
-  } catch (const Json::exception&) {
-    candidates.clear();
-    facts.clear();
-    problem = "the answer is not JSON";
-    return MusicBrainzAnswer::Malformed;
-  }
-  return candidates.empty() ? MusicBrainzAnswer::NoEntry : MusicBrainzAnswer::Entries;
+  MusicBrainzDiscQuery disc;
+  disc.discId = discId;
+  disc.trackCount = trackCount;
+  return ParseMusicBrainzAnswer(json, disc, candidates, facts, problem);
 }

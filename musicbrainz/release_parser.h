@@ -5,8 +5,11 @@
 //   release the medium that holds the disc is the one whose "discs" list
 //   the ID;
 // - a release list (the ID is not filed, releases matched on the TOC):
-//   {"release-count": n, "releases": [...]}; in each release the first
-//   medium of format "CD" with as many tracks as the disc;
+//   {"release-count": n, "releases": [...]}; in each release, of the media
+//   of the CD family (cd_formats.h) with as many tracks as the disc, the
+//   one whose TOC is the disc's (a disc of its "discs" list with the disc's
+//   offsets and length), else the one whose track lengths are the disc's
+//   within kMusicBrainzTrackLengthToleranceMs each, else the first;
 // - a CD stub: {"id": ..., "title": ..., "artist": ..., "tracks": [{"title"}...]}.
 // Each release that has such a medium is a candidate, in the service's
 // order; the lookup takes the first.
@@ -23,6 +26,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,28 +38,69 @@
 // year of its date, its country, the first label and catalogue number, the
 // barcode; each empty where the release lacks it (or gives it in a shape
 // that is not text: these are only shown, never needed).
+// How the medium that holds the disc was told from the release's others.
+enum class MusicBrainzMediumMatch {
+  DiscId,       // its "discs" list names the disc's ID (a filed disc)
+  Toc,          // it lists a disc of the same offsets and length
+  TrackLengths, // its tracks last as long as the disc's, within the tolerance
+  TrackCount,   // the first CD-family medium of the disc's track count
+  Stub,         // a CD stub has no media
+};
+
 struct MusicBrainzReleaseFacts {
   std::string year;
   std::string country;
   std::string label;
   std::string catalogNumber;
   std::string barcode;
+  // How its medium was found.
+  MusicBrainzMediumMatch match = MusicBrainzMediumMatch::Stub;
 };
 
 enum class MusicBrainzAnswer {
   Entries,    // at least one candidate
   NoEntry,    // a well-formed answer with no release (or medium) for the disc
   Malformed,  // not JSON, or JSON not in one of the three shapes
+  Cancelled,  // the parse was abandoned: its thread's work was cancelled
 };
 
+// The disc the answer is read for: its MusicBrainz disc ID, its track count,
+// and, where known, its track offsets and lead-out in frames as the lookup
+// sent them (150 frames of pre-gap included); empty offsets: the TOC is not
+// compared and a TOC match takes a medium by track count alone.
+struct MusicBrainzDiscQuery {
+  std::string discId;
+  std::size_t trackCount = 0;
+  std::vector<std::int32_t> offsets;
+  std::int32_t leadOut = 0;
+};
+
+// How far a medium's track may be from the disc's in length and still fit:
+// MusicBrainz lengths are rounded to whole milliseconds and are often
+// entered by hand from a rip, and a TOC match itself lets tracks differ.
+inline constexpr std::int64_t kMusicBrainzTrackLengthToleranceMs = 3000;
+
+// Whether the work of the calling thread has been cancelled (by default
+// winsock::CurrentThreadCancelled); the parse looks at it as it goes.
+using MusicBrainzCancelled = std::function<bool()>;
+
 // Parses `json` (at most kMusicBrainzMaxAnswer bytes; more is malformed) for
-// the disc `discId` of `trackCount` tracks. `candidates` is replaced; on
-// Malformed it is left empty and `problem` says what was wrong (a fixed
-// text, never bytes of the answer).
+// `disc`. `candidates` and `facts` are replaced (one record per candidate, in
+// step); on Malformed they are left empty and `problem` says what was wrong
+// (a fixed text, never bytes of the answer). The parse takes time linear in
+// the answer's size, refuses nesting deeper than any answer of the service
+// before it builds anything, and is abandoned (Cancelled, nothing kept)
+// when `cancelled` turns true while it runs.
+MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const MusicBrainzDiscQuery& disc,
+                                         std::vector<CDiscEntry>& candidates,
+                                         std::vector<MusicBrainzReleaseFacts>& facts,
+                                         std::string& problem,
+                                         const MusicBrainzCancelled& cancelled = {});
+
+// The same for a disc known by ID and track count only.
 MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
                                          std::string& problem);
-// The same, with `facts` replaced by one record per candidate, in step.
 MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const std::string& discId,
                                          std::size_t trackCount, std::vector<CDiscEntry>& candidates,
                                          std::vector<MusicBrainzReleaseFacts>& facts,
