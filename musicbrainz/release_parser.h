@@ -75,10 +75,12 @@ struct MusicBrainzDiscQuery {
   std::int32_t leadOut = 0;
 };
 
-// How far a medium's track may be from the disc's in length and still fit:
-// MusicBrainz lengths are rounded to whole milliseconds and are often
-// entered by hand from a rip, and a TOC match itself lets tracks differ.
-inline constexpr std::int64_t kMusicBrainzTrackLengthToleranceMs = 3000;
+// How far a medium's track may be from the disc's in length and still fit.
+// Pressings of one release differ: the nine TOCs filed for one real CD of
+// fourteen tracks (tests/musicbrainz/fixtures/whipper_fuzzy_enhanced_cd.json)
+// are up to 4.6 s away from the release's track lengths, most in the last
+// track, whose end the lead-out's place decides.
+inline constexpr std::int64_t kMusicBrainzTrackLengthToleranceMs = 5000;
 
 // Whether the work of the calling thread has been cancelled (by default
 // winsock::CurrentThreadCancelled); the parse looks at it as it goes.

@@ -1,14 +1,18 @@
 //===- tests/musicbrainz/release_parser_test.cpp - The answer's JSON to entries -===//
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "musicbrainz/musicbrainz_settings.h"
 #include "musicbrainz/release_parser.h"
+#include "platform/winsock/blocking_cancel.h"
 
 namespace {
 
@@ -246,4 +250,248 @@ TEST(ReleaseParser, FactsGoInStepWithTheCandidates) {
   EXPECT_EQ(ParseMusicBrainzAnswer("[1]", kSampleId, 3, candidates, facts, problem),
             MusicBrainzAnswer::Malformed);
   EXPECT_TRUE(facts.empty());
+}
+
+namespace {
+
+MusicBrainzDiscQuery Disc(std::vector<std::int32_t> offsets, std::int32_t leadOut, std::string id = "X") {
+  MusicBrainzDiscQuery disc;
+  disc.discId = std::move(id);
+  disc.trackCount = offsets.size();
+  disc.offsets = std::move(offsets);
+  disc.leadOut = leadOut;
+  return disc;
+}
+
+// A release list matched on the TOC: one release of the given media.
+std::string TocAnswerOf(const std::string& media) {
+  return R"({"release-count": 1, "releases": [{"title": "T", "media": [)" + media + "]}]}";
+}
+
+std::string MediumOf(const std::string& format, const std::string& title) {
+  return R"({"format": ")" + format + R"(", "tracks": [{"position": 1, "title": ")" + title + R"("}]})";
+}
+
+} // namespace
+
+TEST(ReleaseParser, AMatchOnTheTocTakesEveryFormatOfTheCdFamily) {
+  struct TestCase {
+    const char* format;
+    bool taken;
+  };
+  const TestCase cases[] = {
+      {"CD", true},
+      {"Enhanced CD", true},
+      {"Copy Control CD", true},
+      {"HDCD", true},
+      {"CD-R", true},
+      {"8cm CD", true},
+      {"Blu-spec CD", true},
+      {"Blu-spec CD2", true},
+      {"SHM-CD", true},
+      {"HQCD", true},
+      {"CD+G", true},
+      {"8cm CD+G", true},
+      {"DTS CD", true},
+      {"CDV", true},
+      {"Hybrid SACD", true},
+      {"Hybrid SACD (CD layer)", true},
+      {"DualDisc", true},
+      {"DualDisc (CD side)", true},
+      {"DVDplus (CD side)", true},
+      {"Vinyl", false},
+      {"12\\\" Vinyl", false},
+      {"DVD", false},
+      {"DVD-Video", false},
+      {"Blu-ray", false},
+      {"SACD", false},
+      {"SHM-SACD", false},
+      {"Hybrid SACD (SACD layer)", false},
+      {"DualDisc (DVD-Audio side)", false},
+      {"Data CD", false},
+      {"VCD", false},
+      {"Digital Media", false},
+      {"Cassette", false},
+      {"cd", false},  // the service's names, case and all
+      {"CD ", false},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::vector<CDiscEntry> candidates;
+    std::string problem;
+    EXPECT_EQ(ParseMusicBrainzAnswer(TocAnswerOf(MediumOf(c.format, "x")), "X", 1, candidates, problem),
+              c.taken ? MusicBrainzAnswer::Entries : MusicBrainzAnswer::NoEntry)
+        << problem;
+  }
+}
+
+TEST(ReleaseParser, OfSeveralCdsOfTheTrackCountTheOneWhoseTocFits) {
+  // The disc: two tracks at 150 and 15150 frames, lead-out 30150 (200 s each).
+  const MusicBrainzDiscQuery disc = Disc({150, 15150}, 30150);
+  const std::string far = R"({"position": 1, "title": "far", "length": 100000},
+                             {"position": 2, "title": "away", "length": 300000})";
+  const std::string near = R"({"position": 1, "title": "near", "length": 201500},
+                              {"position": 2, "title": "by", "length": 198000})";
+  const std::string unknown = R"({"position": 1, "title": "no", "length": null},
+                                 {"position": 2, "title": "length", "length": 200000})";
+  const auto medium = [](const std::string& format, const std::string& discs, const std::string& tracks) {
+    return R"({"format": ")" + format + R"(", "discs": [)" + discs + R"(], "tracks": [)" + tracks + "]}";
+  };
+  const std::string ours = R"({"id": "other-id", "sectors": 30150, "offset-count": 2, "offsets": [150, 15150]})";
+  const std::string shifted = R"({"id": "s", "sectors": 30150, "offset-count": 2, "offsets": [150, 15151]})";
+  const std::string longer = R"({"id": "l", "sectors": 30151, "offset-count": 2, "offsets": [150, 15150]})";
+  struct TestCase {
+    const char* name;
+    std::string media;
+    MusicBrainzDiscQuery disc;
+    std::string firstTitle;
+    MusicBrainzMediumMatch match;
+  };
+  const TestCase cases[] = {
+      {"the second lists the disc's TOC", medium("CD", "", near) + "," + medium("SHM-CD", ours, far), disc,
+       "far", MusicBrainzMediumMatch::Toc},
+      {"a TOC one frame off or one sector longer is another disc's",
+       medium("CD", shifted + "," + longer, far) + "," + medium("CD", "", near), disc, "near",
+       MusicBrainzMediumMatch::TrackLengths},
+      {"no TOC listed: the one whose track lengths fit", medium("CD", "", far) + "," + medium("Enhanced CD", "", near),
+       disc, "near", MusicBrainzMediumMatch::TrackLengths},
+      {"a track of no length fits nothing", medium("CD", "", unknown) + "," + medium("CD", "", far), disc, "no",
+       MusicBrainzMediumMatch::TrackCount},
+      {"nothing fits: the first", medium("CD", "", far) + "," + medium("CD", shifted, far), disc, "far",
+       MusicBrainzMediumMatch::TrackCount},
+      {"the TOC on a vinyl is no CD's", medium("Vinyl", ours, near) + "," + medium("CD", "", far), disc, "far",
+       MusicBrainzMediumMatch::TrackCount},
+      {"offsets unknown: the first of the track count", medium("CD", "", far) + "," + medium("CD", ours, near),
+       MusicBrainzDiscQuery{"X", 2, {}, 0}, "far", MusicBrainzMediumMatch::TrackCount},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDiscEntry> candidates;
+    std::vector<MusicBrainzReleaseFacts> facts;
+    std::string problem;
+    ASSERT_EQ(ParseMusicBrainzAnswer(TocAnswerOf(c.media), c.disc, candidates, facts, problem),
+              MusicBrainzAnswer::Entries)
+        << problem;
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].m_trackTitles.front(), c.firstTitle);
+    EXPECT_EQ(facts[0].match, c.match);
+  }
+}
+
+TEST(ReleaseParser, RealAnswers) {
+  // tests/musicbrainz/fixtures/README says where each comes from.
+  // Mama Said's pressing "bIOeHwHT0aZJiENIYjAmoNxCPuA-" as its disc list holds it.
+  const MusicBrainzDiscQuery mamaSaid =
+      Disc({182, 17980, 35457, 54990, 73180, 88802, 110545, 132712, 144662, 156940, 174895, 193942, 207395, 230930},
+           239147, "unfiled");
+  // The same TOC one frame off in the middle: no pressing of the list, yet
+  // its tracks last as the release's do.
+  MusicBrainzDiscQuery mamaSaidElsewhere = mamaSaid;
+  mamaSaidElsewhere.offsets[7] += 1;
+  // A disc whose tracks last about as long as ケアレス's CD (256, 263, 262, 254 s).
+  const MusicBrainzDiscQuery careless = Disc({150, 19362, 39080, 58731}, 77790, "unfiled");
+  const MusicBrainzDiscQuery careless3 = Disc({150, 19362, 39080}, 58731, "unfiled");
+  const MusicBrainzDiscQuery whatsUpDisc2 =
+      Disc({150, 29067, 80275, 111658, 174193, 200755, 225255, 231017, 239872, 255428, 270009, 277621, 299934,
+            313634, 327379},
+           348218, "Xu6RInhlajCJO7qolsctKG71COA-");
+  struct TestCase {
+    const char* name;
+    const char* file;
+    MusicBrainzDiscQuery disc;
+    MusicBrainzAnswer answer;
+    std::string title;
+    std::string artist;
+    std::size_t tracks;
+    std::string firstTrack;
+    std::string lastTrack;
+    MusicBrainzMediumMatch match;
+  };
+  const TestCase cases[] = {
+      {"a four-CD set, the disc ID of its second CD", "whipper_multi_disc_set.json", whatsUpDisc2,
+       MusicBrainzAnswer::Entries, "What’s Up? 8", "Jörgen Gustafsson, Eva Österberg & Andy Cowle", 15,
+       "The curious incident of the dog in the night‐time (sid. 37–39)",
+       "(C) Boxing or ballet – that is the question … (sid. 66–68)", MusicBrainzMediumMatch::DiscId},
+      {"an Enhanced CD matched on the TOC of one of its pressings", "whipper_fuzzy_enhanced_cd.json", mamaSaid,
+       MusicBrainzAnswer::Entries, "Mama Said", "Lenny Kravitz", 14, "Fields of Joy", "Butterfly",
+       MusicBrainzMediumMatch::Toc},
+      {"an Enhanced CD matched on its track lengths", "whipper_fuzzy_enhanced_cd.json", mamaSaidElsewhere,
+       MusicBrainzAnswer::Entries, "Mama Said", "Lenny Kravitz", 14, "Fields of Joy", "Butterfly",
+       MusicBrainzMediumMatch::TrackLengths},
+      {"an Enhanced CD beside a DVD-Video", "picard_fuzzy_enhanced_cd_and_dvd.json", careless,
+       MusicBrainzAnswer::Entries, "ケアレス", "", 4, "ケアレス", "ケアレス -Instrumental-",
+       MusicBrainzMediumMatch::TrackLengths},
+      {"the DVD-Video of three tracks is no CD of three", "picard_fuzzy_enhanced_cd_and_dvd.json", careless3,
+       MusicBrainzAnswer::NoEntry, "", "", 0, "", "", MusicBrainzMediumMatch::Stub},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string json = ReadFile(kFixtures / c.file);
+    ASSERT_FALSE(json.empty()) << c.file;
+    std::vector<CDiscEntry> candidates;
+    std::vector<MusicBrainzReleaseFacts> facts;
+    std::string problem;
+    ASSERT_EQ(ParseMusicBrainzAnswer(json, c.disc, candidates, facts, problem), c.answer) << problem;
+    if (c.answer != MusicBrainzAnswer::Entries) continue;
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].m_title, c.title);
+    EXPECT_EQ(candidates[0].m_artist, c.artist);
+    ASSERT_EQ(candidates[0].m_trackTitles.size(), c.tracks);
+    EXPECT_EQ(candidates[0].m_trackTitles.front(), c.firstTrack);
+    EXPECT_EQ(candidates[0].m_trackTitles.back(), c.lastTrack);
+    EXPECT_EQ(facts[0].match, c.match);
+  }
+}
+
+TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
+  // An answer of the largest size taken, of many empty objects: the shape
+  // that took longest to parse.
+  std::string json = R"({"releases": [], "pad": [{})";
+  while (json.size() + 4 < kMusicBrainzMaxAnswer) json += ",{}";
+  json += "]}";
+  winsock::BlockingCallCancel cancel;
+  std::promise<void> inTheMiddle;
+  std::promise<void> cancelled;
+  std::shared_future<void> cancelledSeen = cancelled.get_future().share();
+  int looks = 0;
+  MusicBrainzAnswer answer = MusicBrainzAnswer::Entries;
+  std::vector<CDiscEntry> candidates(1);
+  std::vector<MusicBrainzReleaseFacts> facts(1);
+  std::string problem;
+  std::thread parse([&] {
+    winsock::BlockingCallScope scope{cancel};
+    // The third look falls inside the text (the first is before it, the
+    // others every few thousand values): there the parse waits until the
+    // window has gone.
+    const MusicBrainzCancelled looksForCancel = [&] {
+      if (++looks == 3) {
+        inTheMiddle.set_value();
+        cancelledSeen.wait();
+      }
+      return winsock::CurrentThreadCancelled();
+    };
+    answer = ParseMusicBrainzAnswer(json, Disc({150}, 20000), candidates, facts, problem, looksForCancel);
+  });
+  inTheMiddle.get_future().wait();
+  cancel.Cancel();
+  cancelled.set_value();
+  parse.join();
+  EXPECT_EQ(answer, MusicBrainzAnswer::Cancelled);
+  EXPECT_EQ(looks, 3); // it stopped at the look that saw the cancel
+  EXPECT_TRUE(candidates.empty());
+  EXPECT_TRUE(facts.empty());
+  EXPECT_EQ(problem, "");
+}
+
+TEST(ReleaseParser, AThreadAlreadyCancelledParsesNothing) {
+  winsock::BlockingCallCancel cancel;
+  cancel.Cancel();
+  winsock::BlockingCallScope scope{cancel};
+  std::vector<CDiscEntry> candidates(1);
+  std::string problem;
+  // The thread's own cancel, looked at by default.
+  EXPECT_EQ(ParseMusicBrainzAnswer(ReadFile(kFixtures / "exact_two_releases.json"), kSampleId, 3, candidates,
+                                   problem),
+            MusicBrainzAnswer::Cancelled);
+  EXPECT_TRUE(candidates.empty());
 }
