@@ -43,6 +43,8 @@ std::string ReasonText(const SourceOutcome& outcome) {
     return AnsiText(u8"サーバー名を解決できませんでした");
   case SourceResult::ConnectionFailed:
     return AnsiText(u8"接続を拒否されたか、届きませんでした");
+  case SourceResult::CertificateRefused:
+    return AnsiText(u8"サーバーの証明書を確認できませんでした");
   case SourceResult::TimedOut:
     return AnsiText(u8"時間内に応答がありませんでした");
   case SourceResult::ClosedEarly:

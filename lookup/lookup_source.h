@@ -25,6 +25,8 @@ enum class SourceResult {
   ServerRefused,     // the server answered with a status line that refuses
   HostNotFound,      // the name did not resolve
   ConnectionFailed,  // refused or unreachable
+  CertificateRefused, // the server's certificate was not trusted (unknown CA,
+                      // expired, another host's name)
   TimedOut,          // no answer within the time-out
   ClosedEarly,       // the connection closed before the answer was whole
   Malformed,         // the answer was malformed or too large

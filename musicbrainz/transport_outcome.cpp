@@ -21,8 +21,9 @@ SourceOutcome SourceOutcomeFromTransport(const HttpsResponse& response) {
   case TransportResult::HostNotFound:
     return Outcome(SourceResult::HostNotFound, response.detail);
   case TransportResult::ConnectionFailed:
-  case TransportResult::CertificateRefused:
     return Outcome(SourceResult::ConnectionFailed, response.detail);
+  case TransportResult::CertificateRefused:
+    return Outcome(SourceResult::CertificateRefused, response.detail);
   case TransportResult::TimedOut:
     return Outcome(SourceResult::TimedOut, response.detail);
   case TransportResult::ClosedEarly:

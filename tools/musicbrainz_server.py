@@ -16,7 +16,8 @@ server listens (port 0 picks a free one); --log names a file that receives
 every request line and header line as it arrived; --answer DISCID=ACTION
 (DISCID "*" for every disc) answers with a status (503, 404, 500, ...),
 "hold"s the answer until the client goes away, or "redirect:URL"s to URL
-with a 301. Standard library only.
+with a 301; --certificate-names gives the certificate other names than
+127.0.0.1, ::1 and localhost. Standard library only.
 """
 
 import argparse
@@ -37,9 +38,13 @@ DISC_PATH = re.compile(r"^/ws/2/discid/([A-Za-z0-9._-]{1,64})$")
 STATUS = re.compile(r"^[1-5][0-9][0-9]$")
 
 
-def make_certificate(tls_dir):
-    """A self-signed certificate for 127.0.0.1, ::1 and localhost, made
-    once per directory: DIR/cert.pem (the client's CA) and DIR/key.pem."""
+DEFAULT_NAMES = "IP:127.0.0.1,IP:::1,DNS:localhost"
+
+
+def make_certificate(tls_dir, names=DEFAULT_NAMES):
+    """A self-signed certificate for `names` (by default 127.0.0.1, ::1 and
+    localhost), made once per directory: DIR/cert.pem (the client's CA) and
+    DIR/key.pem."""
     cert = os.path.join(tls_dir, "cert.pem")
     key = os.path.join(tls_dir, "key.pem")
     if not (os.path.exists(cert) and os.path.exists(key)):
@@ -47,7 +52,7 @@ def make_certificate(tls_dir):
         subprocess.run(
             ["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
              "-nodes", "-days", "2", "-subj", "/CN=localhost",
-             "-addext", "subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost",
+             "-addext", "subjectAltName=" + names,
              "-keyout", key + ".partial", "-out", cert + ".partial"],
             check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.replace(key + ".partial", key)
@@ -163,11 +168,14 @@ def main(argv=None):
     parser.add_argument("--port", type=int, default=0, help="port to bind (0: a free one)")
     parser.add_argument("--port-file", help="write the bound port to this file")
     parser.add_argument("--log", help="append every request and header line to this file")
+    parser.add_argument("--certificate-names", default=DEFAULT_NAMES,
+                        help="the subjectAltName of a certificate made (default %(default)s); "
+                             "another name makes a certificate a client refuses for this address")
     parser.add_argument("--answer", action="append", type=parse_answer, default=[],
                         help="DISCID=STATUS|hold|redirect:URL; DISCID * for every disc")
     args = parser.parse_args(argv)
 
-    cert, key = make_certificate(args.tls_dir)
+    cert, key = make_certificate(args.tls_dir, args.certificate_names)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server = MusicBrainzServer((args.host, args.port), context, args.fixtures, dict(args.answer), args.log)

@@ -66,6 +66,8 @@ TEST_F(LookupReportTest, EachOutcomeHasItsReason) {
        "サーバー名を解決できませんでした"},
       {"a connection refused", Outcome(SourceResult::ConnectionFailed),
        "接続を拒否されたか、届きませんでした"},
+      {"a certificate not trusted", Outcome(SourceResult::CertificateRefused, "self-signed certificate"),
+       "サーバーの証明書を確認できませんでした"},
       {"a time-out", Outcome(SourceResult::TimedOut), "時間内に応答がありませんでした"},
       {"an early close", Outcome(SourceResult::ClosedEarly), "応答の途中で接続が切れました"},
       {"a malformed answer", Outcome(SourceResult::Malformed),

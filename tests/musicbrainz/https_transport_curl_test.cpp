@@ -323,6 +323,39 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   EXPECT_EQ(source.LookUp("G:", entry).result, SourceResult::NoDisc);
 }
 
+// A certificate refused is named as such, not as a connection that failed.
+TEST_F(CurlTransportTest, TheSourceNamesACertificateRefused) {
+  brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples);
+  ASSERT_NE(server.port(), 0);
+  brisko::test::LocalMusicBrainzServer other(kSourceDir, kSamples);
+  ASSERT_NE(other.port(), 0);
+  brisko::test::LocalMusicBrainzServer elsewhere(kSourceDir, kSamples,
+                                                 {"--certificate-names", "DNS:musicbrainz.invalid"});
+  ASSERT_NE(elsewhere.port(), 0);
+  ScopedEnv drives{"BRISKO_DRIVES", "D=" + (kSourceDir / "samples/discs/sample.toc").string()};
+  CRateLimiter unlimited{0};
+  const struct {
+    const char* name;
+    std::string url;
+    std::string caFile;
+  } cases[] = {
+      {"a CA the system's store does not hold", server.url(), ""},
+      {"a certificate of another CA than the one trusted", server.url(), other.caFile()},
+      {"a certificate for another host name", elsewhere.url(), elsewhere.caFile()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MusicBrainzSettings settings;
+    settings.url = c.url;
+    settings.caFile = c.caFile;
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+    CDiscEntry entry;
+    const SourceOutcome outcome = source.LookUp("D:", entry);
+    EXPECT_EQ(outcome.result, SourceResult::CertificateRefused) << outcome.detail;
+    EXPECT_FALSE(outcome.detail.empty());
+  }
+}
+
 TEST_F(CurlTransportTest, TheSourceOnA503AndA404) {
   brisko::test::TocFileDir empty;
   brisko::test::LocalMusicBrainzServer busy(kSourceDir, kSamples, {"--answer", "*=503"});

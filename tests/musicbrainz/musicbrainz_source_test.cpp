@@ -157,7 +157,7 @@ TEST_F(SourceTest, EachWayAnAnswerEnds) {
        SourceResult::HostNotFound, "Could not resolve host"},
       {"refused", Failure(TransportResult::ConnectionFailed, "refused"), SourceResult::ConnectionFailed, "refused"},
       {"an untrusted certificate", Failure(TransportResult::CertificateRefused, "self-signed"),
-       SourceResult::ConnectionFailed, "self-signed"},
+       SourceResult::CertificateRefused, "self-signed"},
       {"timed out", Failure(TransportResult::TimedOut, "slow"), SourceResult::TimedOut, "slow"},
       {"closed early", Failure(TransportResult::ClosedEarly, "partial"), SourceResult::ClosedEarly, "partial"},
       {"cancelled", Failure(TransportResult::Cancelled), SourceResult::Cancelled, ""},
