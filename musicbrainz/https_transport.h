@@ -7,8 +7,10 @@
 // (https_transport_winhttp.cpp).
 //
 // A transport must:
-// - speak HTTPS only, verify the server's certificate and host name, and
-//   follow redirects only to HTTPS addresses;
+// - speak HTTPS only and verify the server's certificate and host name;
+// - follow no redirect: a 3xx answer comes back as it is, its Location as
+//   an absolute address in `location` (redirect_chain.h follows it, on the
+//   rate limit); a Location outside HTTPS ends the request as NotHttps;
 // - stop taking the body beyond `maxBodyBytes`;
 // - end within a fraction of a second when the calling thread's blocking
 //   work is cancelled (winsock::CurrentThreadCancelled).
@@ -41,7 +43,7 @@ enum class TransportResult {
   TimedOut,            // the connection or the answer took too long
   ClosedEarly,         // the connection ended before the answer was whole
   TooLarge,            // the body exceeded maxBodyBytes
-  NotHttps,            // the address, or a redirect, left HTTPS
+  NotHttps,            // the address, or a redirect's Location, left HTTPS
   Cancelled,           // the calling thread's blocking work was cancelled
   Failed,              // anything else; `detail` says what
 };
@@ -51,6 +53,8 @@ struct HttpsResponse {
   long status = 0;       // the HTTP status, when Answered
   std::string body;
   std::string detail;    // the carrier's own words for a failure
+  // Of a 3xx answer: where its Location points, as an absolute address.
+  std::string location;
 };
 
 class CHttpsTransport {

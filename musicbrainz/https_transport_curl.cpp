@@ -160,12 +160,10 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
-  // HTTPS only, redirects included; a redirect elsewhere fails with
-  // CURLE_UNSUPPORTED_PROTOCOL.
+  // HTTPS only. A redirect is not followed here (the rate limit counts each
+  // request of a chain): its Location comes back with the 3xx answer.
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!request.caFile.empty()) {
@@ -231,6 +229,18 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
     return response;
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  // libcurl resolves a relative Location against the request's address.
+  const char* location = nullptr;
+  if (response.status >= 300 && response.status < 400 &&
+      curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr) {
+    response.location = location;
+    if (curl_strnequal(location, "https://", 8) == 0) {
+      response.result = TransportResult::NotHttps;
+      response.detail = "a redirect to " + response.location;
+      response.location.clear();
+      return response;
+    }
+  }
   response.body = std::move(transfer.body);
   return response;
 }

@@ -34,7 +34,6 @@ namespace {
 // whether its work has been cancelled.
 constexpr DWORD kCancelPollMs = 50;
 constexpr DWORD kReadChunk = 64 * 1024;
-constexpr DWORD kMaxRedirects = 5;
 
 struct InternetDeleter {
   void operator()(void* handle) const { WinHttpCloseHandle(handle); }
@@ -244,6 +243,20 @@ bool StartsWithHttps(std::wstring_view url) {
   return true;
 }
 
+// A Location as an absolute address: as it is when it names its scheme,
+// else on the request's own server (`origin`, "https://host[:port]") and,
+// for a path that does not start at the root, beside the request's path
+// `object`. Empty when it names a scheme other than HTTPS.
+std::wstring AbsoluteLocation(const std::wstring& location, const std::wstring& origin, const std::wstring& object) {
+  if (StartsWithHttps(location)) return location;
+  const std::size_t colon = location.find(L':');
+  if (colon != std::wstring::npos && location.find_first_of(L"/?#") > colon) return {};
+  if (location.compare(0, 2, L"//") == 0) return L"https:" + location;
+  if (!location.empty() && location[0] == L'/') return origin + location;
+  const std::wstring path = object.substr(0, object.find_first_of(L"?#"));
+  return origin + path.substr(0, path.rfind(L'/') + 1) + location;
+}
+
 std::wstring QueryText(HINTERNET request, DWORD info) {
   DWORD size = 0;
   WinHttpQueryHeaders(request, info, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
@@ -293,9 +306,7 @@ TransportResult TransportResultFromWinHttpError(unsigned long error) {
   case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
     return TransportResult::ClosedEarly;
   case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-  // A redirect WinHTTP would not follow: from HTTPS to HTTP under the
-  // policy set here, or (rarely) the sixth in a row, which WinHTTP does not
-  // tell apart.
+  // A redirect WinHTTP would not follow (none is followed here).
   case ERROR_WINHTTP_REDIRECT_FAILED:
     return TransportResult::NotHttps;
   case ERROR_WINHTTP_OPERATION_CANCELLED:
@@ -352,10 +363,10 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
   const int connectMs = static_cast<int>(std::min<std::uint32_t>(request.connectTimeoutMs, 0x7fffffff));
   const int stepMs = static_cast<int>(std::min<std::uint32_t>(request.timeoutMs, 0x7fffffff));
   WinHttpSetTimeouts(session.get(), connectMs, connectMs, stepMs, stepMs);
-  DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+  // No redirect is followed here (the rate limit counts each request of a
+  // chain): a 3xx answer comes back with its Location.
+  DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(session.get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy, sizeof redirectPolicy);
-  DWORD redirects = kMaxRedirects;
-  WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
 
   const InternetHandle connection{WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0)};
   if (!connection) return FailureOfError(GetLastError());
@@ -424,11 +435,16 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
   if (!WinHttpQueryHeaders(requestHandle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
     return FailureOfError(GetLastError());
-  // A redirect WinHTTP did not follow because it leaves HTTPS.
+  // A redirect: where it points, or that it leaves HTTPS.
   if (status >= 300 && status < 400) {
     const std::wstring location = QueryText(requestHandle, WINHTTP_QUERY_LOCATION);
-    if (!location.empty() && !StartsWithHttps(location))
-      return Failure(TransportResult::NotHttps, Utf8FromWide(location));
+    if (!location.empty()) {
+      std::wstring origin = L"https://" + host;
+      if (parts.nPort != INTERNET_DEFAULT_HTTPS_PORT) origin += L":" + std::to_wstring(parts.nPort);
+      const std::wstring absolute = AbsoluteLocation(location, origin, object);
+      if (absolute.empty()) return Failure(TransportResult::NotHttps, Utf8FromWide(location));
+      response.location = Utf8FromWide(absolute);
+    }
   }
 
   for (;;) {

@@ -7,6 +7,7 @@
 #include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
+#include "musicbrainz/redirect_chain.h"
 #include "musicbrainz/release_parser.h"
 #include "musicbrainz/transport_outcome.h"
 #include "musicbrainz/url_host.h"
@@ -87,8 +88,7 @@ SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
   const std::string discId = MusicBrainzDiscId(frames);
   if (discId.empty()) return Outcome(SourceResult::NoDisc);
 
-  if (!m_limiter.WaitForTurn()) return Outcome(SourceResult::Cancelled);
-  const HttpsResponse response = m_transport->Get(RequestFor(toc));
+  const HttpsResponse response = GetFollowingRedirects(*m_transport, RequestFor(toc), m_limiter);
   SourceOutcome outcome = SourceOutcomeFromTransport(response);
   if (outcome.result != SourceResult::Found) return outcome;
 

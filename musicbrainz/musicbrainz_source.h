@@ -3,7 +3,8 @@
 // Names a disc from MusicBrainz: reads the drive's TOC, computes the disc's
 // MusicBrainz ID (musicbrainz_toc.h), takes its turn from the process's rate limiter
 // and sends the one lookup request (lookup_url.h) with the service's
-// User-Agent and "Accept: application/json"; the answer's candidate
+// User-Agent and "Accept: application/json", each redirect it meets after
+// a turn of its own (redirect_chain.h); the answer's candidate
 // (release_parser.h) becomes the entry (of several, the one the chooser
 // picks, none chosen: NotChosen; without a chooser the first), with the disc's CDDB disc ID, frame
 // offsets and length (lead-out / 75 seconds, as xmcd entries give it). Its

@@ -24,6 +24,7 @@
 #include "musicbrainz/https_transport_curl.h"
 #include "musicbrainz/musicbrainz_source.h"
 #include "musicbrainz/rate_limiter.h"
+#include "musicbrainz/redirect_chain.h"
 #include "platform/winsock/blocking_cancel.h"
 #include "tests/musicbrainz/local_musicbrainz_server.h"
 #include "tests/platform/toc_file_dir.h"
@@ -163,7 +164,8 @@ TEST_F(CurlTransportTest, RefusesToLeaveHttps) {
   const std::string plain = "http://127.0.0.1:" + std::to_string(server.port());
   brisko::test::LocalMusicBrainzServer redirecting(
       kSourceDir, kSamples,
-      {"--answer", "away=redirect:" + SamplePath(plain), "--answer", "along=redirect:" + SamplePath(server.url())});
+      {"--answer", "away=redirect:" + SamplePath(plain), "--answer", "along=redirect:" + SamplePath(server.url()),
+       "--answer", std::string{"here=redirect:/ws/2/discid/"} + kSampleId});
   ASSERT_NE(redirecting.port(), 0);
   CCurlHttpsTransport transport;
   {
@@ -180,7 +182,7 @@ TEST_F(CurlTransportTest, RefusesToLeaveHttps) {
   }
   {
     // Both servers made their own certificate; the bundle holds both.
-    SCOPED_TRACE("a redirect to https is followed");
+    SCOPED_TRACE("a redirect to https comes back with its Location, and the chain follows it");
     const std::string both = redirecting.caFile() + ".both";
     {
       std::ofstream out(both, std::ios::binary);
@@ -189,9 +191,25 @@ TEST_F(CurlTransportTest, RefusesToLeaveHttps) {
         out << in.rdbuf();
       }
     }
-    const HttpsResponse response = transport.Get(Request(redirecting.url() + "/ws/2/discid/along", both));
+    const HttpsRequest request = Request(redirecting.url() + "/ws/2/discid/along", both);
+    const HttpsResponse redirect = transport.Get(request);
+    ASSERT_EQ(redirect.result, TransportResult::Answered) << redirect.detail;
+    EXPECT_EQ(redirect.status, 301);
+    EXPECT_EQ(redirect.location, SamplePath(server.url()));
+    EXPECT_TRUE(server.TakeLog().empty()); // not followed by the transport
+    CRateLimiter unlimited{0};
+    const HttpsResponse response = GetFollowingRedirects(transport, request, unlimited);
     ASSERT_EQ(response.result, TransportResult::Answered) << response.detail;
     EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.location, "");
+    EXPECT_FALSE(server.TakeLog().empty());
+  }
+  {
+    SCOPED_TRACE("a Location of a path only names the same server");
+    const HttpsResponse response =
+        transport.Get(Request(redirecting.url() + "/ws/2/discid/here", redirecting.caFile()));
+    ASSERT_EQ(response.result, TransportResult::Answered) << response.detail;
+    EXPECT_EQ(response.location, redirecting.url() + "/ws/2/discid/" + kSampleId);
   }
 }
 

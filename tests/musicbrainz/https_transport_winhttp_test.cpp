@@ -175,6 +175,25 @@ TEST_F(WinHttpTransportTest, StatusesLimitsAndHttpsOnly) {
     EXPECT_EQ(response.result, TransportResult::NotHttps) << response.detail;
   }
   {
+    // Not followed: each request of a chain takes its own turn of the rate
+    // limit (redirect_chain.h).
+    SCOPED_TRACE("a redirect to https comes back with its Location made absolute");
+    const struct {
+      const char* path;
+      std::string location;
+    } cases[] = {
+        {"/ws/2/discid/along", m_url + "/ws/2/discid/" + kSampleId},
+        {"/ws/2/discid/beside?fmt=json", m_url + "/ws/2/discid/" + kSampleId + "?fmt=json"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      const HttpsResponse response = transport.Get(Request(c.path));
+      ASSERT_EQ(response.result, TransportResult::Answered) << response.detail;
+      EXPECT_EQ(response.status, 301);
+      EXPECT_EQ(response.location, c.location);
+    }
+  }
+  {
     SCOPED_TRACE("the limit of the body");
     const std::size_t size = ReadFile(m_fixture).size();
     ASSERT_GT(size, 0u);

@@ -211,6 +211,75 @@ TEST_F(SourceTest, LookupsWaitTheirTurn) {
   EXPECT_EQ(m_clock.NowMilliseconds() - start, 2000u);
 }
 
+// Answers each request with a redirect to a next address, up to `redirects`
+// of them, then with 404; keeps the requests and the virtual moment of each.
+class RedirectingTransport final : public CHttpsTransport {
+public:
+  RedirectingTransport(int redirects, brisko::platform::VirtualTickClock& clock, std::vector<HttpsRequest>& requests,
+                       std::vector<std::uint64_t>& moments)
+      : m_redirects{redirects}, m_clock{clock}, m_requests{requests}, m_moments{moments} {}
+  HttpsResponse Get(const HttpsRequest& request) override {
+    m_requests.push_back(request);
+    m_moments.push_back(m_clock.NowMilliseconds());
+    if (static_cast<int>(m_requests.size()) > m_redirects) return Answer(404);
+    HttpsResponse response = Answer(m_requests.size() % 2 == 0 ? 302 : 301);
+    response.location = "https://mirror.example/" + std::to_string(m_requests.size());
+    return response;
+  }
+
+private:
+  int m_redirects;
+  brisko::platform::VirtualTickClock& m_clock;
+  std::vector<HttpsRequest>& m_requests;
+  std::vector<std::uint64_t>& m_moments;
+};
+
+TEST_F(SourceTest, EachRequestOfARedirectChainWaitsItsTurn) {
+  struct TestCase {
+    const char* name;
+    int redirects;
+    std::size_t requests;
+    SourceResult result;
+  };
+  const TestCase cases[] = {
+      {"two redirects, then the answer", 2, 3, SourceResult::NoEntry},
+      {"five redirects are followed", 5, 6, SourceResult::NoEntry},
+      {"a loop ends after the fifth", 1000, 6, SourceResult::Failed},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<HttpsRequest> requests;
+    std::vector<std::uint64_t> moments;
+    m_clock.Advance(5000); // long after any earlier turn
+    CMusicBrainzSource source{m_settings, std::make_unique<RedirectingTransport>(c.redirects, m_clock, requests, moments),
+                              [](const char*, Toc& toc) {
+                                toc = kSampleToc;
+                                return true;
+                              },
+                              m_limiter};
+    CDiscEntry entry;
+    EXPECT_EQ(source.LookUp("D:", entry).result, c.result);
+    ASSERT_EQ(requests.size(), c.requests);
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(requests[i].url, "https://mirror.example/" + std::to_string(i));
+      EXPECT_EQ(requests[i].headers, requests[0].headers);
+      EXPECT_GE(moments[i] - moments[i - 1], 1000u); // never two within a second
+    }
+  }
+}
+
+TEST_F(SourceTest, ARedirectOutOfHttpsIsNotFollowed) {
+  HttpsResponse redirect = Answer(301);
+  redirect.location = "http://musicbrainz.org/ws/2/discid/x";
+  const auto source = Source(redirect);
+  CDiscEntry entry;
+  const SourceOutcome outcome = source->LookUp("D:", entry);
+  EXPECT_EQ(outcome.result, SourceResult::Failed);
+  EXPECT_NE(outcome.detail.find("http://musicbrainz.org"), std::string::npos);
+  EXPECT_EQ(m_requests.size(), 1u);
+}
+
 TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   const auto source = Source(Answer(404));
   winsock::BlockingCallCancel cancel;

@@ -5,7 +5,8 @@ Wine against the local MusicBrainz service.
 Starts tools/musicbrainz_server.py on a free loopback port with a
 certificate made for this run (in a temporary folder, removed after), with
 the answers the test asks for: "busy" 503, "held" held, "away" a redirect
-to http; and tools/http_proxy.py, which logs what it is asked (a CONNECT
+to http, "along" and "beside" redirects by a path from the root and one
+beside the request's; and tools/http_proxy.py, which logs what it is asked (a CONNECT
 it refuses). Then runs TEST (a Windows program) through RUNNER (scripts/wine-run)
 with the server named in BRISKO_MB_TEST_URL, BRISKO_MB_TEST_CERT,
 BRISKO_MB_TEST_LOG and BRISKO_MB_TEST_FIXTURE (Windows paths) and the proxy
@@ -75,7 +76,9 @@ def main(argv):
             [sys.executable, os.path.join(tools, "musicbrainz_server.py"),
              "--fixtures", fixtures, "--tls-dir", os.path.join(tmp, "tls"), "--log", log,
              "--port-file", port_file, "--answer", "busy=503", "--answer", "held=hold",
-             "--answer", "away=redirect:http://127.0.0.1:9/ws/2/discid/x"], port_file)
+             "--answer", "away=redirect:http://127.0.0.1:9/ws/2/discid/x",
+             "--answer", "along=redirect:/ws/2/discid/_QP7WfNBD95JYTkFYuJqI4Vf5f0-",
+             "--answer", "beside=redirect:_QP7WfNBD95JYTkFYuJqI4Vf5f0-?fmt=json"], port_file)
         proxy_log = os.path.join(tmp, "proxy.log")
         proxy, proxy_port = start(
             [sys.executable, os.path.join(tools, "http_proxy.py"), "--log", proxy_log,
