@@ -63,6 +63,8 @@ HELD_EXIT_S = 5
 HELD_WINDOW_GONE_S = 1
 # The ceiling of one command-line run: for a run that hangs.
 RUN_S = 120
+# The largest MusicBrainz answer taken.
+MAX_ANSWER = 4 << 20
 
 
 def text_of(titles, line_end):
@@ -131,14 +133,26 @@ class Run:
         self.processes.append(process)
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
 
-    def musicbrainz(self, answers=()):
-        options = ["--fixtures", os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
-                   "--log", self.mb_log]
+    def musicbrainz(self, answers=(), fixtures=None, options=()):
+        options = ["--fixtures", fixtures or os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
+                   "--log", self.mb_log] + list(options)
         for answer in answers:
             options += ["--answer", answer]
         process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
         self.processes.append(process)
         self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+
+    def largest_answer(self, disc_id):
+        """A fixtures folder whose answer for `disc_id` is a release list of
+        no release, 4 MiB of empty objects beside it: the largest answer
+        taken, in the shape that costs a parse most."""
+        fixtures = os.path.join(self.work, "large-answers")
+        os.makedirs(fixtures, exist_ok=True)
+        head, tail = b'{"releases": [], "pad": [{}', b']}'
+        count = (MAX_ANSWER - len(head) - len(tail)) // 3
+        with open(os.path.join(fixtures, disc_id + ".json"), "wb") as f:
+            f.write(head + b",{}" * count + tail)
+        return fixtures
 
     def mb_requests(self):
         return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
@@ -172,6 +186,28 @@ class SourcesCommandLineTest(unittest.TestCase):
                     "GET /ws/2/discid/%s?toc=" % disc_id), run.mb_requests())
         # CDDB was asked first, and said no to the client.
         self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
+
+    def test_the_largest_answer_is_read_through(self):
+        # 4 MiB of empty objects and no release: the service knows no entry.
+        # (A parse of the square of the size took minutes here, past RUN_S.)
+        run = Run(self)
+        run.env["BRISKO_SOURCES"] = "musicbrainz"
+        run.musicbrainz(fixtures=run.largest_answer(SAMPLE_ID))
+        status, out, err = run.brisko(self, "--lookup", "D:")
+        self.assertEqual((status, out), (1, b""))
+        self.assertEqual(err.decode(CHARSET),
+                         "情報を取得できませんでした\n127.0.0.1：このディスクの情報はありません\n")
+
+    def test_a_certificate_refused_is_named(self):
+        # The certificate is trusted, but made out to another name.
+        run = Run(self)
+        run.env["BRISKO_SOURCES"] = "musicbrainz"
+        run.musicbrainz(options=["--certificate-names", "DNS:musicbrainz.invalid"])
+        status, out, err = run.brisko(self, "--lookup", "D:")
+        self.assertEqual((status, out), (1, b""))
+        self.assertEqual(err.decode(CHARSET),
+                         "情報を取得できませんでした\n127.0.0.1：サーバーの証明書を確認できませんでした\n")
+        self.assertEqual(run.mb_requests(), [])
 
     def test_cd_text_source(self):
         run = Run(self)
@@ -270,9 +306,17 @@ class SourcesWindowTest(unittest.TestCase):
         self.assertEqual(self.program.wait(60), 0)
 
     def test_close_during_a_held_answer(self):
+        self.close_during_the_answer(lambda case: case.musicbrainz(["%s=hold" % JAPANESE_ID]))
+
+    def test_close_during_the_largest_answer(self):
+        # Its transfer and its parse: either ends on the close.
+        self.close_during_the_answer(
+            lambda case: case.musicbrainz(fixtures=case.largest_answer(JAPANESE_ID)))
+
+    def close_during_the_answer(self, serve):
         case = Run(self)
         case.refusing_cddb()
-        case.musicbrainz(["%s=hold" % JAPANESE_ID])
+        serve(case)
         window = self.start_window(case)
         start_lookup(case.env, window, self.program)
         wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
