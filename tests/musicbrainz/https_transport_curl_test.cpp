@@ -23,6 +23,7 @@
 
 #include "musicbrainz/https_transport_curl.h"
 #include "musicbrainz/musicbrainz_source.h"
+#include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/redirect_chain.h"
 #include "platform/winsock/blocking_cancel.h"
@@ -339,6 +340,65 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   }
   CDiscEntry entry;
   EXPECT_EQ(source.LookUp("G:", entry).result, SourceResult::NoDisc);
+}
+
+// Real answers (tests/musicbrainz/fixtures/README) through the local
+// service, each served for the disc ID the source computes of its TOC.
+TEST_F(CurlTransportTest, TheSourceOnRealAnswers) {
+  const auto tocOf = [](const std::vector<int>& offsets, int leadOut) {
+    Toc toc;
+    for (int f : offsets) toc.push_back(CMsfPosition{f / 4500, f % 4500 / 75, f % 75});
+    toc.push_back(CMsfPosition{leadOut / 4500, leadOut % 4500 / 75, leadOut % 75});
+    return toc;
+  };
+  const struct {
+    const char* name;
+    const char* fixture;
+    Toc toc;
+    std::string title;
+    std::size_t tracks;
+    std::string firstTrack;
+  } cases[] = {
+      {"the second CD of a four-CD set, by its disc ID", "whipper_multi_disc_set.json",
+       tocOf({150, 29067, 80275, 111658, 174193, 200755, 225255, 231017, 239872, 255428, 270009, 277621, 299934,
+              313634, 327379},
+             348218),
+       "What’s Up? 8", 15, "The curious incident of the dog in the night‐time (sid. 37–39)"},
+      {"an Enhanced CD found by the TOC of one of its pressings", "whipper_fuzzy_enhanced_cd.json",
+       tocOf({182, 17980, 35457, 54990, 73180, 88802, 110545, 132712, 144662, 156940, 174895, 193942, 207395,
+              230930},
+             239147),
+       "Mama Said", 14, "Fields of Joy"},
+      {"an Enhanced CD beside a DVD-Video, by its track lengths", "picard_fuzzy_enhanced_cd_and_dvd.json",
+       tocOf({150, 19362, 39080, 58731}, 77790), "ケアレス", 4, "ケアレス"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string discId = MusicBrainzDiscId(MusicBrainzTocFromToc(c.toc));
+    ASSERT_FALSE(discId.empty());
+    brisko::test::TocFileDir fixtures;
+    fs::copy_file(kSourceDir / "tests" / "musicbrainz" / "fixtures" / c.fixture, fixtures.Path(discId + ".json"));
+    brisko::test::LocalMusicBrainzServer server(kSourceDir, fixtures.Path(""));
+    ASSERT_NE(server.port(), 0);
+    MusicBrainzSettings settings;
+    settings.url = server.url();
+    settings.caFile = server.caFile();
+    CRateLimiter unlimited{0};
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(),
+                              [&](const char*, Toc& toc) {
+                                toc = c.toc;
+                                return true;
+                              },
+                              unlimited};
+    CDiscEntry entry;
+    const SourceOutcome outcome = source.LookUp("D:", entry);
+    ASSERT_EQ(outcome.result, SourceResult::Found) << outcome.detail;
+    EXPECT_EQ(entry.m_title, c.title);
+    ASSERT_EQ(entry.m_trackTitles.size(), c.tracks);
+    EXPECT_EQ(entry.m_trackTitles[0], c.firstTrack);
+  }
+  // The disc ID computed of the set's second CD is the one the service filed.
+  EXPECT_EQ(MusicBrainzDiscId(MusicBrainzTocFromToc(cases[0].toc)), "Xu6RInhlajCJO7qolsctKG71COA-");
 }
 
 // A certificate refused is named as such, not as a connection that failed.
