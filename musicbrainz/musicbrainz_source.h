@@ -14,8 +14,10 @@
 // release for the disc; Busy for a 503; HttpStatus (the code as detail) for
 // any other status; Malformed for an answer over 4 MiB or not in the
 // service's shapes; NoDisc for no drive or an unreadable disc; Cancelled
-// when the thread's blocking work was cancelled; the transport's failures
-// as transport_outcome.h maps them.
+// when the thread's blocking work was cancelled (waiting for a turn, during
+// the transfer or the parse); the transport's failures as
+// transport_outcome.h maps them (CertificateRefused for a certificate not
+// trusted).
 //
 //===----------------------------------------------------------------------===//
 #pragma once

@@ -4,7 +4,10 @@
 // only walks the three shapes. The parse is in two passes over the text,
 // each linear in its size: nlohmann-json's SAX interface first reads it
 // without building anything, counting how deep it nests and looking at
-// the cancel as it goes; only an answer that passes is parsed into a tree.
+// the cancel as it goes; only an answer that passes is parsed into a tree
+// (a plain Json::parse, which looks at nothing: the cancel is looked at
+// again before and after it, and it takes a fraction of a second even for
+// the largest answer, bench/musicbrainz_parse_bench.cpp).
 // (A callback of Json::parse would count depth too, but nlohmann-json calls
 // it in a way that rescans the open container at each closing brace, which
 // makes an answer of many small objects take time of the square of its
