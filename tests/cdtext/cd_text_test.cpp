@@ -426,7 +426,7 @@ TEST(CdTextChoiceTest, JapaneseLocalesPreferJapanese) {
       {"ja_JP", CdTextPreference::Japanese},       {"ja", CdTextPreference::Japanese},
       {"C.UTF-8", CdTextPreference::English},      {"en_US.UTF-8", CdTextPreference::English},
       {"", CdTextPreference::English},             {"jam", CdTextPreference::English},
-      {"C", CdTextPreference::English},
+      {"C", CdTextPreference::English},            {"ja@cjknarrow", CdTextPreference::Japanese},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.locale);
