@@ -8,10 +8,18 @@
 // the string it cut is left out, and the next pack that starts a string
 // (character position 0) resumes the run at the track its header names.
 //
+// The character position of a pack (how many characters of its first
+// string earlier packs hold, 15 for 15 or more; a double-byte block's
+// writers count the byte index divided by two) says no more to a reader
+// than whether the pack starts that string: a run resumed after a dropped
+// pack starts with a whole string only at position 0.
+//
 // A double-byte block is read as MS-JIS is written: a lead byte takes the
-// byte after it, whatever that is (a trail byte may be 0x5C or 0x09), and a
-// string ends at two NULs. Single-byte characters (ASCII in a Japanese
-// title) may stand among the double-byte ones.
+// byte after it, whatever that is (a trail byte may be 0x5C or 0x09), a
+// string ends at two NULs and a repeat is two TABs. Single-byte characters
+// (ASCII in a Japanese title) may stand among the double-byte ones. Which
+// blocks are double-byte, their text packs say (bit 7 of the fourth byte),
+// or their character code.
 //
 //===----------------------------------------------------------------------===//
 #include "cdtext/cd_text.h"
@@ -228,14 +236,15 @@ CdText DecodeCdText(const std::uint8_t* data, std::size_t size) {
       block.firstTrack = std::clamp<int>(info.texts[0][1], 1, kMaxTrack);
       block.lastTrack = std::clamp<int>(info.texts[0][2], 0, kMaxTrack);
     }
-    // The flag of the size information, else of the text packs; a block
-    // without size information is taken to be MS-JIS when double-byte.
-    const std::uint8_t* flagged = nullptr;
-    for (const auto* text : info.texts) {
-      if (text != nullptr) flagged = text - 4;
-    }
-    if (flagged == nullptr && !blockPacks.empty()) flagged = blockPacks.front().bytes;
-    block.doubleByte = flagged != nullptr && (flagged[3] & 0x80) != 0;
+    // Double-byte when the text packs say so, or when the block's code is
+    // MS-JIS, a double-byte code. Never from the size-information packs:
+    // they are binary, and writers leave their flag clear (libburn does)
+    // even in a Japanese block. A block without size information is taken
+    // to be MS-JIS when double-byte.
+    const bool flagged = std::any_of(blockPacks.begin(), blockPacks.end(), [](const Pack& pack) {
+      return (pack.Type() == kPackTitle || pack.Type() == kPackPerformer) && pack.DoubleByte();
+    });
+    block.doubleByte = flagged || (block.hasSizeInfo && block.characterCode == kCharacterMsJis);
     if (!block.hasSizeInfo) block.characterCode = block.doubleByte ? kCharacterMsJis : kCharacterIso8859_1;
 
     StringAssembler titles{block.doubleByte, block.firstTrack};

@@ -48,7 +48,7 @@ struct CdTextBlock {
   int number = 0;                 // 0 to 7
   std::uint8_t language = 0;      // EBU code; 0 when no size information says
   std::uint8_t characterCode = 0; // kCharacter...; others are kept but not decoded
-  bool doubleByte = false;
+  bool doubleByte = false;        // its text packs say so, or its code is MS-JIS
   bool hasSizeInfo = false;       // the block's size-information packs were read
   int firstTrack = 1;             // from the size information, else 1
   int lastTrack = 0;              // from the size information, else the last track seen

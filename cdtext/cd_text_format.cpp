@@ -4,6 +4,7 @@
 
 #include "cdtext/cd_text.h"
 #include "cdtext/cd_text_charset_p.h"
+#include "platform/system/messages_locale.h"
 
 namespace brisko::cdtext {
 namespace {
@@ -62,8 +63,7 @@ std::string WithoutControls(const std::string& text) {
 } // namespace
 
 CdTextPreference CdTextPreferenceFromLocaleName(std::string_view name) {
-  const bool japanese = name.substr(0, 2) == "ja" && (name.size() == 2 || name[2] == '_' || name[2] == '.');
-  return japanese ? CdTextPreference::Japanese : CdTextPreference::English;
+  return platform::IsJapaneseLocaleName(name) ? CdTextPreference::Japanese : CdTextPreference::English;
 }
 
 const CdTextBlock* ChooseCdTextBlock(const CdText& text, CdTextPreference preference) {

@@ -1,11 +1,11 @@
 //===- cdtext/cd_text_reader.cpp - A drive's CD-Text, as it answers -------===//
 #include "cdtext/cd_text_reader.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/mci/ntddcdrm.h"
 #include "platform/system/last_error.h"
+#include "platform/system/messages_locale.h"
 
 namespace brisko::cdtext {
 namespace {
@@ -65,11 +65,7 @@ CdTextReadResult ReadCdTextFromDrive(const char* drive, std::vector<std::uint8_t
 }
 
 CdTextPreference CdTextPreferenceFromEnvironment() {
-  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return CdTextPreferenceFromLocaleName(value);
-  }
-  return CdTextPreference::English;
+  return CdTextPreferenceFromLocaleName(platform::MessagesLocaleName());
 }
 
 } // namespace brisko::cdtext

@@ -30,8 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # A font is no library, so dpkg-shlibdeps cannot find it: CPack puts its
 # libraries after this. fonts-japanese-gothic is the virtual package every
 # Japanese Gothic font provides; IPAPGothic is the one the dialog is laid
-# out with.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
+# out with. Qt's own texts in the window (an edit box's context menu) are
+# Japanese through Qt's translation qtbase_ja.qm, in qt6-translations-l10n:
+# without it they are English inside the Japanese window.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 

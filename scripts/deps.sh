@@ -12,6 +12,8 @@ BRISKO_BUILD_PACKAGES=(
   # makes the local test service's certificate, curl times it in bench/
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl curl
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-ipafont-gothic
+  # Qt's own texts (an edit box's context menu) in Japanese: qtbase_ja.qm
+  qt6-translations-l10n
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick openbox

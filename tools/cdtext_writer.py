@@ -10,7 +10,9 @@ bytes) and 18-byte packs:
     byte 1      track number (0 for the album), of the pack's first character
     byte 2      sequence number, counted through the block
     byte 3      bit 7 double-byte; bits 6-4 block number; bits 3-0 how many
-                characters of the current string earlier packs hold (at most 15)
+                characters of the current string earlier packs hold (15: 15
+                or more), a character of a double-byte block counted as two
+                bytes, as libburn counts it
     bytes 4-15  text: strings one after another, each ended by a NUL (two
                 NULs in a double-byte block); a TAB (two TABs) repeats the
                 previous track's string
@@ -20,7 +22,11 @@ bytes) and 18-byte packs:
 A block is one language. Its three size-information packs (0x8F) give its
 character code (0x00 ISO-8859-1, 0x01 ASCII, 0x80 MS-JIS), first and last
 track, the pack count of each type, the last sequence number of every block
-and the language code of every block (0x09 English, 0x69 Japanese).
+and the language code of every block (0x09 English, 0x69 Japanese); being
+binary, they carry no double-byte flag. Sequence numbers count through each
+block from 0. The layout is libburn's (libburn/cdtext.c), so that the files
+are those a real writer makes; tests/cdtext/fixtures/README names real
+CD-Text dumps besides.
 
 Imported by the tests (tests/cdtext/fixtures.py) and run as a script to
 write the sample disc's CD-Text:
@@ -94,19 +100,8 @@ class Block:
             return text
         return text.encode(ENCODINGS[self.charset])
 
-    def characters(self, data):
-        """How many characters `data` holds in this block's code."""
-        if not self.double_byte:
-            return len(data)
-        count = i = 0
-        while i < len(data):
-            lead = data[i]
-            i += 2 if (0x81 <= lead <= 0x9F or 0xE0 <= lead <= 0xFC) else 1
-            count += 1
-        return count
-
     def stream(self, strings):
-        """The text of one pack type: (track, string bytes) for each string, terminator included."""
+        """The strings of one pack type, in order: (track, bytes with the terminator)."""
         nul = b"\0\0" if self.double_byte else b"\0"
         tab = b"\t\t" if self.double_byte else b"\t"
         out = []
@@ -119,36 +114,38 @@ class Block:
                 text = ""
             data = self.encode(text)
             if self.tab_repeats and track > self.first_track and data and data == previous:
-                out.append((track, tab + nul, len(tab) // len(nul)))
+                out.append((track, tab + nul))
             else:
-                out.append((track, data + nul, self.characters(data)))
+                out.append((track, data + nul))
             previous = data
         return out
 
     def text_packs(self, pack_type, strings, number, sequence):
-        """The packs of one type, starting at `sequence`."""
-        # Each byte of the stream: the track its string belongs to and how many
-        # characters of that string come before it.
-        marks = []
-        data = b""
-        for track, text, characters in self.stream(strings):
-            body = len(text) - (2 if self.double_byte else 1)
-            counted = 0
-            i = 0
-            while i < len(text):
-                marks.append((track, min(counted, characters)))
-                step = 1
-                if self.double_byte and i < body and (0x81 <= text[i] <= 0x9F or 0xE0 <= text[i] <= 0xFC):
-                    marks.append((track, min(counted, characters)))
-                    step = 2
-                counted += 1
-                i += step
-            data += text
+        """The packs of one type, starting at `sequence`.
+
+        Laid out as libburn lays them out (burn_create_tybl_packs): the
+        strings one after another, a new pack whenever one is full; a pack
+        is headed by the track of the string its first byte belongs to and
+        by how many characters of that string earlier packs hold, counted
+        in a double-byte block as the byte index divided by two (whatever
+        the bytes are), at most 15. The last pack is padded with NULs.
+        """
+        unit = 2 if self.double_byte else 1
         packs = []
-        for offset in range(0, len(data), 12):
-            track, position = marks[offset]
-            packs.append(pack(pack_type, track, sequence + len(packs), number, position,
-                              data[offset:offset + 12], self.double_byte))
+        current = b""
+        head = None
+        for track, text in self.stream(strings):
+            for index in range(len(text)):
+                if head is None or len(current) == 12:
+                    if head is not None:
+                        packs.append(pack(pack_type, head[0], sequence + len(packs), number, head[1],
+                                          current, self.double_byte))
+                    head = (track, min(index // unit, 15))
+                    current = b""
+                current += text[index:index + 1]
+        if head is not None:
+            packs.append(pack(pack_type, head[0], sequence + len(packs), number, head[1],
+                              current, self.double_byte))
         return packs
 
 
@@ -161,8 +158,9 @@ def size_info_packs(block, number, sequence, counts, last_sequences, languages):
     texts = [bytes([block.charset, block.first_track, block.last_track(), 0]) + count_bytes[:8],
              count_bytes[8:] + last[:4],
              last[4:] + langs]
-    return [pack(SIZE_INFO, i, sequence + i, number, 0, text, block.double_byte)
-            for i, text in enumerate(texts)]
+    # Binary data: libburn leaves the double-byte flag of these packs clear,
+    # whatever the block's character code.
+    return [pack(SIZE_INFO, i, sequence + i, number, 0, text) for i, text in enumerate(texts)]
 
 
 def block_packs(blocks):

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/qt_translations.h"
 #include "platform/afx/window_p.h"
 
 void InitCommonControls() {}
@@ -98,6 +99,8 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   // window to its entry (its icon and name).
   QApplication::setDesktopFileName(QStringLiteral("io.github.brisko.Brisko"));
   QApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
+  // Qt's own texts (an edit box's context menu) in the window's language.
+  const brisko::afx::CQtTranslations qtTranslations;
   const BOOL run = app.InitInstance();
   // The main window was a local of InitInstance in a dialog-based program;
   // it is gone now, so the pointer must not outlive it.

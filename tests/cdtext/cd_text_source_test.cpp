@@ -98,6 +98,31 @@ TEST_F(CdTextSourceTest, TheEntryHoldsTheChosenBlockAndTheToc) {
   }
 }
 
+TEST_F(CdTextSourceTest, JapaneseTitlesThatRunAcrossPacksAreReadWhole) {
+  // Written as libburn writes a Japanese block: the size information
+  // without the double-byte flag, positions counted in two-byte characters.
+  Insert(kSampleToc, Fixture("japanese_across_packs"));
+  struct TestCase {
+    CdTextPreference preference;
+    const char* title;
+    const char* artist;
+    std::vector<std::string> tracks;
+  };
+  const TestCase cases[] = {
+      {CdTextPreference::Japanese, "潮見表の歌", "岸壁楽団",
+       {"干潮の朝に港で", "潮止まりの静かな午後、表参道の十字路から聞こえるソナタ", "大潮の夜"}},
+      {CdTextPreference::English, "Tide Tables", "The Quay Players", {"Low Water", "Slack Tide", "Spring Flood"}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    CDiscEntry entry;
+    ASSERT_EQ(CCdTextSource{c.preference}.LookUp("D:", entry).result, SourceResult::Found);
+    EXPECT_EQ(entry.m_title, c.title);
+    EXPECT_EQ(entry.m_artist, c.artist);
+    EXPECT_EQ(entry.m_trackTitles, c.tracks);
+  }
+}
+
 TEST_F(CdTextSourceTest, TracksPastTheTocAreNotTheDiscs) {
   Insert("1 2 40000 150 20000\n", Fixture("ascii"));
   CDiscEntry entry;

@@ -57,6 +57,16 @@ Bytes FileOf(const std::vector<Bytes>& packs) {
   return data;
 }
 
+// Sets or clears the double-byte flag of pack `index` of a file, the CRC
+// made right again.
+void SetDoubleByteFlag(Bytes& data, std::size_t index, bool doubleByte) {
+  std::uint8_t* pack = data.data() + PackAt(index);
+  pack[3] = static_cast<std::uint8_t>(doubleByte ? pack[3] | 0x80 : pack[3] & 0x7F);
+  const std::uint16_t crc = static_cast<std::uint16_t>(~CdTextCrc(pack, 16));
+  pack[16] = static_cast<std::uint8_t>(crc >> 8);
+  pack[17] = static_cast<std::uint8_t>(crc & 0xFF);
+}
+
 TEST(CdTextCrcTest, IsCrc16WithPolynomial1021AndNoInitialValue) {
   // The known answer of CRC-16/XMODEM, which has the same parameters.
   const std::string check = "123456789";
@@ -127,6 +137,13 @@ TEST(CdTextDecoderTest, DecodesEachCharacterCodeAndLanguage) {
         {{0, "楽団"}, {1, "楽団"}, {2, "楽団"}, {3, "独奏"}}}},
       {"long_title", CdTextPreference::English,
        {0x09, 0x01, {{0, "Long"}, {1, "An Uncommonly Long Title Here!"}}, {}}},
+      {"japanese_across_packs", CdTextPreference::Japanese,
+       {0x69, 0x80,
+        {{0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {2, "潮止まりの静かな午後、表参道の十字路から聞こえるソナタ"}, {3, "大潮の夜"}},
+        {{0, "岸壁楽団"}, {1, "岸壁楽団"}, {2, "岸壁楽団"}, {3, "表ソ能"}}}},
+      {"japanese_across_packs", CdTextPreference::English,
+       {0x09, 0x00, {{0, "Tide Tables"}, {1, "Low Water"}, {2, "Slack Tide"}, {3, "Spring Flood"}},
+        {{0, "The Quay Players"}, {1, "The Quay Players"}, {2, "The Quay Players"}, {3, "The Quay Players"}}}},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fixture << (c.preference == CdTextPreference::Japanese ? " ja" : " en"));
@@ -195,6 +212,128 @@ TEST(CdTextDecoderTest, DamagedPacksLeaveOutTheStringsTheyCut) {
     if (c.titles.empty() && block == nullptr) continue;
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->titles, c.titles);
+  }
+}
+
+// japanese_across_packs holds block 0 (English) in packs 0 to 10 and
+// block 1 (Japanese) in packs 11 to 24: titles in 11 to 18 (track 2's over
+// 14 to 17, the last two at character position 15), performers in 19 to
+// 21, the size information in 22 to 24, its double-byte flag clear as
+// libburn leaves it.
+constexpr std::size_t kJapaneseTitlePacks[] = {11, 12, 13, 14, 15, 16, 17, 18};
+constexpr std::size_t kJapaneseTextPacks[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+constexpr std::size_t kJapaneseSizePacks[] = {22, 23, 24};
+
+const Strings kJapaneseTitles = {
+    {0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {2, "潮止まりの静かな午後、表参道の十字路から聞こえるソナタ"}, {3, "大潮の夜"}};
+
+TEST(CdTextDecoderTest, ADoubleByteBlockIsKnownByItsTextPacksOrItsCharacterCode) {
+  struct TestCase {
+    const char* name;
+    void (*flags)(Bytes&);
+  };
+  const TestCase cases[] = {
+      {"text packs flagged, size information not (as libburn writes it)", [](Bytes&) {}},
+      {"every pack flagged", [](Bytes& d) {
+         for (std::size_t i : kJapaneseSizePacks) SetDoubleByteFlag(d, i, true);
+       }},
+      {"no pack flagged: the character code MS-JIS alone", [](Bytes& d) {
+         for (std::size_t i : kJapaneseTextPacks) SetDoubleByteFlag(d, i, false);
+       }},
+      {"only the first title pack flagged", [](Bytes& d) {
+         for (std::size_t i : kJapaneseTextPacks) SetDoubleByteFlag(d, i, i == 11);
+       }},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes data = Fixture("japanese_across_packs");
+    c.flags(data);
+    const CdText text = DecodeCdText(data);
+    EXPECT_EQ(text.droppedPacks, 0);
+    ASSERT_EQ(text.blocks.size(), 2u);
+    const CdTextBlock& japanese = text.blocks[1];
+    EXPECT_TRUE(japanese.doubleByte);
+    EXPECT_EQ(japanese.characterCode, 0x80);
+    EXPECT_EQ(japanese.titles, kJapaneseTitles);
+    EXPECT_EQ(japanese.performers, (Strings{{0, "岸壁楽団"}, {1, "岸壁楽団"}, {2, "岸壁楽団"}, {3, "表ソ能"}}));
+    EXPECT_FALSE(text.blocks[0].doubleByte) << "the English block stays single-byte";
+    EXPECT_EQ(text.blocks[0].titles.at(2), "Slack Tide");
+  }
+}
+
+TEST(CdTextDecoderTest, ALostPackOfADoubleByteBlockCostsOnlyTheStringsItHeld) {
+  struct TestCase {
+    const char* name;
+    std::size_t lost; // the pack whose CRC is broken
+    Strings titles;
+  };
+  const TestCase cases[] = {
+      {"the first pack of track 1, at position 0", kJapaneseTitlePacks[1],
+       {{0, "潮見表の歌"}, {2, kJapaneseTitles.at(2)}, {3, "大潮の夜"}}},
+      {"the pack where track 1 ends and track 2 starts", kJapaneseTitlePacks[2],
+       {{0, "潮見表の歌"}, {3, "大潮の夜"}}},
+      {"track 2's pack at position 10", kJapaneseTitlePacks[4], {{0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {3, "大潮の夜"}}},
+      {"track 2's first pack at position 15", kJapaneseTitlePacks[5],
+       {{0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {3, "大潮の夜"}}},
+      {"track 2's last pack, at position 15 too", kJapaneseTitlePacks[6],
+       {{0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {3, "大潮の夜"}}},
+      {"track 3's only pack", kJapaneseTitlePacks[7],
+       {{0, "潮見表の歌"}, {1, "干潮の朝に港で"}, {2, kJapaneseTitles.at(2)}}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes data = Fixture("japanese_across_packs");
+    data[PackAt(c.lost) + 17] ^= 0x01;
+    const CdText text = DecodeCdText(data);
+    EXPECT_EQ(text.droppedPacks, 1);
+    const CdTextBlock* block = ChooseCdTextBlock(text, CdTextPreference::Japanese);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->titles, c.titles);
+  }
+}
+
+// CD-Text of other programs' test data (tests/cdtext/fixtures/README),
+// with what libcdio's own tests read from it.
+TEST(CdTextDecoderTest, ReadsRealCdTextAsLibcdioReadsIt) {
+  struct TestCase {
+    const char* fixture;
+    int block;
+    std::uint8_t language;
+    std::uint8_t characterCode;
+    Strings titles;
+    Strings performers;
+  };
+  const TestCase cases[] = {
+      // From a real disc: every track's string runs across packs, some at
+      // position 15, and the album has empty strings of some types.
+      {"libcdio_krosis", 0, 0x09, 0x00,
+       {{0, "A Memoir of Free Will"}, {1, "Gone But Not Forgotten"}, {2, "Insanity A Moniker Of Me"},
+        {3, "To Persist or Adhere"}, {4, "An Elegy for a Man Alive"}, {5, "Psychoticlysm"},
+        {6, "An Intramural Madness"}, {7, "Questions of a Holistic Divine"}, {8, "With Virtue I Am Free"},
+        {9, "Battles Are Won Within"}, {10, "A Memior of Free Will"}},
+       {{0, "Krosis"}, {1, "Krosis"}, {2, "Krosis"}, {3, "Krosis"}, {4, "Krosis"}, {5, "Krosis"},
+        {6, "Krosis"}, {7, "Krosis"}, {8, "Krosis"}, {9, "Krosis"}, {10, "Krosis"}}},
+      // Written by libburn: two blocks, every pack type from 0x80 to 0x8F.
+      {"libcdio_libburnia", 0, 0x09, 0x01,
+       {{0, "Night Cats II"}, {1, "Song of Joy"}, {2, "The Hunt"}, {3, "Mee Owwww"}},
+       {{0, "United Cat Orchestra"}, {1, "Felix and The Purrs"}, {2, "Catwalk Beauties"}, {3, "Mia Kitten"}}},
+      {"libcdio_libburnia", 1, 0x08, 0x00,
+       {{0, "Nachtkratz II"}, {1, "Freudenlied"}, {2, "Die Jagd"}, {3, "Mie auu"}},
+       {{0, "Vereinigtes Katzenorchester"}, {1, "Felix und Die Schnurrer"}, {2, "Laufsteg Miezen"},
+        {3, "Mia Kätzchen"}}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fixture << " block " << c.block);
+    const CdText text = DecodeCdText(Fixture(c.fixture));
+    EXPECT_EQ(text.droppedPacks, 0);
+    ASSERT_GT(text.blocks.size(), static_cast<std::size_t>(c.block));
+    const CdTextBlock& block = text.blocks[static_cast<std::size_t>(c.block)];
+    EXPECT_EQ(block.number, c.block);
+    EXPECT_EQ(block.language, c.language);
+    EXPECT_EQ(block.characterCode, c.characterCode);
+    EXPECT_FALSE(block.doubleByte);
+    EXPECT_EQ(block.titles, c.titles);
+    EXPECT_EQ(block.performers, c.performers);
   }
 }
 
@@ -287,7 +426,7 @@ TEST(CdTextChoiceTest, JapaneseLocalesPreferJapanese) {
       {"ja_JP", CdTextPreference::Japanese},       {"ja", CdTextPreference::Japanese},
       {"C.UTF-8", CdTextPreference::English},      {"en_US.UTF-8", CdTextPreference::English},
       {"", CdTextPreference::English},             {"jam", CdTextPreference::English},
-      {"C", CdTextPreference::English},
+      {"C", CdTextPreference::English},            {"ja@cjknarrow", CdTextPreference::Japanese},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.locale);

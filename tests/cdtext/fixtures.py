@@ -3,7 +3,9 @@
 
 Run as a script, it writes tests/cdtext/fixtures/NAME.cdt; the tools tests
 check that the files there are what it makes. Damaged files (a wrong CRC,
-a cut file, a header that lies) are made by the C++ tests from these.
+a cut file, a header that lies) are made by the C++ tests from these. The
+files named libcdio_*.cdt are not made here: they are real CD-Text, see
+fixtures/README.
 """
 
 import os
@@ -43,6 +45,18 @@ FIXTURES = {
                     w.Block(w.JAPANESE, w.MS_JIS,
                             titles=["繰り返し", "一", "二", "三"],
                             performers=["楽団", "楽団", "楽団", "独奏"], tab_repeats=True)],
+    # Three tracks, English then Japanese, the Japanese titles across packs:
+    # track 1 starts a pack and ends in the next, track 2 runs over four
+    # packs (its last two at character position 15, "15 or more"), the
+    # album's performer continues into the pack of its TAB repeats.
+    "japanese_across_packs": [
+        w.Block(w.ENGLISH, w.ISO_8859_1,
+                titles=["Tide Tables", "Low Water", "Slack Tide", "Spring Flood"],
+                performers=["The Quay Players"] * 4, tab_repeats=True),
+        w.Block(w.JAPANESE, w.MS_JIS,
+                titles=["潮見表の歌", "干潮の朝に港で", "潮止まりの静かな午後、表参道の十字路から聞こえるソナタ",
+                        "大潮の夜"],
+                performers=["岸壁楽団", "岸壁楽団", "岸壁楽団", "表ソ能"], tab_repeats=True)],
     # A 30-character title that runs over three packs.
     "long_title": [w.Block(w.ENGLISH, w.ASCII,
                            titles=["Long", "An Uncommonly Long Title Here!"])],

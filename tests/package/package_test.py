@@ -59,6 +59,9 @@ MANUAL_TOPICS = (
 # captions are boxes, so the font is a dependency that installing without
 # recommends keeps.
 FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
+# Qt's own texts in the window (an edit box's context menu) come in
+# Japanese from Qt's qtbase_ja.qm, which this package holds.
+QT_TRANSLATIONS_DEPENDENCY = "qt6-translations-l10n"
 # What a desktop offers Brisko for: an audio CD put into a drive.
 CD_MEDIA_TYPE = "x-content/audio-cdda"
 
@@ -147,6 +150,7 @@ def check_fields(work):
     depends = [d.strip() for d in values.get("Depends", "").split(",") if d.strip()]
     expect(depends, "Depends is empty")
     expect(FONT_DEPENDENCY in depends, f"Depends {depends} lacks {FONT_DEPENDENCY}")
+    expect(QT_TRANSLATIONS_DEPENDENCY in depends, f"Depends {depends} lacks {QT_TRANSLATIONS_DEPENDENCY}")
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
         expect(any(re.fullmatch(re.escape(library) + r" \(>= [^)]+\)", d) for d in depends),
                f"Depends {depends} names no versioned {library}")

@@ -72,8 +72,29 @@ class PackTest(unittest.TestCase):
         packs = block.text_packs(w.TITLE, block.titles, 0, 0)
         self.assertEqual(packs[1][:16], bytes([0x80, 1, 1, 0x80]) +
                          "ソナタ".encode("cp932") + b"\0\0" + b"CD1" + bytes([0x82]))
-        # The pack starts with the trail byte of の: 3 characters of track 2 before it.
-        self.assertEqual(packs[2][:5], bytes([0x80, 2, 2, 0x83, 0xCC]))
+        # The pack starts with the trail byte of の, byte 4 of track 2's
+        # string: position 4 / 2 = 2, as libburn counts (not the 3
+        # characters C, D, 1 before it).
+        self.assertEqual(packs[2][:5], bytes([0x80, 2, 2, 0x82, 0xCC]))
+
+    def test_double_byte_positions_are_the_byte_index_halved_up_to_15(self):
+        block = fixtures.FIXTURES["japanese_across_packs"][1]
+        packs = block.text_packs(w.TITLE, block.titles, 1, 0)
+        self.assertEqual([(p[1], p[3]) for p in packs], [
+            (0, 0x90),  # the album's 5 characters and two NULs fill the pack
+            (1, 0x90),  # track 1 starts a pack
+            (1, 0x96),  # and ends in the next: 12 bytes, 6 characters, before
+            (2, 0x94), (2, 0x9A), (2, 0x9F), (2, 0x9F),  # track 2: 4, 10, 16 and 22 as 15
+            (3, 0x90),
+        ])
+
+    def test_the_size_information_of_a_double_byte_block_has_no_double_byte_flag(self):
+        data = w.cdt([w.Block(w.JAPANESE, w.MS_JIS, titles=["表", "ソ"])])
+        packs = [data[4 + 18 * i:4 + 18 * (i + 1)] for i in range(4)]
+        self.assertEqual([p[0] for p in packs], [w.TITLE, w.SIZE_INFO, w.SIZE_INFO, w.SIZE_INFO])
+        self.assertEqual(packs[0][3], 0x80)
+        self.assertEqual([p[3] for p in packs[1:]], [0, 0, 0])
+        self.assertEqual(packs[1][4], w.MS_JIS)
 
     def test_size_information(self):
         data = w.cdt([w.Block(w.ENGLISH, w.ISO_8859_1, titles=["A", "B"])])
