@@ -311,6 +311,13 @@ TEST(CdTextOfVirtualDrivesTest, TheCdtFileBesideTheTocFileIsTheAnswer) {
   EXPECT_EQ(answer.error, 0u);
   EXPECT_EQ(answer.data, lying);
 
+  // An empty file: an answer of nothing, not even the header, given as
+  // it is (nothing copied from nowhere).
+  dir.Write("album.cdt", "");
+  answer = AskForCdText("\\\\.\\D:");
+  EXPECT_EQ(answer.error, 0u);
+  EXPECT_TRUE(answer.data.empty());
+
   // No TOC file: no disc.
   EXPECT_EQ(AskForCdText("\\\\.\\E:").error, ERROR_NOT_READY);
   EXPECT_EQ(OpenCdromHandleCount(), 0u);
