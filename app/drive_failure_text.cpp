@@ -17,7 +17,12 @@ constexpr int kNothingFound = 1;
 constexpr int kDriveUnusable = 2;
 
 std::string AccessDenied(const std::string& drive) {
+#ifdef _WIN32
+  return "cannot open drive " + drive + " permission denied";
+#else
+  // A drive's device is the group cdrom's to read: the usual cause.
   return "cannot open drive " + drive + " permission denied (is the user in the group cdrom?)";
+#endif
 }
 
 std::string NotACdromDrive(const std::string& drive) { return "drive " + drive + " is not a CD-ROM drive"; }

@@ -19,7 +19,11 @@ namespace {
 using brisko::cdtext::CdTextRead;
 using brisko::cdtext::CdTextReadResult;
 
+#ifdef _WIN32
+constexpr const char* kAccessDenied = "cannot open drive D: permission denied";
+#else
 constexpr const char* kAccessDenied = "cannot open drive D: permission denied (is the user in the group cdrom?)";
+#endif
 constexpr const char* kNotADrive = "drive D: is not a CD-ROM drive";
 constexpr const char* kNoDisc = "no audio disc in drive D:";
 
