@@ -25,6 +25,7 @@
 #include "app/command_line_options.h"
 #include "app/console_output.h"
 #include "app/drive_argument.h"
+#include "app/drive_failure_text.h"
 #include "app/listing_chooser.h"
 #include "app/nth_chooser.h"
 #include "app/settings_file.h"
@@ -66,6 +67,18 @@ int Fail(const std::string& message) {
   return kUsage;
 }
 
+int Fail(const DriveFailureLine& failure) {
+  Print(stderr, "brisko: " + failure.text + "\n");
+  return failure.status;
+}
+
+// Reads the disc's table of contents; on failure says why, as the status
+// the caller returns, and nothing when it is read.
+std::optional<int> ReadDisc(CCddbClient& client, const std::string& drive, Toc& toc) {
+  if (client.ReadToc(toc, drive.c_str())) return std::nullopt;
+  return Fail(TocReadFailure(drive, client.m_lastError));
+}
+
 // The drive named on the command line, or the first one; one line on
 // standard error and nothing when there is no such drive.
 std::optional<std::string> ChooseDrive(CCddbClient& client,
@@ -93,7 +106,7 @@ std::optional<std::string> ChooseDrive(CCddbClient& client,
 
 int PrintDiscId(CCddbClient& client, const std::string& drive) {
   Toc toc;
-  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  if (const std::optional<int> failed = ReadDisc(client, drive, toc)) return *failed;
   std::string line;
   for (const std::string& word : CCddbClient::QueryWords(CCddbClient::ComputeDiscId(toc), toc))
     line += (line.empty() ? "" : " ") + word;
@@ -102,7 +115,7 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
 
 int PrintMusicBrainzId(CCddbClient& client, const std::string& drive) {
   Toc toc;
-  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  if (const std::optional<int> failed = ReadDisc(client, drive, toc)) return *failed;
   const std::string id = MusicBrainzDiscId(MusicBrainzTocFromToc(toc));
   if (id.empty()) return Fail("no MusicBrainz disc ID for the disc in drive " + drive);
   return PrintResult(id + "\n", kFound);
@@ -114,21 +127,7 @@ int PrintCdText(const std::string& drive) {
   namespace cdtext = brisko::cdtext;
   std::vector<std::uint8_t> data;
   const cdtext::CdTextReadResult read = cdtext::ReadCdTextFromDrive(drive.c_str(), data);
-  switch (read.status) {
-  case cdtext::CdTextRead::Read:
-    break;
-  case cdtext::CdTextRead::NoDrive:
-    return Fail("no drive " + drive);
-  case cdtext::CdTextRead::NoDisc:
-    return Fail("no audio disc in drive " + drive);
-  case cdtext::CdTextRead::Refused:
-    Print(stderr, "brisko: no CD-Text on the disc in drive " + drive + "\n");
-    return kNotFound;
-  case cdtext::CdTextRead::Failed:
-    Print(stderr, "brisko: cannot read the CD-Text of drive " + drive + " (error " +
-                      std::to_string(read.error) + ")\n");
-    return kNotFound;
-  }
+  if (read.status != cdtext::CdTextRead::Read) return Fail(CdTextReadFailure(drive, read));
   const std::string text = cdtext::FormatCdText(
       cdtext::DecodeCdText(data), cdtext::CdTextPreferenceFromEnvironment(),
       [](const std::string& utf8) { return ShownText(AnsiFromUtf8(utf8)); });
@@ -168,7 +167,7 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
            CConsoleStreams& console) {
   // Refused before any server is asked, as a usage error would be.
   Toc toc;
-  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
+  if (const std::optional<int> failed = ReadDisc(client, drive, toc)) return *failed;
   const LookupConfig config = LoadLookupConfig(console.Err());
   if (!AfxSocketInit()) {
     Print(stderr, LookupFailureText() + "\n");
@@ -199,9 +198,11 @@ constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
     "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
     "      matches was printed\n"
-    "  1   no source had an entry for the disc, or none answered; no CD-Text; or\n"
-    "      --choose named a match past the list's end\n"
-    "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
+    "  1   no source had an entry for the disc, or none answered; no CD-Text, or\n"
+    "      the drive failed to read it; or --choose named a match past the list's\n"
+    "      end\n"
+    "  2   a usage error, an unknown drive, a drive that is not a CD-ROM drive or\n"
+    "      may not be opened, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
 
 // The command line as parsed, run.

@@ -53,6 +53,8 @@ std::string ReasonText(const SourceOutcome& outcome) {
     return AnsiText(u8"応答の形式が正しくないか、大きすぎます");
   case SourceResult::NoDisc:
     return AnsiText(u8"ドライブにディスクがありません");
+  case SourceResult::AccessDenied:
+    return AnsiText(u8"ドライブを開けません（アクセス権がありません）");
   case SourceResult::Busy:
     return WithDetail(u8"サービスが混み合っています", outcome.detail);
   case SourceResult::HttpStatus:
@@ -71,7 +73,10 @@ std::string LookupFailureText(const LookupReport& report) {
   std::string text = AnsiText(u8"情報を取得できませんでした");
   bool clientRefused = false;
   for (const LookupReport::Attempt& attempt : report.attempts) {
-    text += "\r\n" + ShownText(attempt.source) + AnsiText(u8"：") + ReasonText(attempt.outcome);
+    // The drive's own failure, before any source, names no source.
+    text += "\r\n";
+    if (!attempt.source.empty()) text += ShownText(attempt.source) + AnsiText(u8"：");
+    text += ReasonText(attempt.outcome);
     clientRefused = clientRefused || attempt.outcome.clientRefused;
   }
   // Once, however many servers of the service refused.

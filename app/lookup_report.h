@@ -14,7 +14,9 @@
 
 struct LookupReport {
   struct Attempt {
-    std::string source; // the source's name, as the settings give it
+    // The source's name, as the settings give it; empty for the drive
+    // itself, when it refused the lookup before any source was asked.
+    std::string source;
     SourceOutcome outcome;
   };
   // In the order the sources were tried.
@@ -27,7 +29,8 @@ struct LookupReport {
 std::string ReasonText(const SourceOutcome& outcome);
 
 // The text shown when no source supplied an entry: "情報を取得できませんでした",
-// then one line per source tried, its name, "：" and its reason, then, when
+// then one line per source tried, its name, "：" and its reason (the
+// drive's own failure: the reason alone), then, when
 // a service refused the client by its name, one line on where a registered
 // name is set. Lines are separated by CR LF; the text has no line end of
 // its own.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/drive_access.h"
 #include "app/lookup_sources.h"
 #include "app/shown_text.h"
 #include "cache/cache_source.h"
@@ -53,6 +54,12 @@ CEntryCache CacheOf(const LookupConfig& config) {
 
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
                  LookupReport& report, bool refresh, CCandidateChooser* chooser) {
+  // A drive the user may not open fails every source alike: said once, as
+  // the drive's, and no source is asked.
+  if (DriveRefusesAccess(drive)) {
+    report.attempts = {{"", {SourceResult::AccessDenied, {}, false}}};
+    return FALSE;
+  }
   const CEntryCache cache = CacheOf(config);
   // A kept entry is the answer: not a source that can fail, so it is not
   // among the report's attempts.

@@ -33,7 +33,9 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
 // asked; otherwise the entry a source supplies is kept. With `refresh` the
 // kept entry is passed over (and replaced by the new answer). What the
 // cache could not read or write is one line each on standard error.
-// `chooser` (nullptr: the first match) is given to every source.
+// `chooser` (nullptr: the first match) is given to every source. A drive
+// the user may not open is asked nothing further: the report holds one
+// attempt, the drive's own (no source name), SourceResult::AccessDenied.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
                  LookupReport& report, bool refresh = false,
                  CCandidateChooser* chooser = nullptr);

@@ -1,12 +1,19 @@
 //===- fuzz/parse_entry_fuzz.cpp - Fuzz target for ParseEntry ------------===//
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cddb/cddb_client.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/system/last_error.h"
 
 namespace {
+
+// What the entry holds before the parse, to tell an EXTT value the parse
+// left behind from one it read. It ends in a NUL byte, which no parsed
+// field can hold: the text ends at its first NUL, and no escape decodes to
+// one (a newline would not do: the escape \n decodes to it).
+constexpr std::string_view kStale{"stale\0", 6};
 
 // Whether " / " starts at a character of `text` in the code page in force:
 // under Shift_JIS a space behind a lead byte is that character's second
@@ -27,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     client.m_lastError = 77;
     CDiscEntry entry;
     entry.m_frameOffsets = {1};
-    entry.m_extendedTrackData = {"stale"};
+    entry.m_extendedTrackData = {std::string{kStale}};
     SetLastError(0);
     const BOOL ok = client.ParseEntry(text, entry);
     const int code = CCddbClient::StatusCode(original.c_str());
@@ -46,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ok) {
       for (const std::string& title : entry.m_trackTitles)
         Check(title.find('\0') == std::string::npos);
-      Check(entry.m_extendedTrackData.empty() || entry.m_extendedTrackData[0] != "stale");
+      Check(entry.m_extendedTrackData.empty() || entry.m_extendedTrackData[0] != kStale);
       // The disc title splits at its first " / ": the artist holds none.
       Check(!HasSeparator(entry.m_artist));
     }

@@ -31,6 +31,7 @@ enum class SourceResult {
   ClosedEarly,       // the connection closed before the answer was whole
   Malformed,         // the answer was malformed or too large
   NoDisc,            // no drive selected, no disc, or the disc was unreadable
+  AccessDenied,      // the user may not open the drive (not in the group cdrom)
   Busy,              // the service asked to come back later (HTTP 503)
   HttpStatus,        // an HTTP status the source does not take
   Cancelled,         // the lookup was abandoned

@@ -110,10 +110,11 @@ std::unique_ptr<CdromHandle> OpenCdromDeviceHandle(const std::string& path, DWOR
   }
   auto handle = std::make_unique<CdromCdTextHandle>(system, fd);
   // As for the TOC read: a block device that does not know the drive status
-  // request is no CD-ROM drive.
+  // request (ENOTTY, or EINVAL from some) is no CD-ROM drive.
   errno = 0;
   if (system.Ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT) < 0) {
-    error = Win32ErrorFromErrno(errno);
+    const int cause = errno;
+    error = cause == ENOTTY || cause == EINVAL ? ERROR_NOT_SUPPORTED : Win32ErrorFromErrno(cause);
     return nullptr;
   }
   error = 0;

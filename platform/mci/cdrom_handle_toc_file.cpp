@@ -5,7 +5,9 @@
 // TOC file is the disc: without it the drive is empty. Without the `.cdt`
 // file the disc has no CD-Text, answered as a header without packs. The
 // file is given as it is, up to the most a drive can answer: its header is
-// the decoder's to doubt.
+// the decoder's to doubt. The open fails as the cdaudio device's does: a
+// TOC file the user may not read is a drive that refuses access, and a
+// path that is no regular file (a directory, a FIFO) no CD-ROM drive.
 //
 //===----------------------------------------------------------------------===//
 #include <sys/stat.h>
@@ -59,6 +61,19 @@ std::string CdTextPathOfTocFile(const std::string& tocPath) {
 }
 
 std::unique_ptr<CdromHandle> OpenTocFileHandle(const std::string& path, DWORD& error) {
+  std::string none;
+  const RegularFileRead open = ReadRegularFile(path, 0, none);
+  switch (open.outcome) {
+  case RegularFileRead::Outcome::kNotRegular:
+    error = ERROR_NOT_SUPPORTED;
+    return nullptr;
+  case RegularFileRead::Outcome::kFailed:
+    error = Win32ErrorFromErrno(open.error);
+    return nullptr;
+  case RegularFileRead::Outcome::kAbsent: // an empty drive opens
+  case RegularFileRead::Outcome::kRead:
+    break;
+  }
   error = 0;
   return std::make_unique<TocFileCdTextHandle>(path);
 }

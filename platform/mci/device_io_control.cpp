@@ -93,7 +93,9 @@ BOOL Control(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID ou
   std::vector<BYTE> answer;
   if (const DWORD error = handle->ReadCdText(answer)) return FailCall(error);
   const std::size_t copied = std::min<std::size_t>(answer.size(), outSize);
-  std::memcpy(outBuffer, answer.data(), copied);
+  // An empty answer (an empty `.cdt` file) has no bytes to copy, nor an
+  // address to copy them from.
+  if (copied > 0) std::memcpy(outBuffer, answer.data(), copied);
   *bytesReturned = static_cast<DWORD>(copied);
   if (copied < answer.size()) return FailCall(ERROR_MORE_DATA);
   return TRUE;

@@ -23,7 +23,10 @@
 // the error for each failure is our choice among the Windows codes. A disc
 // without CD-Text answers a header without packs, as many drives do;
 // others refuse the request, and a reader takes both as "none". A missing
-// TOC file is a drive without a disc (ERROR_NOT_READY).
+// TOC file is a drive without a disc (ERROR_NOT_READY). The open fails as
+// the drive's own open does: ERROR_ACCESS_DENIED for a device or TOC file
+// the user may not read, ERROR_NOT_SUPPORTED for a path that is no CD-ROM
+// drive (another block device; a TOC path that is a directory or FIFO).
 //
 // On Windows the names are the system's (<winioctl.h>, <ntddcdrm.h>), and
 // where this header is included the three calls go to ours in namespace
@@ -106,6 +109,7 @@ inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr DWORD ERROR_NOT_READY = 21;           // no disc, tray open
 inline constexpr DWORD ERROR_CRC = 23;                 // the disc could not be read
 inline constexpr DWORD ERROR_GEN_FAILURE = 31;         // an error without its own code
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;       // not a CD-ROM drive
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_BUSY = 170;
 inline constexpr DWORD ERROR_MORE_DATA = 234;          // the answer did not fit the buffer

@@ -16,6 +16,8 @@ DWORD Win32ErrorFromErrno(int error) {
   case ENXIO:
   case ENODEV:
   case ENOTDIR:
+  case ENAMETOOLONG:
+  case ELOOP:
     return ERROR_FILE_NOT_FOUND;
   case EACCES:
   case EPERM:        // SG_IO refuses a command the open mode does not allow

@@ -44,7 +44,9 @@
 
 #include "app/brisko_app.h"
 #include "app/brisko_dlg.h"
+#include "platform/mci/cdrom_system_linux_p.h"
 #include "platform/mci/disc_watch.h"
+#include "platform/mci/drive_map.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
@@ -52,6 +54,7 @@
 #include "tests/app/lookup_environment.h"
 #include "tests/app/scripted_first_server.h"
 #include "tests/app/wait_for_lookup.h"
+#include "tests/platform/fake_cdrom_drive.h"
 #include "tests/support/descriptors.h"
 #include "tests/support/saturated_listener.h"
 #include "tests/support/test_directory.h"
@@ -379,6 +382,42 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
     if (secondServer) {
       EXPECT_EQ(secondServer->TakeRequests(), requests(c.secondRequests));
     }
+  }
+}
+
+TEST_F(BriskoDlgFetchTest, ADriveTheUserMayNotOpenSaysSoAndNoServerIsAsked) {
+  // A real drive whose device node refuses the user (not in the group
+  // cdrom): every open fails with EACCES, or with EPERM where a security
+  // module refuses it.
+  for (const int refusal : {EACCES, EPERM}) {
+    SCOPED_TRACE(refusal);
+    brisko::test::FakeCdromDrive drive;
+    drive.tracks = {{150}, {19157}, {40795}};
+    drive.leadOut = 62036;
+    drive.openErrno = refusal;
+    brisko::platform::ScopedCdromSystem seam{drive};
+    using brisko::platform::DriveKind;
+    brisko::platform::ScopedDriveMap map{
+        brisko::platform::DriveMap{{{'D', "/dev/sr0", DriveKind::CdromDevice}}, {}}};
+    LocalCddbServer server(kSourceDir,
+                           Database("db", {{"1a033903", Entry("1a033903", "A / B", 60, {"a"})}}));
+    ASSERT_NE(server.port(), 0);
+    PointAt(server.port(), UnusedPort());
+    CBriskoDlg dlg;
+    std::string label;
+    // The label has room for a disc ID only: it says "No Disc", as for an
+    // empty drive; the lookup says why.
+    EXPECT_EQ(Fetch(dlg,
+                    [&] {
+                      label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget())
+                                  ->text()
+                                  .toStdString();
+                    }),
+              FailureText("ドライブを開けません（アクセス権がありません）"));
+    EXPECT_EQ(label, "No Disc");
+    EXPECT_EQ(server.TakeRequests(), std::vector<std::string>{});
+    EXPECT_GT(drive.opens, 0);
+    EXPECT_EQ(drive.OpenDescriptors(), 0);
   }
 }
 

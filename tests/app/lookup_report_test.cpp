@@ -73,6 +73,8 @@ TEST_F(LookupReportTest, EachOutcomeHasItsReason) {
       {"a malformed answer", Outcome(SourceResult::Malformed),
        "応答の形式が正しくないか、大きすぎます"},
       {"no disc", Outcome(SourceResult::NoDisc), "ドライブにディスクがありません"},
+      {"a drive the user may not open", Outcome(SourceResult::AccessDenied),
+       "ドライブを開けません（アクセス権がありません）"},
       {"busy", Outcome(SourceResult::Busy), "サービスが混み合っています"},
       {"busy, with its HTTP status", Outcome(SourceResult::Busy, "503"),
        "サービスが混み合っています（HTTP 503）"},
@@ -115,6 +117,8 @@ TEST_F(LookupReportTest, TheFailureTextHasALinePerSourceAndTheHintOnce) {
            "\r\nmusicbrainz.org：このディスクの情報はありません（HTTP 404）\r\n" + kHint},
       {"a name with a control", {{{"a\x1b" "b", Outcome(SourceResult::TimedOut)}}},
        std::string(kFailure) + "\r\na b：時間内に応答がありませんでした"},
+      {"the drive refused before any source", {{{"", Outcome(SourceResult::AccessDenied)}}},
+       std::string(kFailure) + "\r\nドライブを開けません（アクセス権がありません）"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);

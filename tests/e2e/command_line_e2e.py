@@ -19,6 +19,7 @@ Usage: command_line_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 import argparse
 import os
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -113,21 +114,22 @@ class CommandLineTest(unittest.TestCase):
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % self.server.port
         return self.env["BRISKO_SERVERS"]
 
-    def brisko(self, *args):
+    def brisko(self, *args, user=()):
         # The ceiling is for a run that hangs; a sanitizer build on a loaded
-        # machine takes seconds.
+        # machine takes seconds. `user`: the command that runs it as another
+        # user (setpriv ...), or nothing.
         ceiling = 120
         try:
-            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
-                                  timeout=ceiling)
+            done = subprocess.run(list(user) + [BRISKO] + list(args), env=self.env,
+                                  capture_output=True, timeout=ceiling)
         except subprocess.TimeoutExpired as hung:
             self.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
                       % (" ".join(args), ceiling, hung.stdout, hung.stderr))
         return done.returncode, done.stdout, done.stderr
 
-    def check(self, args, status, stdout, stderr):
+    def check(self, args, status, stdout, stderr, user=()):
         with self.subTest(args=args):
-            self.assertEqual(self.brisko(*args), (status, stdout, stderr))
+            self.assertEqual(self.brisko(*args, user=user), (status, stdout, stderr))
 
     def test_version_and_help(self):
         self.check(["--version"], 0, b"brisko 1.0.2.1\n", b"")
@@ -204,6 +206,59 @@ class CommandLineTest(unittest.TestCase):
         self.env["BRISKO_DRIVES"] = ""
         self.check(["--disc-id"], 2, b"", b"brisko: no CD-ROM drive\n")
         self.check(["--lookup"], 2, b"", b"brisko: no CD-ROM drive\n")
+
+    def test_a_drive_the_user_may_not_open(self):
+        # As a user outside the group cdrom meets a drive: its device node
+        # (mode 0660, owned by root) is there, but open() refuses. The same
+        # for a virtual drive whose TOC file the user may not read, whatever
+        # CD-Text file lies beside it. Root, whom no mode refuses, runs
+        # brisko as the user nobody (setpriv); only root can make a device
+        # node, so a user's run has the TOC file alone.
+        self.serve()
+        os.chmod(self.work, 0o755)
+        locked = os.path.join(self.work, "locked.toc")
+        shutil.copy(os.path.join(SAMPLES, "discs", "sample.toc"), locked)
+        shutil.copy(os.path.join(SAMPLES, "discs", "sample.cdt"),
+                    os.path.join(self.work, "locked.cdt"))
+        os.chmod(locked, 0)
+        drives = {"P": locked}
+        user = ()
+        if os.geteuid() == 0:
+            node = os.path.join(self.work, "sr9")
+            os.mknod(node, 0o660 | stat.S_IFBLK, os.makedev(11, 9))
+            drives["Q"] = node
+            user = ("setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--")
+        self.env["BRISKO_DRIVES"] = ";".join("%s=%s" % item for item in drives.items())
+        for letter in drives:
+            line = (b"brisko: cannot open drive %s: permission denied (is the user in the group "
+                    b"cdrom?)\n" % letter.encode())
+            for mode in ("--disc-id", "--lookup", "--musicbrainz-id", "--cd-text"):
+                self.check([mode, letter + ":"], 2, b"", line, user=user)
+        # Not one request: the drive was refused before any server was asked.
+        self.assertEqual(self.server.requests(), [])
+
+    def test_cd_text_says_why_in_words(self):
+        # Every failure of --cd-text a drive can meet, in words: status 2 for
+        # a drive that cannot serve, 1 for a disc without CD-Text.
+        os.mkdir(os.path.join(self.work, "folder.toc"))
+        empty = os.path.join(self.work, "empty.toc")
+        shutil.copy(os.path.join(SAMPLES, "discs", "sample.toc"), empty)
+        open(os.path.join(self.work, "empty.cdt"), "wb").close()
+        self.env["BRISKO_DRIVES"] += ";G=%s;H=/dev/null;I=%s" % (
+            os.path.join(self.work, "folder.toc"), empty)
+        cases = [
+            ("E:", 1, b"brisko: no CD-Text on the disc in drive E:\n"),
+            # A CD-Text file of no bytes at all: not even the header.
+            ("I:", 1, b"brisko: no CD-Text on the disc in drive I:\n"),
+            ("F:", 2, b"brisko: no audio disc in drive F:\n"),
+            ("G:", 2, b"brisko: drive G: is not a CD-ROM drive\n"),
+            ("H:", 2, b"brisko: drive H: is not a CD-ROM drive\n"),
+            ("Z:", 2, b"brisko: no drive Z:\n"),
+        ]
+        for drive, status, stderr in cases:
+            self.check(["--cd-text", drive], status, b"", stderr)
+        # The table of contents says the same of a path that is no drive.
+        self.check(["--disc-id", "G:"], 2, b"", b"brisko: drive G: is not a CD-ROM drive\n")
 
     def test_lookup_finds_the_entry(self):
         self.serve()

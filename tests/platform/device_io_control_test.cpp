@@ -8,6 +8,8 @@
 //===----------------------------------------------------------------------===//
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -21,6 +23,7 @@
 #include "tests/platform/fake_cdrom_drive.h"
 #include "tests/platform/toc_file_dir.h"
 #include "tests/support/descriptors.h"
+#include "tests/support/unprivileged_file_access.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ using brisko::platform::Win32ErrorFromErrno;
 using brisko::platform::Win32ErrorFromSense;
 using brisko::test::FakeCdromDrive;
 using brisko::test::OpenDescriptorCount;
+using brisko::test::ScopedUnprivilegedFileAccess;
 using brisko::test::TocFileDir;
 using Bytes = std::vector<unsigned char>;
 
@@ -166,9 +170,14 @@ TEST_F(CdTextRequestTest, DrivesThatRefuseOrFailGiveTheirError) {
        ERROR_INVALID_FUNCTION, 0},
       {"the second read fails", [](FakeCdromDrive& d) { d.cdText = CdTextOf(3), d.failAtIoctl = 3, d.failErrno = EIO; },
        ERROR_IO_DEVICE, 1},
-      {"not a CD-ROM drive", [](FakeCdromDrive& d) { d.notACdrom = true; }, ERROR_INVALID_FUNCTION, 0},
+      {"not a CD-ROM drive", [](FakeCdromDrive& d) { d.notACdrom = true; }, ERROR_NOT_SUPPORTED, 0},
+      {"a block device that answers the drive status with EINVAL",
+       [](FakeCdromDrive& d) { d.failAtIoctl = 1, d.failErrno = EINVAL; }, ERROR_NOT_SUPPORTED, 0},
+      {"the drive status fails", [](FakeCdromDrive& d) { d.failAtIoctl = 1, d.failErrno = EIO; },
+       ERROR_IO_DEVICE, 0},
       {"no device node", [](FakeCdromDrive& d) { d.openErrno = ENOENT; }, ERROR_FILE_NOT_FOUND, 0},
       {"no permission", [](FakeCdromDrive& d) { d.openErrno = EACCES; }, ERROR_ACCESS_DENIED, 0},
+      {"not permitted", [](FakeCdromDrive& d) { d.openErrno = EPERM; }, ERROR_ACCESS_DENIED, 0},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,8 +320,56 @@ TEST(CdTextOfVirtualDrivesTest, TheCdtFileBesideTheTocFileIsTheAnswer) {
   EXPECT_EQ(answer.error, 0u);
   EXPECT_EQ(answer.data, lying);
 
+  // An empty file: an answer of nothing, not even the header, given as
+  // it is (nothing copied from nowhere).
+  dir.Write("album.cdt", "");
+  answer = AskForCdText("\\\\.\\D:");
+  EXPECT_EQ(answer.error, 0u);
+  EXPECT_TRUE(answer.data.empty());
+
   // No TOC file: no disc.
   EXPECT_EQ(AskForCdText("\\\\.\\E:").error, ERROR_NOT_READY);
+  EXPECT_EQ(OpenCdromHandleCount(), 0u);
+}
+
+TEST(CdTextOfVirtualDrivesTest, TheOpenFailsAsTheCdaudioDevicesOpenDoes) {
+  // The TOC file is the drive: one the user may not read refuses the open,
+  // and a path that is no regular file is no CD-ROM drive, whatever
+  // `.cdt` file lies beside it.
+  TocFileDir dir;
+  const std::string folder = dir.Path("folder.toc");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  const std::string fifo = dir.Path("fifo.toc");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const std::string locked = dir.Write("locked.toc", "1 1 20000 150\n");
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const std::string loop = dir.Path("loop.toc");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  for (const char* name : {"folder.cdt", "fifo.cdt", "locked.cdt", "loop.cdt"}) dir.Write(name, "\x00\x02\x00\x00");
+  // Searchable by anyone: only the TOC file's own mode refuses.
+  ASSERT_EQ(::chmod(dir.Path("").c_str(), 0755), 0);
+  ScopedDriveMap map{DriveMap{{{'D', folder, DriveKind::TocFile},
+                               {'E', fifo, DriveKind::TocFile},
+                               {'F', locked, DriveKind::TocFile},
+                               {'G', loop, DriveKind::TocFile}},
+                              {}}};
+  struct TestCase {
+    const char* name;
+    const char* path;
+    DWORD expected;
+  };
+  static const TestCase cases[] = {
+      {"a folder", "\\\\.\\D:", ERROR_NOT_SUPPORTED},
+      {"a FIFO, which must not hang the open", "\\\\.\\E:", ERROR_NOT_SUPPORTED},
+      {"a TOC file of mode 000", "\\\\.\\F:", ERROR_ACCESS_DENIED},
+      {"a link to itself", "\\\\.\\G:", ERROR_FILE_NOT_FOUND},
+  };
+  ScopedUnprivilegedFileAccess user;
+  ASSERT_TRUE(ScopedUnprivilegedFileAccess::Unprivileged());
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AskForCdText(c.path).error, c.expected);
+  }
   EXPECT_EQ(OpenCdromHandleCount(), 0u);
 }
 
@@ -344,6 +401,7 @@ TEST(Win32ErrorTest, FromErrno) {
       {EPERM, ERROR_ACCESS_DENIED},    {ENOTTY, ERROR_INVALID_FUNCTION},  {EINVAL, ERROR_INVALID_FUNCTION},
       {ENOMEDIUM, ERROR_NOT_READY},    {EBUSY, ERROR_BUSY},               {EIO, ERROR_IO_DEVICE},
       {ETIMEDOUT, ERROR_IO_DEVICE},    {EMFILE, ERROR_TOO_MANY_OPEN_FILES}, {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+      {ENAMETOOLONG, ERROR_FILE_NOT_FOUND}, {ELOOP, ERROR_FILE_NOT_FOUND},
       {EPIPE, ERROR_GEN_FAILURE},      {0, ERROR_GEN_FAILURE},
   };
   for (const TestCase& c : cases) {

@@ -14,6 +14,9 @@
 #include "platform/mci/mci_for_test.h"
 #include "tests/support/descriptors.h"
 #include "tests/platform/toc_file_dir.h"
+#ifndef _WIN32
+#include "tests/support/unprivileged_file_access.h"
+#endif
 
 namespace {
 
@@ -179,7 +182,6 @@ TEST_F(CdAudioTest, OpenFailsForDrivesThatCannotBeRead) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string locked = m_dir.Write("locked.toc", kThreeTracks);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-  const bool rootReadsAnything = ::geteuid() == 0;
 
   DriveMap map;
   map.drives = {{'D', directory, DriveKind::ByPath},
@@ -196,7 +198,6 @@ TEST_F(CdAudioTest, OpenFailsForDrivesThatCannotBeRead) {
       {"D:", MCIERR_NOT_A_CD_DRIVE},  // a folder
       {"E:", MCIERR_NOT_A_CD_DRIVE},  // a FIFO, which must not hang the open
       {"F:", MCIERR_NOT_A_CD_DRIVE},  // a character device
-      {"G:", rootReadsAnything ? 0u : MCIERR_ACCESS_DENIED},
       {"H:", MCIERR_BAD_DRIVE_ENTRY}, // its BRISKO_DRIVES entry was malformed
       {"I:", MCIERR_NO_SUCH_DRIVE},
       {"", MCIERR_NO_SUCH_DRIVE},
@@ -209,6 +210,13 @@ TEST_F(CdAudioTest, OpenFailsForDrivesThatCannotBeRead) {
     EXPECT_EQ(OpenDrive(c.element, id), c.expected);
     if (c.expected == 0) Close(id);
   }
+  // A TOC file of mode 000, opened as a user opens it (root reads any file):
+  // the folder searchable by anyone, so that only the file's mode refuses.
+  ASSERT_EQ(::chmod(m_dir.Path("").c_str(), 0755), 0);
+  brisko::test::ScopedUnprivilegedFileAccess user;
+  ASSERT_TRUE(brisko::test::ScopedUnprivilegedFileAccess::Unprivileged());
+  MCIDEVICEID id = 0;
+  EXPECT_EQ(OpenDrive("G:", id), MCIERR_ACCESS_DENIED);
 }
 #endif
 
