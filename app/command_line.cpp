@@ -100,10 +100,11 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
   return PrintResult(line + "\n", kFound);
 }
 
-int PrintMusicBrainzId(CCddbClient& client, const std::string& drive) {
-  Toc toc;
-  if (!client.ReadToc(toc, drive.c_str())) return Fail("no audio disc in drive " + drive);
-  const std::string id = MusicBrainzDiscId(MusicBrainzTocFromToc(toc));
+int PrintMusicBrainzId(const std::string& drive) {
+  // The tracks' types count: MusicBrainz leaves an enhanced CD's data track out.
+  CDisc disc;
+  if (!ReadDisc(drive.c_str(), disc)) return Fail("no audio disc in drive " + drive);
+  const std::string id = MusicBrainzDiscId(MusicBrainzTocFromDisc(disc));
   if (id.empty()) return Fail("no MusicBrainz disc ID for the disc in drive " + drive);
   return PrintResult(id + "\n", kFound);
 }
@@ -188,6 +189,10 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
     }
     // The chooser has said why (a number past the list's end).
     if (nth.OutOfRange()) return kNotFound;
+    if (DiscChanged(report)) {
+      Print(stderr, "brisko: the disc in drive " + drive + " changed during the lookup\n");
+      return kNotFound;
+    }
     Print(stderr, (NotChosen(report) ? NoChoiceText() : WithLineFeeds(LookupFailureText(report))) +
                       "\n");
     return kNotFound;
@@ -237,7 +242,7 @@ int Run(const ParsedCommandLine& parsed) {
   CCddbClient client;
   const std::optional<std::string> drive = ChooseDrive(client, parsed.drives);
   if (!drive) return kUsage;
-  if (musicBrainzId) return PrintMusicBrainzId(client, *drive);
+  if (musicBrainzId) return PrintMusicBrainzId(*drive);
   if (cdText) return PrintCdText(*drive);
   if (discId) return PrintDiscId(client, *drive);
   CConsoleStreams console;

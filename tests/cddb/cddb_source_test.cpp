@@ -144,7 +144,7 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
     ScriptedPeer peer{c.scripts, &m_clock};
     CCddbSource source{Settings("127.0.0.1", peer.Port())};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp(c.drive, entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn(c.drive), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.detail);
     EXPECT_EQ(outcome.clientRefused, c.clientRefused);
@@ -177,7 +177,7 @@ TEST_F(CddbSourceTest, AServerNotReachedSaysHow) {
     SCOPED_TRACE(c.name);
     CCddbSource source{Settings(c.host, c.port)};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, "");
     EXPECT_FALSE(outcome.clientRefused);
@@ -205,7 +205,7 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
   settings.proxyPort = proxy.Port();
   CCddbSource source{settings};
   CDiscEntry entry;
-  const SourceOutcome outcome = source.LookUp("D:", entry);
+  const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
   EXPECT_EQ(outcome.result, SourceResult::ServerRefused);
   EXPECT_EQ(outcome.detail, "HTTP/1.0 502 Bad Gateway");
   EXPECT_EQ(proxy.Requests(),
@@ -245,7 +245,7 @@ TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
     CRecordingChooser chooser{c.answer};
     source.SetChooser(&chooser);
     CDiscEntry entry;
-    EXPECT_EQ(source.LookUp("D:", entry).result, c.result);
+    EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, c.result);
     std::vector<std::string> requests;
     for (const std::string& command : c.commands) requests.push_back(Request(command));
     EXPECT_EQ(peer.Requests(), requests);
@@ -272,7 +272,7 @@ TEST_F(CddbSourceTest, WithoutAChooserTheFirstOfSeveralIsRead) {
   ScriptedPeer peer{{kStatusOk, twoMatches, kEntry}, &m_clock};
   CCddbSource source{Settings("127.0.0.1", peer.Port())};
   CDiscEntry entry;
-  EXPECT_EQ(source.LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
   EXPECT_EQ(peer.Requests(),
             (std::vector<std::string>{Request(kStat), Request(kQuery), Request(kRead)}));
 }

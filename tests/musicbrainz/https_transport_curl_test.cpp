@@ -298,7 +298,7 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   settings.url = server.url();
   settings.caFile = server.caFile();
   CRateLimiter unlimited{0};
-  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
   EXPECT_EQ(source.Name(), "127.0.0.1");
   const struct {
     const char* drive;
@@ -313,14 +313,14 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drive);
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp(c.drive, entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn(c.drive), entry);
     ASSERT_EQ(outcome.result, SourceResult::Found) << outcome.detail;
     EXPECT_EQ(entry.m_title, c.title);
     ASSERT_EQ(entry.m_trackTitles.size(), c.tracks);
     EXPECT_EQ(entry.m_trackTitles[0], c.firstTrack);
   }
   CDiscEntry entry;
-  EXPECT_EQ(source.LookUp("G:", entry).result, SourceResult::NoDisc);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("G:"), entry).result, SourceResult::NoDisc);
 }
 
 TEST_F(CurlTransportTest, TheSourceOnA503AndA404) {
@@ -340,9 +340,9 @@ TEST_F(CurlTransportTest, TheSourceOnA503AndA404) {
     MusicBrainzSettings settings;
     settings.url = c.server.url();
     settings.caFile = c.server.caFile();
-    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.name);
   }

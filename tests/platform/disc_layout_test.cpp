@@ -25,6 +25,10 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
       {"99 tracks", nullptr, {}},
       {"one-frame track", "1 2 152 150 151", {1, {150, 151}, 152}},
       {"largest packable lead-out", "1 1 1151999 150", {1, {150}, kMaxDiscFrames}},
+      {"an enhanced CD's data track", "1 3 62036 150 19157 40795\ndata 3\n",
+       {1, {150, 19157, 40795}, 62036, {false, false, true}}},
+      {"data tracks by the disc's own numbers, any order, comments between",
+       "3 5 9000 150 4000 6000\n# the data\r\n data\t5 3 \r\n", {3, {150, 4000, 6000}, 9000, {true, false, true}}},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,6 +87,13 @@ TEST(TocText, MalformedFilesAreBadTocs) {
       {"two TOC lines", "1 1 300 150\n1 1 300 150\n"},
       {"comment after the numbers", "1 1 300 150 # ok"},
       {"comma separated", "1,1,300,150"},
+      {"data line before the TOC line", "data 1\n1 2 9000 150 4000\n"},
+      {"data line naming no track", "1 2 9000 150 4000\ndata\n"},
+      {"data track the disc lacks", "1 2 9000 150 4000\ndata 3\n"},
+      {"data track before the first", "2 3 9000 150 4000\ndata 1\n"},
+      {"data track named twice", "1 2 9000 150 4000\ndata 2 2\n"},
+      {"two data lines", "1 2 9000 150 4000\ndata 1\ndata 2\n"},
+      {"data track not a number", "1 2 9000 150 4000\ndata two\n"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
