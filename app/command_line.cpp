@@ -204,7 +204,8 @@ constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
     "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
     "      matches was printed\n"
-    "  1   no source had an entry for the disc, or none answered; no CD-Text; or\n"
+    "  1   no source had an entry for the disc, or none answered; the disc changed\n"
+    "      during the lookup; no CD-Text; or\n"
     "      --choose named a match past the list's end\n"
     "  2   a usage error, an unknown drive, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
