@@ -115,11 +115,10 @@ BOOL CCddbClient::ReadToc(Toc& toc, const char* drive) { return ReadTocOf(toc, n
 
 bool ReadDisc(const char* drive, CDisc& disc) {
   disc = CDisc{};
-  disc.lastTrack = 0;
   if (drive == nullptr) return false;
+  // Nothing reads the MCI error back: a disc that cannot be read is none.
   std::int32_t lastError = 0;
   if (!ReadTocOf(disc.toc, &disc.trackTypes, drive, lastError)) return false;
-  disc.firstTrack = 1;
   disc.lastTrack = static_cast<int>(disc.toc.size() - 1);
   return true;
 }
