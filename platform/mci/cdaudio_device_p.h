@@ -2,10 +2,11 @@
 //
 // What mciSendCommand asks of an opened drive, whichever backend serves it.
 // Track numbers here are MCI's: 1 for the disc's first track, whatever its
-// number on the disc. A device reads its disc's table of contents once,
-// at the first query that succeeds, and answers every later query of the
-// same open from that: a reader asks for each track in turn, and a drive
-// asked the whole table again for each would be asked it a hundred times.
+// number on the disc. A drive's device reads the disc's table of contents
+// once, at its first query, and answers every later query of the same open
+// from it (a read that failed is tried again at the next query): a reader
+// asks for each track in turn, and a drive asked the whole table again for
+// each would be asked it a hundred times.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
