@@ -158,6 +158,34 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
   }
 }
 
+TEST_F(CddbSourceTest, ADriveHoldingAnotherDiscThanTheLookupsIsNotAskedAbout) {
+  // The lookup read a disc that the drive no longer holds: the query would
+  // bring the titles of the drive's disc to the lookup's, or the other way.
+  struct TestCase {
+    const char* name;
+    std::vector<int> lookupFrames; // the lookup's disc: track starts, then the lead-out
+  };
+  const TestCase cases[] = {
+      {"another disc", {150, 15000, 30000}},
+      {"one track more", {150, 19157, 40795, 50000, 62036}},
+      {"a lead-out a frame later", {150, 19157, 40795, 62037}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer{{kStatusOk, kOneMatch, kEntry}, &m_clock};
+    CCddbSource source{Settings("127.0.0.1", peer.Port())};
+    Toc toc;
+    for (const int f : c.lookupFrames) toc.push_back(PositionFromFrames(f));
+    CLookupDisc disc;
+    disc.drive = "D:";
+    disc.disc = AudioDiscFromToc(toc);
+    CDiscEntry entry;
+    EXPECT_EQ(source.LookUp(disc, entry).result, SourceResult::DiscChanged);
+    EXPECT_EQ(peer.Requests(), (std::vector<std::string>{Request(kStat)}));
+    EXPECT_TRUE(entry.m_title.empty());
+  }
+}
+
 #ifndef _WIN32
 // Linux only: a listener that drops SYNs (Windows refuses a full queue's connections).
 TEST_F(CddbSourceTest, AServerNotReachedSaysHow) {
