@@ -113,10 +113,12 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
   return PrintResult(line + "\n", kFound);
 }
 
-int PrintMusicBrainzId(CCddbClient& client, const std::string& drive) {
-  Toc toc;
-  if (const std::optional<int> failed = ReadDisc(client, drive, toc)) return *failed;
-  const std::string id = MusicBrainzDiscId(MusicBrainzTocFromToc(toc));
+int PrintMusicBrainzId(const std::string& drive) {
+  // The tracks' types count: MusicBrainz leaves an enhanced CD's data track out.
+  CDisc disc;
+  std::int32_t lastError = 0;
+  if (!ReadDisc(drive.c_str(), disc, lastError)) return Fail(TocReadFailure(drive, lastError));
+  const std::string id = MusicBrainzDiscId(MusicBrainzTocFromDisc(disc));
   if (id.empty()) return Fail("no MusicBrainz disc ID for the disc in drive " + drive);
   return PrintResult(id + "\n", kFound);
 }
@@ -187,6 +189,10 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
     }
     // The chooser has said why (a number past the list's end).
     if (nth.OutOfRange()) return kNotFound;
+    if (DiscChanged(report)) {
+      Print(stderr, "brisko: the disc in drive " + drive + " changed during the lookup\n");
+      return kNotFound;
+    }
     Print(stderr, (NotChosen(report) ? NoChoiceText() : WithLineFeeds(LookupFailureText(report))) +
                       "\n");
     return kNotFound;
@@ -198,9 +204,9 @@ constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
     "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
     "      matches was printed\n"
-    "  1   no source had an entry for the disc, or none answered; no CD-Text, or\n"
-    "      the drive failed to read it; or --choose named a match past the list's\n"
-    "      end\n"
+    "  1   no source had an entry for the disc, or none answered; the disc changed\n"
+    "      during the lookup; no CD-Text, or the drive failed to read it; or\n"
+    "      --choose named a match past the list's end\n"
     "  2   a usage error, an unknown drive, a drive that is not a CD-ROM drive or\n"
     "      may not be opened, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
@@ -238,7 +244,7 @@ int Run(const ParsedCommandLine& parsed) {
   CCddbClient client;
   const std::optional<std::string> drive = ChooseDrive(client, parsed.drives);
   if (!drive) return kUsage;
-  if (musicBrainzId) return PrintMusicBrainzId(client, *drive);
+  if (musicBrainzId) return PrintMusicBrainzId(*drive);
   if (cdText) return PrintCdText(*drive);
   if (discId) return PrintDiscId(client, *drive);
   CConsoleStreams console;

@@ -63,6 +63,8 @@ std::string ReasonText(const SourceOutcome& outcome) {
     return AnsiText(u8"中止しました");
   case SourceResult::NotChosen:
     return AnsiText(u8"候補が選択されませんでした");
+  case SourceResult::DiscChanged:
+    return AnsiText(u8"ディスクが交換されました");
   case SourceResult::Failed:
     break;
   }

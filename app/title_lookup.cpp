@@ -20,17 +20,19 @@ LookupConfig DefaultLookupConfig() {
   return config;
 }
 
-BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const char* drive,
+BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const CLookupDisc& disc,
                  CDiscEntry& entry, LookupReport& report) {
   report.attempts.clear();
   for (const std::unique_ptr<CLookupSource>& source : sources) {
-    const SourceOutcome outcome = source->LookUp(drive, entry);
+    const SourceOutcome outcome = source->LookUp(disc, entry);
     report.attempts.push_back({source->Name(), outcome});
     if (outcome.result == SourceResult::Found) return TRUE;
     // Abandoned: the window that wanted the answer is going.
     // Nothing chosen: the user (or the command line) said none of these,
     // and a later source's answer is not what was asked for either.
-    if (outcome.result == SourceResult::Cancelled || outcome.result == SourceResult::NotChosen)
+    // Another disc: whatever a later source says is about neither.
+    if (outcome.result == SourceResult::Cancelled || outcome.result == SourceResult::NotChosen ||
+        outcome.result == SourceResult::DiscChanged)
       break;
   }
   return FALSE;
@@ -50,6 +52,18 @@ CEntryCache CacheOf(const LookupConfig& config) {
   return CEntryCache(settings);
 }
 
+// The last look before an answer is given: the drive still holds the disc
+// the lookup read. A disc swapped while a slow server answered would
+// otherwise be shown, and kept, under the other disc's titles.
+bool StillInDrive(const CLookupDisc& disc, LookupReport& report) {
+  CDisc now;
+  if (disc.drive != nullptr && disc.disc && ReadDisc(disc.drive, now) && now == *disc.disc) return true;
+  SourceOutcome changed;
+  changed.result = SourceResult::DiscChanged;
+  report.attempts.push_back({disc.drive != nullptr ? disc.drive : "", changed});
+  return false;
+}
+
 } // namespace
 
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
@@ -60,28 +74,34 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
     report.attempts = {{"", {SourceResult::AccessDenied, {}, false}}};
     return FALSE;
   }
+  const CLookupDisc disc = LookupDiscIn(drive);
+
   const CEntryCache cache = CacheOf(config);
   // A kept entry is the answer: not a source that can fail, so it is not
   // among the report's attempts.
   CCacheSource kept(cache, refresh);
   CDiscEntry found;
-  const bool hit = kept.LookUp(drive, found).result == SourceResult::Found;
+  const bool hit = kept.LookUp(disc, found).result == SourceResult::Found;
   PrintWarnings(kept.Warnings());
   if (hit) {
     report.attempts.clear();
+    if (!StillInDrive(disc, report)) return FALSE;
     entry = found;
     return TRUE;
   }
 
   const std::vector<std::unique_ptr<CLookupSource>> sources = MakeSources(config);
   for (const std::unique_ptr<CLookupSource>& source : sources) source->SetChooser(chooser);
-  if (!LookUpTitle(sources, drive, entry, report)) return FALSE;
+  if (!LookUpTitle(sources, disc, entry, report)) return FALSE;
+  // A source found the entry, so there was a disc to ask about.
+  if (!StillInDrive(disc, report)) {
+    entry = CDiscEntry{};
+    return FALSE;
+  }
   CLookupSource& supplier = *sources[report.attempts.size() - 1];
-  CDiscKey key;
-  if (cache.IsActive() && !supplier.EntryCategory().empty() && drive != nullptr &&
-      ReadDiscKey(drive, key)) {
+  if (cache.IsActive() && !supplier.EntryCategory().empty()) {
     std::vector<std::string> warnings;
-    cache.Store(supplier.EntryCategory(), key, entry, warnings);
+    cache.Store(supplier.EntryCategory(), DiscKeyOf(*disc.disc), entry, warnings);
     PrintWarnings(warnings);
   }
   return TRUE;
@@ -90,6 +110,11 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
 bool NotChosen(const LookupReport& report) {
   return !report.attempts.empty() &&
          report.attempts.back().outcome.result == SourceResult::NotChosen;
+}
+
+bool DiscChanged(const LookupReport& report) {
+  return !report.attempts.empty() &&
+         report.attempts.back().outcome.result == SourceResult::DiscChanged;
 }
 
 std::string ResultText(const CDiscEntry& entry) {

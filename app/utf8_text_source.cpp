@@ -3,10 +3,10 @@
 
 #include "platform/afx/ansi_text.h"
 
-SourceOutcome CUtf8TextSource::LookUp(const char* drive, CDiscEntry& entry) {
+SourceOutcome CUtf8TextSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   // The wrapped source asks the chooser given to the wrapper.
   m_source->SetChooser(m_chooser);
-  const SourceOutcome outcome = m_source->LookUp(drive, entry);
+  const SourceOutcome outcome = m_source->LookUp(disc, entry);
   if (outcome.result != SourceResult::Found) return outcome;
   entry.m_title = AnsiFromUtf8(entry.m_title);
   entry.m_artist = AnsiFromUtf8(entry.m_artist);

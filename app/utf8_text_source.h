@@ -21,7 +21,7 @@ public:
 
   std::string Name() const override { return m_source->Name(); }
   // The wrapped source's answer, its titles in the ANSI code page.
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
   std::string EntryCategory() const override { return m_source->EntryCategory(); }
 
 private:

@@ -90,17 +90,14 @@ void BM_MusicBrainzLookup(benchmark::State& state) {
   settings.url = server.url();
   settings.caFile = server.caFile();
   CRateLimiter unlimited{0};
-  const Toc toc = SampleToc();
-  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(),
-                            [&](const char*, Toc& read) {
-                              read = toc;
-                              return true;
-                            },
-                            unlimited};
-  const HttpsRequest request = source.RequestFor(toc);
+  CLookupDisc disc;
+  disc.drive = "D:";
+  disc.disc = AudioDiscFromToc(SampleToc());
+  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
+  const HttpsRequest request = source.RequestFor(*disc.disc);
   const auto lookup = [&] {
     CDiscEntry entry;
-    return source.LookUp("D:", entry).result == SourceResult::Found && entry.m_title == "Harbour Lights";
+    return source.LookUp(disc, entry).result == SourceResult::Found && entry.m_title == "Harbour Lights";
   };
   const fs::path timeFile = fs::temp_directory_path() / ("musicbrainz_bench." + std::to_string(getpid()));
   std::vector<double> curlTransferMs;

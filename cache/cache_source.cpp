@@ -5,14 +5,13 @@
 
 std::string CCacheSource::Name() const { return "cache"; }
 
-SourceOutcome CCacheSource::LookUp(const char* drive, CDiscEntry& entry) {
+SourceOutcome CCacheSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   m_category.clear();
   m_warnings.clear();
   if (!m_cache.Settings().enabled) return {SourceResult::NoEntry, "disabled"};
   if (m_skipRead) return {SourceResult::NoEntry, "skipped"};
-  CDiscKey key;
-  if (!ReadDiscKey(drive, key)) return {SourceResult::NoDisc, {}};
-  CCacheSearch search = m_cache.Find(key);
+  if (!disc.disc) return {SourceResult::NoDisc, {}};
+  CCacheSearch search = m_cache.Find(DiscKeyOf(*disc.disc));
   m_warnings = std::move(search.warnings);
   if (!search.found) return {SourceResult::NoEntry, {}};
   entry = std::move(search.found->entry);

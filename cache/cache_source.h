@@ -2,8 +2,8 @@
 //
 // The entry cache behind the lookup interface, placed before every source
 // that needs the network: when it supplies the disc's entry, no server is
-// asked. Reads the disc's table of contents afresh, as the other sources do,
-// to find its entry by disc ID and track offsets.
+// asked. Finds the entry of the lookup's disc by its CDDB disc ID and track
+// offsets.
 //
 // For "ask again" (the lookup that replaces what is kept), the source is
 // made with `skipRead`: it then supplies nothing, and the entry the network
@@ -28,8 +28,8 @@ public:
 
   // Found with the kept entry; NoEntry when none is kept for the disc (or
   // the cache is off or skipped, `detail` saying which); NoDisc without a
-  // drive or a readable disc.
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  // disc.
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
 
   // The category of the entry the last LookUp found ("rock", "musicbrainz"...).
   const std::string& Category() const { return m_category; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "disc/disc.h"
 #include "disc/toc.h"
 
 struct CDiscKey {
@@ -22,12 +23,12 @@ struct CDiscKey {
 };
 
 // The key of a disc whose table of contents is `toc` (at least one track and
-// the lead-out): the CDDB disc ID and the offsets a query sends.
+// the lead-out): the CDDB disc ID and the offsets a query sends, every
+// track counted, data tracks too.
 CDiscKey DiscKeyFromToc(const Toc& toc);
 
-// Reads the table of contents of `drive` ("D:") and makes its key. False
-// when no drive is given or its disc cannot be read.
-bool ReadDiscKey(const char* drive, CDiscKey& key);
+// The key of the disc a lookup read.
+inline CDiscKey DiscKeyOf(const CDisc& disc) { return DiscKeyFromToc(disc.toc); }
 
 // The disc ID as a file name: eight lower-case hexadecimal digits.
 std::string DiscIdText(std::uint32_t discId);

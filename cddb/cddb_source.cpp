@@ -149,7 +149,7 @@ std::string CCddbSource::Name() const {
   return m_settings.name.empty() ? m_settings.server.m_host : m_settings.name;
 }
 
-SourceOutcome CCddbSource::LookUp(const char* drive, CDiscEntry& entry) {
+SourceOutcome CCddbSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   CSourceClient client(m_settings);
   const CCddbServer& server = m_settings.server;
 
@@ -157,7 +157,11 @@ SourceOutcome CCddbSource::LookUp(const char* drive, CDiscEntry& entry) {
   if (!client.Status(server, status)) return FailedOutcome(client, Command::Status);
   // Without a drive, as without a disc, there is nothing to ask about.
   Toc toc;
-  if (drive == nullptr || !client.ReadToc(toc, drive)) return Outcome(SourceResult::NoDisc);
+  if (disc.drive == nullptr || !disc.disc || !client.ReadToc(toc, disc.drive))
+    return Outcome(SourceResult::NoDisc);
+  // The status command may have taken long enough for the disc to be
+  // swapped: another disc's query would bring its titles to this one.
+  if (toc != disc.disc->toc) return Outcome(SourceResult::DiscChanged);
 
   // The disc ID sent is that of the table of contents just read, not one
   // from an earlier refresh: the disc may have been changed since, and a

@@ -1,7 +1,9 @@
 //===- cddb/cddb_source.h - One CDDB server as a lookup source ---*- C++ -*-===//
 //
 // Asks one CDDB server about a disc, through a client of its own: the
-// status command, the disc's table of contents read afresh, the query and
+// status command, the disc's table of contents read afresh (and held
+// against the disc the lookup read: a disc changed since is not asked
+// about), the query and
 // the read of the match chosen (of several, the chooser's pick; without a
 // chooser the first), with the requests the client has always
 // sent. When it supplies no entry it says why, from what the client kept of
@@ -46,9 +48,10 @@ public:
   std::string Name() const override;
 
   // Status, table of contents, query, read of the match chosen; none
-  // chosen of several: NotChosen, nothing read. A status
+  // chosen of several: NotChosen, nothing read. A table of contents that is
+  // not the lookup's disc: DiscChanged, nothing asked. A status
   // that refuses with a 5xx code is a refusal of the client's name.
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
   // The category of the match that was read.
   std::string EntryCategory() const override { return m_category; }
 

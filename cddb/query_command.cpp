@@ -29,7 +29,7 @@ std::vector<std::string> CCddbClient::QueryWords(DWORD discId, const Toc& toc) {
   const std::size_t tracks = toc.size() - 1;
   std::vector<std::string> words{id, std::to_string(tracks)};
   for (std::size_t i = 0; i < tracks; ++i)
-    words.push_back(std::to_string(SecondsOf(toc[i]) * 75 + toc[i].frames));
+    words.push_back(std::to_string(FramesOf(toc[i])));
   words.push_back(std::to_string(SecondsOf(toc.back()) - SecondsOf(toc.front())));
   return words;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "cddb/cddb_client.h"
 #include "cdtext/cd_text_reader.h"
 
 using brisko::cdtext::CdText;
@@ -14,10 +13,6 @@ using brisko::cdtext::CdTextRead;
 using brisko::cdtext::CdTextReadResult;
 
 namespace {
-
-std::int32_t FramesOf(const CMsfPosition& position) {
-  return (position.minutes * 60 + position.seconds) * 75 + position.frames;
-}
 
 std::string StringOf(const std::map<int, std::string>& strings, int track) {
   const auto found = strings.find(track);
@@ -38,14 +33,12 @@ CCdTextSource::CCdTextSource() : CCdTextSource{brisko::cdtext::CdTextPreferenceF
 
 std::string CCdTextSource::Name() const { return "CD-Text"; }
 
-SourceOutcome CCdTextSource::LookUp(const char* drive, CDiscEntry& entry) {
-  if (drive == nullptr) return Outcome(SourceResult::NoDisc);
-  CCddbClient client;
-  Toc toc;
-  if (!client.ReadToc(toc, drive)) return Outcome(SourceResult::NoDisc);
+SourceOutcome CCdTextSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
+  if (disc.drive == nullptr || !disc.disc) return Outcome(SourceResult::NoDisc);
+  const Toc& toc = disc.disc->toc;
 
   std::vector<std::uint8_t> data;
-  const CdTextReadResult read = brisko::cdtext::ReadCdTextFromDrive(drive, data);
+  const CdTextReadResult read = brisko::cdtext::ReadCdTextFromDrive(disc.drive, data);
   switch (read.status) {
   case CdTextRead::Read: break;
   case CdTextRead::NoDrive:
@@ -67,9 +60,7 @@ SourceOutcome CCdTextSource::LookUp(const char* drive, CDiscEntry& entry) {
 
   const std::size_t count = toc.size() - 1;
   entry = CDiscEntry{};
-  entry.m_discId = CCddbClient::ComputeDiscId(toc);
-  for (std::size_t i = 0; i < count; ++i) entry.m_frameOffsets.push_back(FramesOf(toc[i]));
-  entry.m_discLength = FramesOf(toc[count]) / 75;
+  SetDiscFields(*disc.disc, entry);
   entry.m_title = StringOf(block->titles, 0);
   entry.m_artist = StringOf(block->performers, 0);
   for (std::size_t i = 0; i < count; ++i)

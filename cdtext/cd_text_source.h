@@ -8,7 +8,7 @@
 //                     without a title (or whose title was left out) gets ""
 //   m_discLength      the lead-out in frames / 75, rounded down
 //   m_frameOffsets    the tracks' starts in frames; m_discId the CDDB disc ID
-// The TOC is read as the CDDB lookup reads it (CCddbClient::ReadToc). Track
+// The TOC is the lookup's disc; the drive is asked only for the packs. Track
 // n of the TOC is the CD-Text's track (first track + n - 1), the first
 // track as the block's size information gives it.
 //
@@ -32,7 +32,7 @@ public:
   CCdTextSource();
 
   std::string Name() const override;
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
   // "cdtext": the disc's own titles, kept apart from every database's.
   std::string EntryCategory() const override { return "cdtext"; }
 

@@ -17,3 +17,19 @@ public:
 
   friend bool operator==(const CMsfPosition&, const CMsfPosition&) = default;
 };
+
+// The position as absolute frames. In 64 bits, so that no position, however
+// made, overflows it.
+constexpr std::int64_t FramesOf(const CMsfPosition& position) {
+  return (std::int64_t{position.minutes} * 60 + position.seconds) * 75 + position.frames;
+}
+
+// The position `frames` absolute frames into the disc (frames >= 0), its
+// seconds and frames normalised.
+constexpr CMsfPosition PositionFromFrames(std::int64_t frames) {
+  CMsfPosition position;
+  position.minutes = static_cast<std::int32_t>(frames / 4500);
+  position.seconds = static_cast<std::int32_t>((frames / 75) % 60);
+  position.frames = static_cast<std::int32_t>(frames % 75);
+  return position;
+}

@@ -19,7 +19,7 @@ using brisko::fuzz::Check;
 using namespace brisko::platform;
 
 void CheckTocText(const std::string& text) {
-  const DiscLayout untouched{7, {1, 2}, 3};
+  const DiscLayout untouched{7, {1, 2}, 3, {}};
   DiscLayout layout = untouched;
   const MCIERROR error = ParseTocText(text, layout);
   Check(error == 0 || error == MCIERR_DEVICE_NOT_READY || error == MCIERR_BAD_TOC);
@@ -33,6 +33,10 @@ void CheckTocText(const std::string& text) {
                       std::to_string(layout.firstTrack + static_cast<int>(layout.trackStarts.size()) - 1) +
                       " " + std::to_string(layout.leadOut);
   for (DWORD start : layout.trackStarts) again += " " + std::to_string(start);
+  std::string data;
+  for (std::size_t i = 0; i < layout.dataTracks.size(); ++i)
+    if (layout.dataTracks[i]) data += " " + std::to_string(layout.firstTrack + static_cast<int>(i));
+  if (!data.empty()) again += "\ndata" + data;
   DiscLayout reread;
   Check(ParseTocText(again, reread) == 0 && reread == layout);
   // The disc ID of what a reader would build from it.

@@ -12,9 +12,12 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "cddb/disc_entry.h"
+#include "disc/disc.h"
 #include "lookup/candidate_chooser.h"
 
 // What became of asking one source. The user's wording for each lives with
@@ -36,6 +39,7 @@ enum class SourceResult {
   HttpStatus,        // an HTTP status the source does not take
   Cancelled,         // the lookup was abandoned
   NotChosen,         // several matches, and the chooser took none of them
+  DiscChanged,       // the drive holds another disc than the one the lookup read
   Failed,            // anything else; `detail` says what
 };
 
@@ -49,6 +53,26 @@ struct SourceOutcome {
   bool clientRefused = false;
 };
 
+// The disc a lookup asks about: read once when the lookup starts, so that
+// the cache and every source name the same disc, and the drive it was read
+// from, for what a source still asks of the drive itself (its CD-Text, the
+// table of contents a CDDB query is built from).
+struct CLookupDisc {
+  // "D:"; nullptr when no drive is selected.
+  const char* drive = nullptr;
+  // Empty without a drive, or when its disc could not be read.
+  std::optional<CDisc> disc;
+};
+
+// The disc in `drive` (nullptr: none selected), read as a lookup reads it
+// when it starts.
+inline CLookupDisc LookupDiscIn(const char* drive) {
+  CLookupDisc disc;
+  disc.drive = drive;
+  if (CDisc read; ReadDisc(drive, read)) disc.disc = std::move(read);
+  return disc;
+}
+
 class CLookupSource {
 public:
   virtual ~CLookupSource() = default;
@@ -57,10 +81,12 @@ public:
   // as the settings give it, "musicbrainz.org", ...
   virtual std::string Name() const = 0;
 
-  // Asks about the disc in `drive` (nullptr: no drive is selected). On
+  // Asks about `disc` (without a disc: SourceResult::NoDisc). A source that
+  // reads the drive again finds there a disc other than `disc`:
+  // SourceResult::DiscChanged, and no entry for either. On
   // SourceResult::Found, `entry` holds the entry; otherwise it may hold
   // whatever a parser filled before it failed.
-  virtual SourceOutcome LookUp(const char* drive, CDiscEntry& entry) = 0;
+  virtual SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) = 0;
 
   // The category the entry the last LookUp supplied is kept under in the
   // cache of entries ("rock" as a CDDB server filed it, "musicbrainz",

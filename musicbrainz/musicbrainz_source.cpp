@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "cddb/cddb_client.h"
 #include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
@@ -20,18 +19,6 @@ SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
   outcome.result = result;
   outcome.detail = std::move(detail);
   return outcome;
-}
-
-bool ReadTocOfDrive(const char* drive, Toc& toc) {
-  CCddbClient client;
-  return client.ReadToc(toc, drive) != FALSE;
-}
-
-// The disc's own fields, as an xmcd entry of the same disc holds them.
-void FillDisc(CDiscEntry& entry, const Toc& toc, const MusicBrainzToc& frames) {
-  entry.m_discId = CCddbClient::ComputeDiscId(toc);
-  entry.m_frameOffsets = frames.offsets;
-  entry.m_discLength = frames.leadOut / 75;
 }
 
 // "Title / Artist (year, country, label, catno, barcode)", leaving out
@@ -52,13 +39,11 @@ std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts
 } // namespace
 
 CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings)
-    : CMusicBrainzSource(std::move(settings), MakeSystemHttpsTransport(), nullptr, MusicBrainzRateLimiter()) {}
+    : CMusicBrainzSource(std::move(settings), MakeSystemHttpsTransport(), MusicBrainzRateLimiter()) {}
 
 CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
-                                       std::unique_ptr<CHttpsTransport> transport, TocReader readToc,
-                                       CRateLimiter& limiter)
-    : m_settings{std::move(settings)}, m_transport{std::move(transport)},
-      m_readToc{readToc ? std::move(readToc) : TocReader{ReadTocOfDrive}}, m_limiter{limiter} {}
+                                       std::unique_ptr<CHttpsTransport> transport, CRateLimiter& limiter)
+    : m_settings{std::move(settings)}, m_transport{std::move(transport)}, m_limiter{limiter} {}
 
 CMusicBrainzSource::~CMusicBrainzSource() = default;
 
@@ -67,8 +52,8 @@ std::string CMusicBrainzSource::Name() const {
   return UrlHost(m_settings.url, host) ? host : m_settings.url;
 }
 
-HttpsRequest CMusicBrainzSource::RequestFor(const Toc& toc) const {
-  const MusicBrainzToc frames = MusicBrainzTocFromToc(toc);
+HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {
+  const MusicBrainzToc frames = MusicBrainzTocFromDisc(disc);
   HttpsRequest request;
   request.url = MusicBrainzLookupUrl(m_settings.url, MusicBrainzDiscId(frames), frames);
   request.headers = {"User-Agent: " + m_settings.userAgent, "Accept: application/json"};
@@ -79,27 +64,27 @@ HttpsRequest CMusicBrainzSource::RequestFor(const Toc& toc) const {
   return request;
 }
 
-SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
+SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   m_candidates.clear();
-  if (drive == nullptr) return Outcome(SourceResult::NoDisc);
-  Toc toc;
-  if (!m_readToc(drive, toc) || toc.size() < 2) return Outcome(SourceResult::NoDisc);
-  const MusicBrainzToc frames = MusicBrainzTocFromToc(toc);
+  if (!disc.disc) return Outcome(SourceResult::NoDisc);
+  const MusicBrainzToc frames = MusicBrainzTocFromDisc(*disc.disc);
   const std::string discId = MusicBrainzDiscId(frames);
   if (discId.empty()) return Outcome(SourceResult::NoDisc);
 
-  const HttpsResponse response = GetFollowingRedirects(*m_transport, RequestFor(toc), m_limiter);
+  const HttpsResponse response =
+      GetFollowingRedirects(*m_transport, RequestFor(*disc.disc), m_limiter);
   SourceOutcome outcome = SourceOutcomeFromTransport(response);
   if (outcome.result != SourceResult::Found) return outcome;
 
-  MusicBrainzDiscQuery disc;
-  disc.discId = discId;
-  disc.trackCount = frames.offsets.size();
-  disc.offsets = frames.offsets;
-  disc.leadOut = frames.leadOut;
+  // The medium that fits is judged by the disc as MusicBrainz files it.
+  MusicBrainzDiscQuery query;
+  query.discId = discId;
+  query.trackCount = frames.offsets.size();
+  query.offsets = frames.offsets;
+  query.leadOut = frames.leadOut;
   std::string problem;
   std::vector<MusicBrainzReleaseFacts> facts;
-  switch (ParseMusicBrainzAnswer(response.body, disc, m_candidates, facts, problem)) {
+  switch (ParseMusicBrainzAnswer(response.body, query, m_candidates, facts, problem)) {
   case MusicBrainzAnswer::Cancelled:
     return Outcome(SourceResult::Cancelled);
   case MusicBrainzAnswer::Malformed:
@@ -109,7 +94,9 @@ SourceOutcome CMusicBrainzSource::LookUp(const char* drive, CDiscEntry& entry) {
   case MusicBrainzAnswer::Entries:
     break;
   }
-  for (CDiscEntry& candidate : m_candidates) FillDisc(candidate, toc, frames);
+  // The disc's own fields are the CDDB ones, every track counted: the cache
+  // and the result keep to those whichever source named the disc.
+  for (CDiscEntry& candidate : m_candidates) SetDiscFields(*disc.disc, candidate);
   // Several releases hold the disc: the chooser picks one.
   std::size_t chosen = 0;
   if (m_candidates.size() > 1 && m_chooser != nullptr) {

@@ -1,7 +1,7 @@
 //===- musicbrainz/musicbrainz_source.h - The MusicBrainz web service as a source -*- C++ -*-===//
 //
-// Names a disc from MusicBrainz: reads the drive's TOC, computes the disc's
-// MusicBrainz ID (musicbrainz_toc.h), takes its turn from the process's rate limiter
+// Names a disc from MusicBrainz: computes the lookup disc's MusicBrainz ID
+// (musicbrainz_toc.h), takes its turn from the process's rate limiter
 // and sends the one lookup request (lookup_url.h) with the service's
 // User-Agent and "Accept: application/json", each redirect it meets after
 // a turn of its own (redirect_chain.h); the answer's candidate
@@ -13,46 +13,39 @@
 // Outcomes: Found; NoEntry for a 404 (detail "404") or an answer without a
 // release for the disc; Busy for a 503; HttpStatus (the code as detail) for
 // any other status; Malformed for an answer over 4 MiB or not in the
-// service's shapes; NoDisc for no drive or an unreadable disc; Cancelled
-// when the thread's blocking work was cancelled (waiting for a turn, during
-// the transfer or the parse); the transport's failures as
-// transport_outcome.h maps them (CertificateRefused for a certificate not
-// trusted).
+// service's shapes; NoDisc without a disc (or one MusicBrainz cannot name,
+// a disc without an audio track); Cancelled when the thread's blocking work
+// was cancelled (waiting for a turn, during the transfer or the parse); the
+// transport's failures as transport_outcome.h maps them (CertificateRefused
+// for a certificate not trusted).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "disc/toc.h"
+#include "disc/disc.h"
 #include "lookup/lookup_source.h"
 #include "musicbrainz/https_transport.h"
 #include "musicbrainz/musicbrainz_settings.h"
 
 class CRateLimiter;
 
-// Reads the TOC of the disc in `drive` (never nullptr); false when there is
-// no disc or it cannot be read.
-using TocReader = std::function<bool(const char* drive, Toc& toc)>;
-
 class CMusicBrainzSource final : public CLookupSource {
 public:
-  // The real thing: the system's HTTPS transport, the drive through the
-  // cdaudio device, the process's rate limiter.
+  // The real thing: the system's HTTPS transport, the process's rate limiter.
   explicit CMusicBrainzSource(MusicBrainzSettings settings);
-  // For tests and other systems: any transport, TOC reader (nullptr: the
-  // drive through the cdaudio device) and limiter.
+  // For tests and other systems: any transport and limiter.
   CMusicBrainzSource(MusicBrainzSettings settings, std::unique_ptr<CHttpsTransport> transport,
-                     TocReader readToc, CRateLimiter& limiter);
+                     CRateLimiter& limiter);
   ~CMusicBrainzSource() override;
 
   // The host of the settings' URL ("musicbrainz.org"); the URL as given
   // when it has none.
   std::string Name() const override;
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override;
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
   // "musicbrainz": its entries are kept apart from every CDDB category.
   std::string EntryCategory() const override { return "musicbrainz"; }
 
@@ -60,14 +53,13 @@ public:
   // order, each filled as `entry` is; LookUp's entry is the one chosen.
   const std::vector<CDiscEntry>& Candidates() const { return m_candidates; }
 
-  // The request LookUp sends for `toc` (URL and headers; the transport's
+  // The request LookUp sends for `disc` (URL and headers; the transport's
   // settings), for tests and the benchmark.
-  HttpsRequest RequestFor(const Toc& toc) const;
+  HttpsRequest RequestFor(const CDisc& disc) const;
 
 private:
   MusicBrainzSettings m_settings;
   std::unique_ptr<CHttpsTransport> m_transport;
-  TocReader m_readToc;
   CRateLimiter& m_limiter;
   std::vector<CDiscEntry> m_candidates;
 };

@@ -1,22 +1,24 @@
 //===- musicbrainz/musicbrainz_toc.cpp - The TOC as MusicBrainz takes it --===//
 #include "musicbrainz/musicbrainz_toc.h"
 
-namespace {
+#include <cstddef>
 
-std::int32_t FramesOf(const CMsfPosition& position) {
-  return (position.minutes * 60 + position.seconds) * 75 + position.frames;
-}
-
-} // namespace
-
-MusicBrainzToc MusicBrainzTocFromToc(const Toc& toc) {
+MusicBrainzToc MusicBrainzTocFromDisc(const CDisc& disc) {
   MusicBrainzToc result;
-  if (toc.size() < 2) return result;
-  result.lastTrack = static_cast<int>(toc.size() - 1);
-  result.leadOut = FramesOf(toc.back());
-  for (std::size_t i = 0; i + 1 < toc.size(); ++i) result.offsets.push_back(FramesOf(toc[i]));
+  const std::size_t count = disc.toc.size() < 2 ? 0 : disc.toc.size() - 1;
+  if (count == 0 || disc.trackTypes.size() != count) return result;
+  std::size_t audio = count; // tracks up to and including the last audio track
+  while (audio > 0 && disc.trackTypes[audio - 1] == TrackType::Data) --audio;
+  if (audio == 0) return result;
+  const std::vector<std::int32_t> offsets = TrackFrameOffsets(disc.toc);
+  result.firstTrack = disc.firstTrack;
+  result.lastTrack = disc.firstTrack + static_cast<int>(audio) - 1;
+  result.offsets.assign(offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(audio));
+  result.leadOut = audio == count ? LeadOutFrames(disc.toc) : offsets[audio] - kSessionGapFrames;
   return result;
 }
+
+MusicBrainzToc MusicBrainzTocFromToc(const Toc& toc) { return MusicBrainzTocFromDisc(AudioDiscFromToc(toc)); }
 
 std::string MusicBrainzTocParameter(const MusicBrainzToc& toc) {
   std::string text = std::to_string(toc.firstTrack) + '+' + std::to_string(toc.lastTrack) + '+' +

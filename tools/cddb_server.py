@@ -31,6 +31,8 @@ server listens (port 0 picks a free one); --log names a file that receives
 every request line exactly as it arrived; --fail COMMAND=ACTION makes a
 command (stat, query, read) answer "500" or "close" the connection without
 an answer; --delay-ms makes every answer wait, as a busy server would;
+--release COMMAND=PATH holds a command's answer until the file PATH exists
+(a test that sees the request in the log acts, then lets the answer go);
 --refuse-client answers every command "500 Unknown developer email", as the
 public service answers a client whose name it has not registered.
 """
@@ -265,6 +267,9 @@ class Handler(socketserver.StreamRequestHandler):
         status, body, close = self.respond(request_line)
         if close:
             return
+        release = server.releases.get(command_name(self.command_words(request_line)) or "")
+        while release is not None and not os.path.exists(release):
+            time.sleep(0.05)
         if server.delay > 0:
             time.sleep(server.delay)
         reason = {200: b"OK", 400: b"Bad Request", 404: b"Not Found",
@@ -276,6 +281,17 @@ class Handler(socketserver.StreamRequestHandler):
             self.wfile.write(head + body)
         except OSError:
             pass
+
+    @staticmethod
+    def command_words(request_line):
+        """The words of the request's cmd parameter; none for anything else."""
+        try:
+            parts = request_line.decode("latin-1").split(" ")
+            query = urllib.parse.urlsplit(parts[1]).query if len(parts) > 1 else ""
+            fields = dict(urllib.parse.parse_qsl(query, encoding="latin-1"))
+        except ValueError:
+            return []
+        return fields.get("cmd", "").split()
 
     def respond(self, request_line):
         """(HTTP status, body, close without answer) for one request line."""
@@ -325,7 +341,7 @@ class Handler(socketserver.StreamRequestHandler):
 
 class Server(LoggingServer):
     def __init__(self, address, root, log_path=None, failures=None, tolerance=150, delay=0.0,
-                 charset=None, refuse_client=False):
+                 charset=None, refuse_client=False, releases=None):
         # --host ::1 serves on IPv6 loopback.
         self.address_family = socket.AF_INET6 if ":" in address[0] else socket.AF_INET
         super().__init__(address, Handler, log_path)
@@ -335,6 +351,7 @@ class Server(LoggingServer):
         self.failures = failures or {}
         self.tolerance = tolerance
         self.delay = delay
+        self.releases = releases or {}
 
 
 def parse_failure(text):
@@ -343,6 +360,13 @@ def parse_failure(text):
         raise argparse.ArgumentTypeError(
             "expected COMMAND=ACTION with COMMAND in %s and ACTION in %s" % (COMMANDS, ACTIONS))
     return command, action
+
+
+def parse_release(text):
+    command, _, path = text.partition("=")
+    if command not in COMMANDS or not path:
+        raise argparse.ArgumentTypeError("expected COMMAND=PATH with COMMAND in %s" % (COMMANDS,))
+    return command, path
 
 
 def main(argv=None):
@@ -359,6 +383,9 @@ def main(argv=None):
     parser.add_argument("--tolerance", type=int, default=150,
                         help="frames by which offsets of an inexact match may differ")
     parser.add_argument("--delay-ms", type=int, default=0, help="wait before every answer")
+    parser.add_argument("--release", action="append", type=parse_release, default=[],
+                        metavar="COMMAND=PATH",
+                        help="hold the answers of stat, query or read until PATH exists")
     parser.add_argument("--charset", help="re-encode the UTF-8 entries into this character set")
     parser.add_argument("--refuse-client", action="store_true",
                         help='answer every command "500 Unknown developer email"')
@@ -370,7 +397,8 @@ def main(argv=None):
             parser.error("unknown character set: %s" % args.charset)
 
     server = Server((args.host, args.port), args.db, args.log, dict(args.fail),
-                    args.tolerance, args.delay_ms / 1000.0, args.charset, args.refuse_client)
+                    args.tolerance, args.delay_ms / 1000.0, args.charset, args.refuse_client,
+                    dict(args.release))
     return announce_and_serve(server, args.port_file)
 
 

@@ -15,9 +15,11 @@ Options for tests: --port-file names a file that receives the port once the
 server listens (port 0 picks a free one); --log names a file that receives
 every request line and header line as it arrived; --answer DISCID=ACTION
 (DISCID "*" for every disc) answers with a status (503, 404, 500, ...),
-"hold"s the answer until the client goes away, or "redirect:URL"s to URL
-with a 301; --certificate-names gives the certificate other names than
-127.0.0.1, ::1 and localhost. Standard library only.
+"hold"s the answer until the client goes away, "redirect:URL"s to URL
+with a 301, or gives its answer "after:PATH", once the file PATH exists (a
+test that logs the request's arrival acts, then lets the answer go);
+--certificate-names gives the certificate other names than 127.0.0.1, ::1
+and localhost. Standard library only.
 """
 
 import argparse
@@ -77,6 +79,10 @@ class Handler(BaseHTTPRequestHandler):
             return self.send_json(400, {"error": "Invalid resource: %s" % path})
         disc_id = match.group(1)
         action = self.server.answers.get(disc_id, self.server.answers.get("*"))
+        if action is not None and action.startswith("after:"):
+            if not self.wait_for_file(action[len("after:"):]):
+                return
+            action = None
         if action == "hold":
             return self.hold()
         if action is not None and action.startswith("redirect:"):
@@ -104,6 +110,19 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
         self.close_connection = True
+
+    def wait_for_file(self, path):
+        """Whether `path` came to exist before the client went away."""
+        while not os.path.exists(path):
+            readable, _, _ = select.select([self.connection], [], [], 0.05)
+            if readable:
+                try:
+                    # A client sends nothing after its request; what comes is its close.
+                    if not self.connection.recv(1):
+                        return False
+                except (OSError, ssl.SSLError):
+                    return False
+        return True
 
     def hold(self):
         """Sends nothing until the client closes its end (or the server ends)."""
@@ -154,8 +173,10 @@ class MusicBrainzServer(LoggingServer):
 
 def parse_answer(text):
     disc_id, sep, action = text.partition("=")
-    if not sep or not disc_id or not (action == "hold" or action.startswith("redirect:") or STATUS.match(action)):
-        raise argparse.ArgumentTypeError("expected DISCID=STATUS, DISCID=hold or DISCID=redirect:URL, not %r" % text)
+    if not sep or not disc_id or not (action == "hold" or action.startswith("redirect:") or
+                                      action.startswith("after:") or STATUS.match(action)):
+        raise argparse.ArgumentTypeError(
+            "expected DISCID=STATUS, DISCID=hold, DISCID=redirect:URL or DISCID=after:PATH, not %r" % text)
     return disc_id, action
 
 
@@ -172,7 +193,7 @@ def main(argv=None):
                         help="the subjectAltName of a certificate made (default %(default)s); "
                              "another name makes a certificate a client refuses for this address")
     parser.add_argument("--answer", action="append", type=parse_answer, default=[],
-                        help="DISCID=STATUS|hold|redirect:URL; DISCID * for every disc")
+                        help="DISCID=STATUS|hold|redirect:URL|after:PATH; DISCID * for every disc")
     args = parser.parse_args(argv)
 
     cert, key = make_certificate(args.tls_dir, args.certificate_names)

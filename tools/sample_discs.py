@@ -9,7 +9,9 @@ database would hold for it. Run as a script, it writes
     samples/cddb/CATEGORY/DISCID       the xmcd entry, in UTF-8
 
 Also imported by tests and the demo: disc_id(), toc_text() and entry_text()
-make discs of any shape. The disc ID is the CDDB one: the digit sums of the
+make discs of any shape. A disc with data tracks (an enhanced CD: audio,
+then a data track in a second session) names them in its TOC file's
+`data` line; its CDDB disc ID counts them like any track. The disc ID is the CDDB one: the digit sums of the
 tracks' start seconds, summed, modulo 255, in the top byte; the playing time
 in seconds (lead-out minus first track) in the middle 16 bits; the track
 count in the low byte.
@@ -36,11 +38,15 @@ def disc_id(offsets, leadout):
     return (checksum << 24) | (length << 8) | len(offsets)
 
 
-def toc_text(offsets, leadout, comment):
-    return ("# %s\n"
+def toc_text(offsets, leadout, comment, data=()):
+    """The TOC file; `data` the numbers of the disc's data tracks, if any."""
+    text = ("# %s\n"
             "# FIRST LAST LEADOUT OFFSET1 ... OFFSETn, in frames, lead-in of 150 included.\n"
             "%d %d %d %s\n" % (comment, 1, len(offsets), leadout,
                                " ".join(str(o) for o in offsets)))
+    if data:
+        text += "# The data tracks.\ndata %s\n" % " ".join(str(t) for t in data)
+    return text
 
 
 def entry_text(offsets, leadout, artist, title, tracks, year=None, genre=None):
@@ -87,6 +93,16 @@ SAMPLES = [
          tracks=["Ignition", "Gravel Roads", "Radio Silence", "Northbound", "Tin Roof Rain",
                  "Second Gear", "Lamplighter", "Coyote Hour", "Dust Jacket",
                  "The Long Straight", "Static Bloom", "Home by Ten"]),
+    # The table of contents of a real enhanced CD: ten audio tracks, then a
+    # data track in a second session, 11400 frames after the first session's
+    # end. MusicBrainz files it as ten tracks ending there.
+    dict(name="enhanced", category="misc",
+         offsets=[150, 12767, 40487, 63225, 93410, 118115, 151865, 184340, 215260, 247455, 281735],
+         leadout=333801, data=[11],
+         artist="Lantern Row", title="Signal Fires", year=2022, genre="Indie",
+         tracks=["First Light", "Harbour Wall", "Paper Boats", "Long Division", "Night Ferry",
+                 "Sodium Glow", "The Crossing", "Lamp Oil", "Undertow", "Last Bus Home",
+                 "Extras (data)"]),
 ]
 
 
@@ -97,7 +113,7 @@ def write_samples(root):
         with open(toc_path, "w", encoding="utf-8", newline="\n") as f:
             f.write(toc_text(s["offsets"], s["leadout"],
                              "Sample disc %s (disc ID %s) for Brisko's demo and tests." %
-                             (s["name"], ident)))
+                             (s["name"], ident), s.get("data", ())))
         entry_dir = os.path.join(root, "samples", "cddb", s["category"])
         os.makedirs(entry_dir, exist_ok=True)
         with open(os.path.join(entry_dir, ident), "w", encoding="utf-8", newline="\n") as f:

@@ -2,7 +2,11 @@
 //
 // What mciSendCommand asks of an opened drive, whichever backend serves it.
 // Track numbers here are MCI's: 1 for the disc's first track, whatever its
-// number on the disc. Every query reads the drive afresh.
+// number on the disc. A drive's device reads the disc's table of contents
+// once, at its first query, and answers every later query of the same open
+// from it (a read that failed is tried again at the next query): a reader
+// asks for each track in turn, and a drive asked the whole table again for
+// each would be asked it a hundred times.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -25,6 +29,8 @@ public:
   virtual MCIERROR TrackStart(DWORD track, DWORD& frames) = 0;
   // Where `track` ends: the next track's start, or the lead-out for the last.
   virtual MCIERROR TrackEnd(DWORD track, DWORD& frames) = 0;
+  // Whether `track` is a data track rather than an audio track.
+  virtual MCIERROR TrackIsData(DWORD track, bool& data) = 0;
 };
 
 // Opens the drive that `entry` names, choosing the backend by its kind (for

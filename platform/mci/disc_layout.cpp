@@ -2,7 +2,8 @@
 //
 // Checks shared by both drive backends, and the TOC text format of virtual
 // drives (the form disc-ID tools print: first track, last track, lead-out,
-// then the track offsets, all in frames counting the 150-frame lead-in).
+// then the track offsets, all in frames counting the 150-frame lead-in;
+// then, for a disc with data tracks, a line naming them).
 //
 //===----------------------------------------------------------------------===//
 #include "platform/mci/disc_layout.h"
@@ -51,12 +52,25 @@ MCIERROR ValidateDiscLayout(const DiscLayout& layout) {
     if (layout.trackStarts[i] <= layout.trackStarts[i - 1]) return MCIERR_BAD_TOC;
   if (layout.leadOut <= layout.trackStarts.back() || layout.leadOut > kMaxDiscFrames)
     return MCIERR_BAD_TOC;
+  if (!layout.dataTracks.empty() && layout.dataTracks.size() != count) return MCIERR_BAD_TOC;
   return 0;
+}
+
+bool IsDataTrack(const DiscLayout& layout, std::size_t index) {
+  return index < layout.dataTracks.size() && layout.dataTracks[index];
+}
+
+bool HasAudioTrack(const DiscLayout& layout) {
+  for (std::size_t i = 0; i < layout.trackStarts.size(); ++i)
+    if (!IsDataTrack(layout, i)) return true;
+  return false;
 }
 
 MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
   std::vector<std::string> tocLine;
+  std::vector<std::string> dataLine;
   bool found = false;
+  bool foundData = false;
   std::size_t lineStart = 0;
   while (lineStart <= text.size()) {
     std::size_t lineEnd = text.find('\n', lineStart);
@@ -66,6 +80,13 @@ MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::vector<std::string> words = Words(line);
     if (words.empty() || words.front().front() == '#') continue;
+    if (words.front() == "data") {
+      // Which disc's tracks, before its TOC line? And two lists: which one?
+      if (!found || foundData) return MCIERR_BAD_TOC;
+      dataLine.assign(words.begin() + 1, words.end());
+      foundData = true;
+      continue;
+    }
     if (found) return MCIERR_BAD_TOC; // two TOC lines: which disc is it?
     tocLine = std::move(words);
     found = true;
@@ -88,6 +109,18 @@ MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
   parsed.firstTrack = static_cast<int>(first);
   parsed.leadOut = numbers[2];
   parsed.trackStarts.assign(numbers.begin() + 3, numbers.end());
+  if (foundData) {
+    // "data" alone names no track: a line that says nothing is a mistake.
+    if (dataLine.empty()) return MCIERR_BAD_TOC;
+    parsed.dataTracks.assign(parsed.trackStarts.size(), false);
+    for (const std::string& word : dataLine) {
+      DWORD track = 0;
+      if (!ParseFrameCount(word, track) || track < first || track > last) return MCIERR_BAD_TOC;
+      const std::size_t index = track - first;
+      if (parsed.dataTracks[index]) return MCIERR_BAD_TOC;
+      parsed.dataTracks[index] = true;
+    }
+  }
   if (const MCIERROR error = ValidateDiscLayout(parsed); error != 0) return error;
   layout = std::move(parsed);
   return 0;

@@ -9,6 +9,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,22 +25,35 @@ struct DiscLayout {
   int firstTrack = 1;
   std::vector<DWORD> trackStarts; // one per track, in track order
   DWORD leadOut = 0;
+  // One per track, true for a data track; empty when every track is audio.
+  std::vector<bool> dataTracks;
 
   friend bool operator==(const DiscLayout&, const DiscLayout&) = default;
 };
 
 // 0 when `layout` is a possible disc: tracks numbered within 1..99, at least
 // one, starts strictly increasing, the lead-out after the last start and no
-// later than kMaxDiscFrames. MCIERR_BAD_TOC otherwise.
+// later than kMaxDiscFrames, and the track types (if given) one per track.
+// MCIERR_BAD_TOC otherwise.
 MCIERROR ValidateDiscLayout(const DiscLayout& layout);
 
+// Whether the `index`-th track (from 0) of `layout` is a data track.
+bool IsDataTrack(const DiscLayout& layout, std::size_t index);
+
+// Whether `layout` has an audio track at all: a disc of data tracks only is
+// no audio disc (MCIERR_NOT_AUDIO_DISC for both backends).
+bool HasAudioTrack(const DiscLayout& layout);
+
 // Reads the text of a TOC file: one line `FIRST LAST LEADOUT OFFSET1 ...
-// OFFSETn` of decimal frame counts separated by blanks; blank lines and
-// lines whose first non-blank character is '#' are skipped, and a line may
-// end in CR. Returns 0 with `layout` filled; MCIERR_DEVICE_NOT_READY (no
-// disc) when there is no TOC line; MCIERR_BAD_TOC when the line is not a
-// valid table of contents (anything but digits, a count that does not match
-// the offsets, a second TOC line, or a layout ValidateDiscLayout refuses).
+// OFFSETn` of decimal frame counts separated by blanks, optionally followed
+// by a line `data N ...` naming the disc's data tracks by their numbers
+// (FIRST to LAST); blank lines and lines whose first non-blank character is
+// '#' are skipped, and a line may end in CR. Returns 0 with `layout`
+// filled; MCIERR_DEVICE_NOT_READY (no disc) when there is no TOC line;
+// MCIERR_BAD_TOC when the text is not a valid table of contents (anything
+// but digits, a count that does not match the offsets, a second TOC or data
+// line, a data line before the TOC line or naming a track twice or one the
+// disc lacks, or a layout ValidateDiscLayout refuses).
 MCIERROR ParseTocText(const std::string& text, DiscLayout& layout);
 
 // Converts absolute frames to a packed MSF value (minutes, seconds, frames).

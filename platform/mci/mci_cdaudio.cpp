@@ -115,6 +115,13 @@ MCIERROR Status(CdAudioDevice& device, DWORD_PTR flags, MCI_STATUS_PARMS* parms)
     parms->dwReturn = PackedMsfFromFrames(end - start - 1);
     return 0;
   }
+  case MCI_CDA_STATUS_TYPE_TRACK: {
+    if (!hasTrack) return MCIERR_MISSING_PARAMETER;
+    bool data = false;
+    if (const MCIERROR error = device.TrackIsData(parms->dwTrack, data)) return error;
+    parms->dwReturn = data ? MCI_CDA_TRACK_OTHER : MCI_CDA_TRACK_AUDIO;
+    return 0;
+  }
   default:
     return MCIERR_UNRECOGNIZED_ITEM;
   }

@@ -6,9 +6,11 @@
 // and non-blocking (so an empty drive opens at once instead of waiting for
 // a disc) and closed when the device is, on every path.
 //
-// A disc whose tracks are all data tracks is refused as not an audio disc;
-// a disc with audio tracks and data tracks (an enhanced CD) is read whole,
-// data tracks included, as they count in its disc ID.
+// The drive is asked once per open (the status, the header, every entry and
+// the lead-out) and every query answered from that. A disc whose tracks are
+// all data tracks is refused as not an audio disc; a disc with audio tracks
+// and data tracks (an enhanced CD) is read whole, data tracks included, as
+// they count in its CDDB disc ID; each track's type comes from its entry.
 //
 //===----------------------------------------------------------------------===//
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
@@ -71,6 +74,53 @@ public:
   explicit CdromDevice(DriveDescriptor fd) : m_fd{std::move(fd)} {}
 
   MCIERROR TrackCount(DWORD& count) override {
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    count = static_cast<DWORD>(layout->trackStarts.size());
+    return 0;
+  }
+
+  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    frames = layout->trackStarts[track - 1];
+    return 0;
+  }
+
+  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    const std::size_t count = layout->trackStarts.size();
+    if (track < 1 || track > count) return MCIERR_BAD_TRACK_NUMBER;
+    frames = track == count ? layout->leadOut : layout->trackStarts[track];
+    return 0;
+  }
+
+  MCIERROR TrackIsData(DWORD track, bool& data) override {
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    data = IsDataTrack(*layout, track - 1);
+    return 0;
+  }
+
+private:
+  // The disc's layout: the drive status, the TOC header and each entry are
+  // asked once per open, at the first query; a read that fails is not
+  // kept, so the next query asks the drive again.
+  MCIERROR Layout(const DiscLayout*& layout) {
+    if (!m_read) {
+      DiscLayout read;
+      if (const MCIERROR error = ReadLayout(read)) return error;
+      m_layout = std::move(read);
+      m_read = true;
+    }
+    layout = &m_layout;
+    return 0;
+  }
+
+  MCIERROR ReadLayout(DiscLayout& layout) {
     int status = 0;
     if (const MCIERROR error = m_fd.Ioctl(CDROM_DRIVE_STATUS, CDSL_CURRENT, &status)) return error;
     // CDS_NO_INFO: the driver cannot tell; the TOC read below will.
@@ -80,41 +130,20 @@ public:
     int first = 0;
     int last = 0;
     if (const MCIERROR error = ReadHeader(first, last)) return error;
-    DiscLayout layout;
     layout.firstTrack = first;
-    bool anyAudio = false;
     for (int track = first; track <= last; ++track) {
       DWORD start = 0;
       bool data = false;
       if (const MCIERROR error = ReadEntry(track, start, &data)) return error;
       layout.trackStarts.push_back(start);
-      anyAudio = anyAudio || !data;
+      layout.dataTracks.push_back(data);
     }
     if (const MCIERROR error = ReadEntry(CDROM_LEADOUT, layout.leadOut)) return error;
     if (const MCIERROR error = ValidateDiscLayout(layout)) return error;
-    if (!anyAudio) return MCIERR_NOT_AUDIO_DISC;
-    count = static_cast<DWORD>(last - first + 1);
+    if (!HasAudioTrack(layout)) return MCIERR_NOT_AUDIO_DISC;
     return 0;
   }
 
-  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
-    int first = 0;
-    int last = 0;
-    if (const MCIERROR error = ReadHeader(first, last)) return error;
-    if (track < 1 || track > static_cast<DWORD>(last - first + 1)) return MCIERR_BAD_TRACK_NUMBER;
-    return ReadEntry(first + static_cast<int>(track) - 1, frames);
-  }
-
-  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
-    int first = 0;
-    int last = 0;
-    if (const MCIERROR error = ReadHeader(first, last)) return error;
-    const DWORD count = static_cast<DWORD>(last - first + 1);
-    if (track < 1 || track > count) return MCIERR_BAD_TRACK_NUMBER;
-    return ReadEntry(track == count ? CDROM_LEADOUT : first + static_cast<int>(track), frames);
-  }
-
-private:
   MCIERROR ReadHeader(int& first, int& last) {
     cdrom_tochdr header{};
     if (const MCIERROR error = m_fd.Ioctl(CDROMREADTOCHDR, reinterpret_cast<std::uintptr_t>(&header)))
@@ -125,6 +154,7 @@ private:
     return 0;
   }
 
+  // The entry's control field tells a data track from an audio track.
   MCIERROR ReadEntry(int track, DWORD& frames, bool* data = nullptr) {
     cdrom_tocentry entry{};
     entry.cdte_track = static_cast<__u8>(track);
@@ -139,6 +169,8 @@ private:
     return 0;
   }
 
+  DiscLayout m_layout;
+  bool m_read = false;
   DriveDescriptor m_fd;
 };
 

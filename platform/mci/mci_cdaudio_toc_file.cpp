@@ -5,7 +5,9 @@
 // that stays in the drive while it is open. A missing file, or one without
 // a TOC line, is an empty drive: the open succeeds and every query answers
 // "not ready", as a real drive without a disc does. A file that is there
-// but not a valid table of contents answers MCIERR_BAD_TOC the same way.
+// but not a valid table of contents answers MCIERR_BAD_TOC the same way, and
+// one whose tracks are all data tracks MCIERR_NOT_AUDIO_DISC, as a real
+// drive's backend answers for such a disc.
 //
 //===----------------------------------------------------------------------===//
 #include <string>
@@ -47,6 +49,13 @@ public:
     return 0;
   }
 
+  MCIERROR TrackIsData(DWORD track, bool& data) override {
+    if (m_state != 0) return m_state;
+    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    data = IsDataTrack(m_layout, track - 1);
+    return 0;
+  }
+
 private:
   MCIERROR m_state;
   DiscLayout m_layout;
@@ -85,6 +94,7 @@ std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERR
   if (error != 0) return nullptr;
   DiscLayout layout;
   if (disc == 0) disc = ParseTocText(text, layout);
+  if (disc == 0 && !HasAudioTrack(layout)) disc = MCIERR_NOT_AUDIO_DISC;
   return std::make_unique<TocFileDevice>(disc, std::move(layout));
 }
 

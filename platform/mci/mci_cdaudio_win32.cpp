@@ -5,10 +5,12 @@
 // holding the drive does not lock us out), set to MSF and asked for its
 // track count, each track's type and position, and the last track's length
 // (from which the lead-out follows: MCI reports a track one frame short).
-// Every query asks the drive afresh; the device is closed with the object.
+// The drive is asked once per open, at the first query, and every query
+// answered from that; the device is closed with the object.
 //
 //===----------------------------------------------------------------------===//
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -77,49 +79,34 @@ public:
   WinmmCdDevice& operator=(const WinmmCdDevice&) = delete;
 
   MCIERROR TrackCount(DWORD& count) override {
-    std::string present;
-    if (const MCIERROR error = Send("status " + m_alias.Name() + " media present wait", present)) return error;
-    if (present != "true") return MCIERR_DEVICE_NOT_READY;
-    DWORD tracks = 0;
-    if (const MCIERROR error = Tracks(tracks)) return error;
-    DiscLayout layout;
-    bool anyAudio = false;
-    for (DWORD track = 1; track <= tracks; ++track) {
-      DWORD start = 0;
-      if (const MCIERROR error = TrackStart(track, start)) return error;
-      layout.trackStarts.push_back(start);
-      std::string type;
-      if (const MCIERROR error = Send(Query("type track", track), type)) return error;
-      anyAudio = anyAudio || type == "audio";
-    }
-    if (const MCIERROR error = TrackEnd(tracks, layout.leadOut)) return error;
-    if (const MCIERROR error = ValidateDiscLayout(layout)) return error;
-    if (!anyAudio) return MCIERR_NOT_AUDIO_DISC;
-    count = tracks;
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    count = static_cast<DWORD>(layout->trackStarts.size());
     return 0;
   }
 
   MCIERROR TrackStart(DWORD track, DWORD& frames) override {
-    DWORD tracks = 0;
-    if (const MCIERROR error = Tracks(tracks)) return error;
-    if (track < 1 || track > tracks) return MCIERR_BAD_TRACK_NUMBER;
-    std::string position;
-    if (const MCIERROR error = Send(Query("position track", track), position)) return error;
-    return FramesOfMsfText(position, frames);
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    frames = layout->trackStarts[track - 1];
+    return 0;
   }
 
   MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
-    DWORD tracks = 0;
-    if (const MCIERROR error = Tracks(tracks)) return error;
-    if (track < 1 || track > tracks) return MCIERR_BAD_TRACK_NUMBER;
-    if (track < tracks) return TrackStart(track + 1, frames);
-    DWORD start = 0;
-    DWORD length = 0;
-    std::string lengthText;
-    if (const MCIERROR error = TrackStart(track, start)) return error;
-    if (const MCIERROR error = Send(Query("length track", track), lengthText)) return error;
-    if (const MCIERROR error = FramesOfMsfText(lengthText, length)) return error;
-    frames = start + length + 1;
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    const std::size_t count = layout->trackStarts.size();
+    if (track < 1 || track > count) return MCIERR_BAD_TRACK_NUMBER;
+    frames = track == count ? layout->leadOut : layout->trackStarts[track];
+    return 0;
+  }
+
+  MCIERROR TrackIsData(DWORD track, bool& data) override {
+    const DiscLayout* layout = nullptr;
+    if (const MCIERROR error = Layout(layout)) return error;
+    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
+    data = IsDataTrack(*layout, track - 1);
     return 0;
   }
 
@@ -128,14 +115,52 @@ private:
     return "status " + m_alias.Name() + " " + item + " " + std::to_string(track) + " wait";
   }
 
-  MCIERROR Tracks(DWORD& tracks) {
+  // The disc's layout, asked of winmm once per open at the first query; a
+  // read that fails is not kept.
+  MCIERROR Layout(const DiscLayout*& layout) {
+    if (!m_read) {
+      DiscLayout read;
+      if (const MCIERROR error = ReadLayout(read)) return error;
+      m_layout = std::move(read);
+      m_read = true;
+    }
+    layout = &m_layout;
+    return 0;
+  }
+
+  MCIERROR ReadLayout(DiscLayout& layout) {
+    std::string present;
+    if (const MCIERROR error = Send("status " + m_alias.Name() + " media present wait", present)) return error;
+    if (present != "true") return MCIERR_DEVICE_NOT_READY;
     std::string reply;
     if (const MCIERROR error = Send("status " + m_alias.Name() + " number of tracks wait", reply)) return error;
+    DWORD tracks = 0;
     if (const MCIERROR error = NumberOfText(reply, tracks)) return error;
-    return tracks < 1 || tracks > static_cast<DWORD>(kMaxTracks) ? MCIERR_BAD_TOC : 0;
+    if (tracks < 1 || tracks > static_cast<DWORD>(kMaxTracks)) return MCIERR_BAD_TOC;
+    for (DWORD track = 1; track <= tracks; ++track) {
+      std::string position;
+      if (const MCIERROR error = Send(Query("position track", track), position)) return error;
+      DWORD start = 0;
+      if (const MCIERROR error = FramesOfMsfText(position, start)) return error;
+      layout.trackStarts.push_back(start);
+      std::string type;
+      if (const MCIERROR error = Send(Query("type track", track), type)) return error;
+      layout.dataTracks.push_back(type != "audio");
+    }
+    std::string lengthText;
+    DWORD length = 0;
+    if (const MCIERROR error = Send(Query("length track", tracks), lengthText)) return error;
+    if (const MCIERROR error = FramesOfMsfText(lengthText, length)) return error;
+    // MCI reports a track one frame short of the distance to what follows.
+    layout.leadOut = layout.trackStarts.back() + length + 1;
+    if (const MCIERROR error = ValidateDiscLayout(layout)) return error;
+    if (!HasAudioTrack(layout)) return MCIERR_NOT_AUDIO_DISC;
+    return 0;
   }
 
   DeviceAlias m_alias;
+  DiscLayout m_layout;
+  bool m_read = false;
 };
 
 // Opens the drive under a new alias; the open alias, or an empty one with

@@ -7,8 +7,9 @@
 //               [| MCI_OPEN_ELEMENT (a drive root such as "D:")]
 //   MCI_SET     MCI_SET_TIME_FORMAT with MCI_FORMAT_MSF
 //   MCI_STATUS  MCI_STATUS_ITEM with MCI_STATUS_NUMBER_OF_TRACKS, or
-//               MCI_STATUS_ITEM | MCI_TRACK with MCI_STATUS_POSITION or
-//               MCI_STATUS_LENGTH
+//               MCI_STATUS_ITEM | MCI_TRACK with MCI_STATUS_POSITION,
+//               MCI_STATUS_LENGTH or MCI_CDA_STATUS_TYPE_TRACK (the
+//               track's type: MCI_CDA_TRACK_AUDIO or MCI_CDA_TRACK_OTHER)
 //   MCI_CLOSE   no flags
 // Any other command, flag, item or time format is refused with an error
 // rather than ignored. Drives come from the drive map (drive_map.h): a real
@@ -90,6 +91,11 @@ inline constexpr DWORD MCI_TRACK = 0x00000010;
 inline constexpr DWORD MCI_STATUS_LENGTH = 0x00000001;
 inline constexpr DWORD MCI_STATUS_POSITION = 0x00000002;
 inline constexpr DWORD MCI_STATUS_NUMBER_OF_TRACKS = 0x00000003;
+inline constexpr DWORD MCI_CDA_STATUS_TYPE_TRACK = 0x00004001;
+// The answers to MCI_CDA_STATUS_TYPE_TRACK: an audio track, or any other (data).
+inline constexpr DWORD MCI_CD_OFFSET = 1088;
+inline constexpr DWORD MCI_CDA_TRACK_AUDIO = MCI_CD_OFFSET + 0;
+inline constexpr DWORD MCI_CDA_TRACK_OTHER = MCI_CD_OFFSET + 1;
 inline constexpr DWORD MCI_FORMAT_MSF = 2;
 
 // --- Parameter records --------------------------------------------------------

@@ -77,7 +77,6 @@ const fs::path kSourceDir = BRISKO_SOURCE_DIR;
 constexpr const char* kSampleToc = "1 3 62036 150 19157 40795\n";
 constexpr const char* kSampleQuery = "cddb+query+1a033903+3+150+19157+40795+825";
 constexpr const char* kOtherToc = "1 2 30000 150 15000\n";
-constexpr const char* kOtherQuery = "cddb+query+04018e02+2+150+15000+398";
 
 constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kProgress = "情報を取得しています…";
@@ -85,6 +84,7 @@ constexpr const char* kProgress = "情報を取得しています…";
 constexpr const char* kUnreachable = "：接続を拒否されたか、届きませんでした";
 constexpr const char* kNoDisc = "：ドライブにディスクがありません";
 constexpr const char* kNoEntry = "：このディスクの情報はありません";
+constexpr const char* kDiscChanged = "：ディスクが交換されました";
 constexpr const char* kRegisterHint =
     "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
 
@@ -421,10 +421,11 @@ TEST_F(BriskoDlgFetchTest, ADriveTheUserMayNotOpenSaysSoAndNoServerIsAsked) {
   }
 }
 
-TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
+TEST_F(BriskoDlgFetchTest, ADiscChangedDuringTheLookupEndsItWithTheReason) {
   // The first server finds nothing; meanwhile the disc in D: is changed. The
-  // second attempt reads the drive again and asks about the new disc, under
-  // its own disc ID, while the dialog's disc ID stays that of its last refresh.
+  // second server's attempt reads the drive again before its query, finds
+  // another disc than the lookup's and asks nothing: neither disc's titles
+  // may be shown for the other, and no later source is asked.
   const fs::path disc = PutDisc(kSampleToc);
   setenv("BRISKO_DRIVES", ("D=" + disc.string()).c_str(), 1);
   ScriptedFirstServer first([&] { PutDisc(kOtherToc); });
@@ -441,12 +442,10 @@ TEST_F(BriskoDlgFetchTest, SecondServerIsAskedAboutTheDiscReadAfresh) {
                     auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget());
                     EXPECT_EQ(label->text().toStdString(), "1a033903");
                   }),
-            Head("Changed Disc", "Other", "6分40秒") + "01 x\r\n02 y\r\n");
+            Named(FailureText(std::string("%1") + kNoEntry + "\r\n%2" + kDiscChanged)));
   EXPECT_EQ(first.Requests(),
             (std::vector<std::string>{Request("stat", dlg), Request(kSampleQuery, dlg)}));
-  EXPECT_EQ(second.TakeRequests(),
-            (std::vector<std::string>{Request("stat", dlg), Request(kOtherQuery, dlg),
-                                      Request("cddb+read+misc+04018e02", dlg)}));
+  EXPECT_EQ(second.TakeRequests(), (std::vector<std::string>{Request("stat", dlg)}));
 }
 
 // "：接続を拒否されたか、届きませんでした" in Shift_JIS.

@@ -82,6 +82,7 @@ TEST_F(LookupReportTest, EachOutcomeHasItsReason) {
        "想定外の応答です（HTTP 400）"},
       {"cancelled", Outcome(SourceResult::Cancelled), "中止しました"},
       {"none chosen", Outcome(SourceResult::NotChosen), "候補が選択されませんでした"},
+      {"disc changed", Outcome(SourceResult::DiscChanged), "ディスクが交換されました"},
       {"anything else", Outcome(SourceResult::Failed), "取得できませんでした"},
       {"anything else, said", Outcome(SourceResult::Failed, "SSL connect error"),
        "取得できませんでした（SSL connect error）"},
@@ -149,9 +150,9 @@ public:
   FakeSource(std::string name, SourceOutcome outcome, int& calls)
       : m_name(std::move(name)), m_outcome(std::move(outcome)), m_calls(calls) {}
   std::string Name() const override { return m_name; }
-  SourceOutcome LookUp(const char* drive, CDiscEntry& entry) override {
+  SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override {
     ++m_calls;
-    EXPECT_STREQ(drive, "D:");
+    EXPECT_STREQ(disc.drive, "D:");
     if (m_outcome.result == SourceResult::Found) entry.m_title = m_name;
     return m_outcome;
   }
@@ -177,6 +178,8 @@ TEST(LookUpTitleTest, SourcesAreAskedInOrderUntilOneHasTheEntry) {
       {"cancelled: no further source", {SourceResult::Cancelled, SourceResult::Found}, FALSE, 1},
       {"none chosen: no further source", {SourceResult::NoEntry, SourceResult::NotChosen,
                                           SourceResult::Found}, FALSE, 2},
+      {"another disc in the drive: no further source",
+       {SourceResult::DiscChanged, SourceResult::Found}, FALSE, 1},
       {"no source", {}, FALSE, 0},
   };
   for (const TestCase& c : cases) {
@@ -188,7 +191,7 @@ TEST(LookUpTitleTest, SourcesAreAskedInOrderUntilOneHasTheEntry) {
                                                      Outcome(c.results[i], "d"), calls[i]));
     CDiscEntry entry;
     LookupReport report{{{"stale", Outcome(SourceResult::Failed)}}};
-    EXPECT_EQ(LookUpTitle(sources, "D:", entry, report), c.found);
+    EXPECT_EQ(LookUpTitle(sources, CLookupDisc{"D:", {}}, entry, report), c.found);
     ASSERT_EQ(report.attempts.size(), c.asked);
     for (std::size_t i = 0; i < c.results.size(); ++i) {
       EXPECT_EQ(calls[i], i < c.asked ? 1 : 0);
@@ -249,7 +252,7 @@ public:
 class CChoosingSource final : public CLookupSource {
 public:
   std::string Name() const override { return "choosing"; }
-  SourceOutcome LookUp(const char*, CDiscEntry& entry) override {
+  SourceOutcome LookUp(const CLookupDisc&, CDiscEntry& entry) override {
     SourceOutcome outcome;
     if (m_chooser != nullptr && m_chooser->Choose({{"a", "1", true}, {"a", "2", true}}) < 0) {
       outcome.result = SourceResult::NotChosen;
@@ -269,9 +272,9 @@ TEST(LookUpTitleTest, AWrappedSourceAsksTheWrappersChooser) {
   sources.push_back(std::make_unique<CUtf8TextSource>(std::make_unique<CChoosingSource>()));
   CDiscEntry entry;
   LookupReport report;
-  EXPECT_EQ(LookUpTitle(sources, "D:", entry, report), TRUE);
+  EXPECT_EQ(LookUpTitle(sources, CLookupDisc{"D:", {}}, entry, report), TRUE);
   EXPECT_FALSE(NotChosen(report));
   sources.front()->SetChooser(&none);
-  EXPECT_EQ(LookUpTitle(sources, "D:", entry, report), FALSE);
+  EXPECT_EQ(LookUpTitle(sources, CLookupDisc{"D:", {}}, entry, report), FALSE);
   EXPECT_TRUE(NotChosen(report));
 }

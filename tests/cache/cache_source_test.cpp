@@ -40,8 +40,9 @@ protected:
   // Stores the sample entry for the disc in D: as a lookup would after a
   // network source supplied it.
   void StoreSample(const std::string& title, const std::string& category) {
-    CDiscKey key;
-    ASSERT_TRUE(ReadDiscKey("D:", key));
+    const CLookupDisc disc = LookupDiscIn("D:");
+    ASSERT_TRUE(disc.disc);
+    const CDiscKey key = DiscKeyOf(*disc.disc);
     EXPECT_EQ(key, (CDiscKey{0x1a033903, {150, 19157, 40795}}));
     CDiscEntry entry = SampleEntry();
     entry.m_title = title;
@@ -60,12 +61,12 @@ TEST_F(CacheSourceTest, SuppliesTheKeptEntryOfTheDiscInTheDrive) {
   CCacheSource source{CEntryCache{m_settings}, false};
   EXPECT_EQ(source.Name(), "cache");
   CDiscEntry entry;
-  SourceOutcome outcome = source.LookUp("D:", entry);
+  SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
   EXPECT_EQ(outcome.result, SourceResult::NoEntry);
   EXPECT_EQ(outcome.detail, "");
 
   StoreSample("Harbour Lights", "folk");
-  outcome = source.LookUp("D:", entry);
+  outcome = source.LookUp(LookupDiscIn("D:"), entry);
   EXPECT_EQ(outcome.result, SourceResult::Found);
   EXPECT_EQ(ShownFields(entry), ShownFields(SampleEntry()));
   EXPECT_EQ(source.Category(), "folk");
@@ -95,7 +96,7 @@ TEST_F(CacheSourceTest, SuppliesNothingWhenSkippedDisabledOrWithoutADisc) {
     settings.enabled = c.enabled;
     CCacheSource source{CEntryCache{settings}, c.skipRead};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp(c.drive, entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn(c.drive), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.detail);
     EXPECT_EQ(entry.m_title, "");
@@ -109,11 +110,11 @@ TEST_F(CacheSourceTest, AskingAgainReplacesWhatIsKept) {
   StoreSample("Old Answer", "misc");
   CCacheSource refresh{CEntryCache{m_settings}, true};
   CDiscEntry entry;
-  EXPECT_EQ(refresh.LookUp("D:", entry).result, SourceResult::NoEntry);
+  EXPECT_EQ(refresh.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoEntry);
   StoreSample("New Answer", "folk");
 
   CCacheSource source{CEntryCache{m_settings}, false};
-  EXPECT_EQ(source.LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
   EXPECT_EQ(entry.m_title, "New Answer");
   EXPECT_EQ(source.Category(), "folk");
 }
@@ -123,7 +124,7 @@ TEST_F(CacheSourceTest, ReportsTheFilesItPassedOver) {
   WriteAll((m_dir / "cache" / "rock" / "1a033903").string(), "# xmcd\n#\n# Track frame");
   CCacheSource source{CEntryCache{m_settings}, false};
   CDiscEntry entry;
-  EXPECT_EQ(source.LookUp("D:", entry).result, SourceResult::NoEntry);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoEntry);
   EXPECT_EQ(source.Warnings(),
             std::vector<std::string>{(m_dir / "cache" / "rock" / "1a033903").string() +
                                      ": cut short (it does not end with the PLAYORDER line); "

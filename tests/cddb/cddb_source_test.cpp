@@ -144,7 +144,7 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
     ScriptedPeer peer{c.scripts, &m_clock};
     CCddbSource source{Settings("127.0.0.1", peer.Port())};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp(c.drive, entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn(c.drive), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.detail);
     EXPECT_EQ(outcome.clientRefused, c.clientRefused);
@@ -155,6 +155,34 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
       EXPECT_EQ(entry.m_title, "Blue Sky");
       EXPECT_EQ(entry.m_trackTitles, (std::vector<std::string>{"One", "Two", "Three"}));
     }
+  }
+}
+
+TEST_F(CddbSourceTest, ADriveHoldingAnotherDiscThanTheLookupsIsNotAskedAbout) {
+  // The lookup read a disc that the drive no longer holds: the query would
+  // bring the titles of the drive's disc to the lookup's, or the other way.
+  struct TestCase {
+    const char* name;
+    std::vector<int> lookupFrames; // the lookup's disc: track starts, then the lead-out
+  };
+  const TestCase cases[] = {
+      {"another disc", {150, 15000, 30000}},
+      {"one track more", {150, 19157, 40795, 50000, 62036}},
+      {"a lead-out a frame later", {150, 19157, 40795, 62037}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer{{kStatusOk, kOneMatch, kEntry}, &m_clock};
+    CCddbSource source{Settings("127.0.0.1", peer.Port())};
+    Toc toc;
+    for (const int f : c.lookupFrames) toc.push_back(PositionFromFrames(f));
+    CLookupDisc disc;
+    disc.drive = "D:";
+    disc.disc = AudioDiscFromToc(toc);
+    CDiscEntry entry;
+    EXPECT_EQ(source.LookUp(disc, entry).result, SourceResult::DiscChanged);
+    EXPECT_EQ(peer.Requests(), (std::vector<std::string>{Request(kStat)}));
+    EXPECT_TRUE(entry.m_title.empty());
   }
 }
 
@@ -177,7 +205,7 @@ TEST_F(CddbSourceTest, AServerNotReachedSaysHow) {
     SCOPED_TRACE(c.name);
     CCddbSource source{Settings(c.host, c.port)};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, "");
     EXPECT_FALSE(outcome.clientRefused);
@@ -205,7 +233,7 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
   settings.proxyPort = proxy.Port();
   CCddbSource source{settings};
   CDiscEntry entry;
-  const SourceOutcome outcome = source.LookUp("D:", entry);
+  const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
   EXPECT_EQ(outcome.result, SourceResult::ServerRefused);
   EXPECT_EQ(outcome.detail, "HTTP/1.0 502 Bad Gateway");
   EXPECT_EQ(proxy.Requests(),
@@ -245,7 +273,7 @@ TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
     CRecordingChooser chooser{c.answer};
     source.SetChooser(&chooser);
     CDiscEntry entry;
-    EXPECT_EQ(source.LookUp("D:", entry).result, c.result);
+    EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, c.result);
     std::vector<std::string> requests;
     for (const std::string& command : c.commands) requests.push_back(Request(command));
     EXPECT_EQ(peer.Requests(), requests);
@@ -272,7 +300,7 @@ TEST_F(CddbSourceTest, WithoutAChooserTheFirstOfSeveralIsRead) {
   ScriptedPeer peer{{kStatusOk, twoMatches, kEntry}, &m_clock};
   CCddbSource source{Settings("127.0.0.1", peer.Port())};
   CDiscEntry entry;
-  EXPECT_EQ(source.LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
   EXPECT_EQ(peer.Requests(),
             (std::vector<std::string>{Request(kStat), Request(kQuery), Request(kRead)}));
 }

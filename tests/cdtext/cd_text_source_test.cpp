@@ -85,7 +85,7 @@ TEST_F(CdTextSourceTest, TheEntryHoldsTheChosenBlockAndTheToc) {
     CCdTextSource source{c.preference};
     CDiscEntry entry;
     entry.m_extendedData = {"left from before"};
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     ASSERT_EQ(outcome.result, SourceResult::Found);
     EXPECT_EQ(entry.m_title, c.title);
     EXPECT_EQ(entry.m_artist, c.artist);
@@ -116,7 +116,7 @@ TEST_F(CdTextSourceTest, JapaneseTitlesThatRunAcrossPacksAreReadWhole) {
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.title);
     CDiscEntry entry;
-    ASSERT_EQ(CCdTextSource{c.preference}.LookUp("D:", entry).result, SourceResult::Found);
+    ASSERT_EQ(CCdTextSource{c.preference}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
     EXPECT_EQ(entry.m_title, c.title);
     EXPECT_EQ(entry.m_artist, c.artist);
     EXPECT_EQ(entry.m_trackTitles, c.tracks);
@@ -126,7 +126,7 @@ TEST_F(CdTextSourceTest, JapaneseTitlesThatRunAcrossPacksAreReadWhole) {
 TEST_F(CdTextSourceTest, TracksPastTheTocAreNotTheDiscs) {
   Insert("1 2 40000 150 20000\n", Fixture("ascii"));
   CDiscEntry entry;
-  ASSERT_EQ(CCdTextSource{CdTextPreference::English}.LookUp("D:", entry).result, SourceResult::Found);
+  ASSERT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
   EXPECT_EQ(entry.m_trackTitles, (std::vector<std::string>{"Morning Tide", "Salt and Rope"}));
 }
 
@@ -154,7 +154,7 @@ TEST_F(CdTextSourceTest, NoDiscAndNoCdTextAreToldApart) {
     if (!c.cdt.empty()) dir.Write("album.cdt", c.cdt);
     ScopedDriveMap map{DriveMap{{{'D', dir.Path("album.toc"), DriveKind::TocFile}}, {}}};
     CDiscEntry entry;
-    EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(c.drive, entry).result, c.expected);
+    EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(LookupDiscIn(c.drive), entry).result, c.expected);
   }
 }
 
@@ -170,24 +170,24 @@ TEST(CdTextSourceOnARealDriveTest, ReadsThePacketAnswerAndTakesARefusalAsNoCdTex
   ScopedDriveMap map{DriveMap{{{'D', "/dev/sr0", DriveKind::CdromDevice}}, {}}};
 
   CDiscEntry entry;
-  ASSERT_EQ(CCdTextSource{CdTextPreference::Japanese}.LookUp("D:", entry).result, SourceResult::Found);
+  ASSERT_EQ(CCdTextSource{CdTextPreference::Japanese}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::Found);
   EXPECT_EQ(entry.m_title, "Harbour Lights");
   EXPECT_EQ(entry.m_trackTitles, (std::vector<std::string>{"Morning Tide", "Salt and Rope", "Lantern Walk"}));
 
   // ILLEGAL REQUEST, INVALID FIELD IN CDB: the drive reads no CD-Text here.
   drive.refusals = -1;
   drive.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
-  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp("D:", entry).result, SourceResult::NoEntry);
+  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoEntry);
   std::vector<std::uint8_t> data;
   EXPECT_EQ(brisko::cdtext::ReadCdTextFromDrive("D:", data).status, brisko::cdtext::CdTextRead::Refused);
 
   // The tray opened between the TOC and the CD-Text.
   drive.sense = {0x70, 0, 0x02, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x3A, 0};
-  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp("D:", entry).result, SourceResult::NoDisc);
+  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoDisc);
 
   // No disc at all: the TOC read says so first.
   drive.driveStatus = CDS_NO_DISC;
-  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp("D:", entry).result, SourceResult::NoDisc);
+  EXPECT_EQ(CCdTextSource{CdTextPreference::English}.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoDisc);
   EXPECT_EQ(drive.OpenDescriptors(), 0);
 }
 #endif

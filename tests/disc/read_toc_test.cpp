@@ -219,6 +219,11 @@ public:
     frames = 150 + track * 4500;
     return 0;
   }
+  MCIERROR TrackIsData(DWORD, bool& data) override {
+    if (Fails()) return MCIERR_HARDWARE;
+    data = false;
+    return 0;
+  }
 
 private:
   bool Fails() { return ++*m_queries == m_failAt; }

@@ -317,7 +317,7 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   settings.url = server.url();
   settings.caFile = server.caFile();
   CRateLimiter unlimited{0};
-  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+  CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
   EXPECT_EQ(source.Name(), "127.0.0.1");
   const struct {
     const char* drive;
@@ -332,14 +332,14 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drive);
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp(c.drive, entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn(c.drive), entry);
     ASSERT_EQ(outcome.result, SourceResult::Found) << outcome.detail;
     EXPECT_EQ(entry.m_title, c.title);
     ASSERT_EQ(entry.m_trackTitles.size(), c.tracks);
     EXPECT_EQ(entry.m_trackTitles[0], c.firstTrack);
   }
   CDiscEntry entry;
-  EXPECT_EQ(source.LookUp("G:", entry).result, SourceResult::NoDisc);
+  EXPECT_EQ(source.LookUp(LookupDiscIn("G:"), entry).result, SourceResult::NoDisc);
 }
 
 // Real answers (tests/musicbrainz/fixtures/README) through the local
@@ -384,14 +384,12 @@ TEST_F(CurlTransportTest, TheSourceOnRealAnswers) {
     settings.url = server.url();
     settings.caFile = server.caFile();
     CRateLimiter unlimited{0};
-    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(),
-                              [&](const char*, Toc& toc) {
-                                toc = c.toc;
-                                return true;
-                              },
-                              unlimited};
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
+    CLookupDisc disc;
+    disc.drive = "D:";
+    disc.disc = AudioDiscFromToc(c.toc);
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(disc, entry);
     ASSERT_EQ(outcome.result, SourceResult::Found) << outcome.detail;
     EXPECT_EQ(entry.m_title, c.title);
     ASSERT_EQ(entry.m_trackTitles.size(), c.tracks);
@@ -426,9 +424,9 @@ TEST_F(CurlTransportTest, TheSourceNamesACertificateRefused) {
     MusicBrainzSettings settings;
     settings.url = c.url;
     settings.caFile = c.caFile;
-    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     EXPECT_EQ(outcome.result, SourceResult::CertificateRefused) << outcome.detail;
     EXPECT_FALSE(outcome.detail.empty());
   }
@@ -451,9 +449,9 @@ TEST_F(CurlTransportTest, TheSourceOnA503AndA404) {
     MusicBrainzSettings settings;
     settings.url = c.server.url();
     settings.caFile = c.server.caFile();
-    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), nullptr, unlimited};
+    CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
     CDiscEntry entry;
-    const SourceOutcome outcome = source.LookUp("D:", entry);
+    const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.name);
   }

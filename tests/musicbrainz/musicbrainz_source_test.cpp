@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,14 @@ Toc TocOfFrames(const std::vector<int>& frames) {
 }
 
 const Toc kSampleToc = TocOfFrames({150, 19157, 40795, 62036});
+
+// The sample disc as a lookup hands it to its sources.
+CLookupDisc Disc(const Toc& toc = kSampleToc) {
+  CLookupDisc disc;
+  disc.drive = "D:";
+  disc.disc = AudioDiscFromToc(toc);
+  return disc;
+}
 
 // Answers every request with one canned response and keeps the requests.
 class CannedTransport final : public CHttpsTransport {
@@ -70,14 +79,9 @@ HttpsResponse Failure(TransportResult result, std::string detail = {}) {
 // limiter on a virtual clock of its own.
 class SourceTest : public ::testing::Test {
 protected:
-  std::unique_ptr<CMusicBrainzSource> Source(HttpsResponse response, TocReader readToc = nullptr) {
-    if (!readToc)
-      readToc = [](const char*, Toc& toc) {
-        toc = kSampleToc;
-        return true;
-      };
+  std::unique_ptr<CMusicBrainzSource> Source(HttpsResponse response) {
     return std::make_unique<CMusicBrainzSource>(
-        m_settings, std::make_unique<CannedTransport>(std::move(response), m_requests), readToc, m_limiter);
+        m_settings, std::make_unique<CannedTransport>(std::move(response), m_requests), m_limiter);
   }
 
   MusicBrainzSettings m_settings;
@@ -89,7 +93,7 @@ protected:
 TEST_F(SourceTest, AnExactAnswerGivesTheFirstReleaseWithTheDiscsOwnFields) {
   const auto source = Source(Answer(200, ReadFile(kSourceDir / "tests/musicbrainz/fixtures/exact_two_releases.json")));
   CDiscEntry entry;
-  const SourceOutcome outcome = source->LookUp("D:", entry);
+  const SourceOutcome outcome = source->LookUp(Disc(), entry);
   EXPECT_EQ(outcome.result, SourceResult::Found);
   EXPECT_EQ(entry.m_title, "Harbour Lights");
   EXPECT_EQ(entry.m_artist, "The Brisko Ensemble");
@@ -109,7 +113,7 @@ TEST_F(SourceTest, SendsOneRequestWithTheServicesHeaders) {
   m_settings.caFile = "/tmp/ca.pem";
   const auto source = Source(Answer(404));
   CDiscEntry entry;
-  source->LookUp("D:", entry);
+  source->LookUp(Disc(), entry);
   ASSERT_EQ(m_requests.size(), 1u);
   const HttpsRequest& request = m_requests[0];
   EXPECT_EQ(request.url,
@@ -167,7 +171,7 @@ TEST_F(SourceTest, EachWayAnAnswerEnds) {
     SCOPED_TRACE(c.name);
     const auto source = Source(c.response);
     CDiscEntry entry;
-    const SourceOutcome outcome = source->LookUp("D:", entry);
+    const SourceOutcome outcome = source->LookUp(Disc(), entry);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.detail, c.detail);
     EXPECT_FALSE(outcome.clientRefused);
@@ -177,27 +181,25 @@ TEST_F(SourceTest, EachWayAnAnswerEnds) {
 }
 
 TEST_F(SourceTest, NoDriveOrNoReadableDiscAsksNothing) {
+  CDisc dataOnly = AudioDiscFromToc(kSampleToc);
+  dataOnly.trackTypes.assign(3, TrackType::Data);
   const struct {
     const char* name;
-    const char* drive;
-    TocReader readToc;
+    std::optional<CDisc> disc;
   } cases[] = {
-      {"no drive", nullptr, nullptr},
-      {"no disc", "D:", [](const char*, Toc&) { return false; }},
-      {"a TOC without tracks", "D:", [](const char*, Toc& toc) {
-         toc = TocOfFrames({150});
-         return true;
-       }},
-      {"a TOC libdiscid refuses", "D:", [](const char*, Toc& toc) {
-         toc = TocOfFrames({20000, 150, 60000});
-         return true;
-       }},
+      {"no drive or no disc", std::nullopt},
+      {"a TOC without tracks", AudioDiscFromToc(TocOfFrames({150}))},
+      {"a TOC libdiscid refuses", AudioDiscFromToc(TocOfFrames({20000, 150, 60000}))},
+      {"data tracks only", dataOnly},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto source = Source(Answer(200, "{}"), c.readToc);
+    const auto source = Source(Answer(200, "{}"));
+    CLookupDisc disc;
+    disc.drive = "D:";
+    disc.disc = c.disc;
     CDiscEntry entry;
-    EXPECT_EQ(source->LookUp(c.drive, entry).result, SourceResult::NoDisc);
+    EXPECT_EQ(source->LookUp(disc, entry).result, SourceResult::NoDisc);
   }
   EXPECT_TRUE(m_requests.empty());
 }
@@ -206,7 +208,7 @@ TEST_F(SourceTest, LookupsWaitTheirTurn) {
   const auto source = Source(Answer(404));
   CDiscEntry entry;
   const std::uint64_t start = m_clock.NowMilliseconds();
-  for (int i = 0; i < 3; ++i) source->LookUp("D:", entry);
+  for (int i = 0; i < 3; ++i) source->LookUp(Disc(), entry);
   EXPECT_EQ(m_requests.size(), 3u);
   EXPECT_EQ(m_clock.NowMilliseconds() - start, 2000u);
 }
@@ -252,13 +254,9 @@ TEST_F(SourceTest, EachRequestOfARedirectChainWaitsItsTurn) {
     std::vector<std::uint64_t> moments;
     m_clock.Advance(5000); // long after any earlier turn
     CMusicBrainzSource source{m_settings, std::make_unique<RedirectingTransport>(c.redirects, m_clock, requests, moments),
-                              [](const char*, Toc& toc) {
-                                toc = kSampleToc;
-                                return true;
-                              },
                               m_limiter};
     CDiscEntry entry;
-    EXPECT_EQ(source.LookUp("D:", entry).result, c.result);
+    EXPECT_EQ(source.LookUp(Disc(), entry).result, c.result);
     ASSERT_EQ(requests.size(), c.requests);
     for (std::size_t i = 1; i < requests.size(); ++i) {
       SCOPED_TRACE(i);
@@ -274,7 +272,7 @@ TEST_F(SourceTest, ARedirectOutOfHttpsIsNotFollowed) {
   redirect.location = "http://musicbrainz.org/ws/2/discid/x";
   const auto source = Source(redirect);
   CDiscEntry entry;
-  const SourceOutcome outcome = source->LookUp("D:", entry);
+  const SourceOutcome outcome = source->LookUp(Disc(), entry);
   EXPECT_EQ(outcome.result, SourceResult::Failed);
   EXPECT_NE(outcome.detail.find("http://musicbrainz.org"), std::string::npos);
   EXPECT_EQ(m_requests.size(), 1u);
@@ -286,7 +284,7 @@ TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   winsock::BlockingCallScope scope{cancel};
   cancel.Cancel();
   CDiscEntry entry;
-  EXPECT_EQ(source->LookUp("D:", entry).result, SourceResult::Cancelled);
+  EXPECT_EQ(source->LookUp(Disc(), entry).result, SourceResult::Cancelled);
   EXPECT_TRUE(m_requests.empty());
 }
 
@@ -312,7 +310,7 @@ TEST_F(SourceTest, OfSeveralReleasesTheChooserPicks) {
     CRecordingChooser chooser{c.answer};
     source->SetChooser(&chooser);
     CDiscEntry entry;
-    EXPECT_EQ(source->LookUp("D:", entry).result, c.result);
+    EXPECT_EQ(source->LookUp(Disc(), entry).result, c.result);
     EXPECT_EQ(entry.m_title, c.title);
     if (c.result == SourceResult::Found) {
       EXPECT_EQ(entry.m_discLength, 827);
@@ -332,6 +330,6 @@ TEST_F(SourceTest, OneReleaseAsksNobody) {
   CRecordingChooser chooser{-1};
   source->SetChooser(&chooser);
   CDiscEntry entry;
-  EXPECT_EQ(source->LookUp("D:", entry).result, SourceResult::Found);
+  EXPECT_EQ(source->LookUp(Disc(), entry).result, SourceResult::Found);
   EXPECT_TRUE(chooser.m_offers.empty());
 }

@@ -4,10 +4,13 @@
 #include <discid/discid.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "cddb/cddb_client.h"
 #include "musicbrainz/lookup_url.h"
+#include "musicbrainz/musicbrainz_disc_id.h"
 #include "musicbrainz/musicbrainz_toc.h"
 
 namespace {
@@ -105,6 +108,126 @@ TEST(MusicBrainzToc, RefusedTocsHaveNoDiscId) {
 TEST(MusicBrainzToc, ATocWithoutTracksIsEmpty) {
   EXPECT_EQ(MusicBrainzTocFromToc({}).lastTrack, 0);
   EXPECT_EQ(MusicBrainzTocFromToc(TocOfFrames({150})).lastTrack, 0);
+}
+
+constexpr TrackType A = TrackType::Audio;
+constexpr TrackType D = TrackType::Data;
+
+CDisc DiscOf(const std::vector<int>& frames, const std::vector<TrackType>& types) {
+  CDisc disc;
+  disc.toc = TocOfFrames(frames);
+  disc.lastTrack = static_cast<int>(types.size());
+  disc.trackTypes = types;
+  return disc;
+}
+
+// libdiscid's reading of a disc from a drive, put to it by hand: the audio
+// session alone (the first track to the last audio track), and when data
+// tracks follow, the lead-out 11400 frames before the first of them. The ID
+// and the TOC string, or two empty strings when it refuses.
+std::pair<std::string, std::string> LibDiscIdOfDrive(const std::vector<int>& frames,
+                                                      const std::vector<TrackType>& types) {
+  int lastAudio = 0;
+  for (std::size_t i = 0; i < types.size(); ++i)
+    if (types[i] == A) lastAudio = static_cast<int>(i) + 1;
+  if (lastAudio == 0) return {};
+  int slots[100] = {};
+  const bool trailingData = static_cast<std::size_t>(lastAudio) < types.size();
+  slots[0] = trailingData ? frames[static_cast<std::size_t>(lastAudio)] - 11400 : frames.back();
+  for (int track = 1; track <= lastAudio; ++track) slots[track] = frames[static_cast<std::size_t>(track - 1)];
+  std::unique_ptr<DiscId, void (*)(DiscId*)> disc{discid_new(), discid_free};
+  if (discid_put(disc.get(), 1, lastAudio, slots) == 0) return {};
+  return {discid_get_id(disc.get()), discid_get_toc_string(disc.get())};
+}
+
+TEST(MusicBrainzToc, DataTracksAsMusicBrainzFilesThem) {
+  struct TestCase {
+    const char* name;
+    std::vector<int> frames; // track starts, then the lead-out
+    std::vector<TrackType> types;
+    DWORD cddbId;            // every track, the real lead-out
+    const char* discId;      // known answer, or nullptr: libdiscid's
+    const char* tocParameter;
+  };
+  const TestCase cases[] = {
+      // A real enhanced CD, as the service files it.
+      {"enhanced CD",
+       {150, 12767, 40487, 63225, 93410, 118115, 151865, 184340, 215260, 247455, 281735, 333801},
+       {A, A, A, A, A, A, A, A, A, A, D},
+       0x9e11600b,
+       "9AQWqQ0eCCwktwPPrIUIYkUw2Uo-",
+       "1+10+270335+150+12767+40487+63225+93410+118115+151865+184340+215260+247455"},
+      {"two data tracks after the audio", {150, 19157, 40795, 62036, 90000}, {A, A, D, D}, 0,
+       nullptr, "1+2+29395+150+19157"},
+      {"a data track first stays", {150, 19157, 40795, 62036}, {D, A, A}, 0x1a033903, nullptr,
+       "1+3+62036+150+19157+40795"},
+      {"a data track between audio tracks stays", {150, 19157, 40795, 62036}, {A, D, A}, 0x1a033903,
+       nullptr, "1+3+62036+150+19157+40795"},
+      {"data tracks only", {150, 19157, 40795, 62036}, {D, D, D}, 0x1a033903, "", "1+0+0"},
+      {"audio only", {150, 19157, 40795, 62036}, {A, A, A}, 0x1a033903, "_QP7WfNBD95JYTkFYuJqI4Vf5f0-",
+       "1+3+62036+150+19157+40795"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CDisc disc = DiscOf(c.frames, c.types);
+    if (c.cddbId != 0) {
+      EXPECT_EQ(CCddbClient::ComputeDiscId(disc.toc), c.cddbId) << "the CDDB ID counts every track";
+    }
+    const MusicBrainzToc toc = MusicBrainzTocFromDisc(disc);
+    EXPECT_EQ(MusicBrainzTocParameter(toc), c.tocParameter);
+    const auto [libId, libToc] = LibDiscIdOfDrive(c.frames, c.types);
+    const std::string expected = c.discId != nullptr ? c.discId : libId;
+    EXPECT_EQ(MusicBrainzDiscId(toc), expected);
+    EXPECT_EQ(ComputeMusicBrainzDiscId(toc), expected);
+    EXPECT_EQ(libId, expected);
+    if (!libToc.empty()) {
+      EXPECT_EQ(WithSpaces(MusicBrainzTocParameter(toc)), libToc);
+    }
+  }
+}
+
+// Discs as drives hold them (first track 1, rising offsets, any mix of
+// audio and data tracks, the data ones mostly at the end as on an enhanced
+// CD) held against libdiscid's reading of them, from one seed so that a
+// failure comes back on the next run.
+TEST(MusicBrainzToc, DiscsWithDataTracksAgainstLibDiscId) {
+  std::mt19937 random{20261231};
+  auto draw = [&random](int low, int high) { return std::uniform_int_distribution<int>{low, high}(random); };
+  int enhanced = 0;
+  for (int n = 0; n < 400; ++n) {
+    const int count = draw(1, 99);
+    std::vector<int> frames;
+    int at = draw(0, 3) == 0 ? draw(0, 20000) : 150;
+    for (int track = 0; track <= count; ++track) {
+      frames.push_back(at);
+      at += draw(11401, 30000) / (count > 40 ? 8 : 1) + 1;
+    }
+    std::vector<TrackType> types(static_cast<std::size_t>(count), A);
+    switch (draw(0, 4)) {
+    case 0: // audio only
+      break;
+    case 1: // data first
+      types.front() = D;
+      break;
+    case 2: // anywhere
+      for (TrackType& type : types) type = draw(0, 4) == 0 ? D : A;
+      break;
+    default: // an enhanced CD: one or two data tracks at the end
+      for (int i = 0, tail = std::min(count, draw(1, 2)); i < tail; ++i)
+        types[static_cast<std::size_t>(count - 1 - i)] = D;
+      break;
+    }
+    if (types.back() == D) ++enhanced;
+    SCOPED_TRACE(testing::Message() << "disc " << n << ", " << count << " tracks");
+    const MusicBrainzToc toc = MusicBrainzTocFromDisc(DiscOf(frames, types));
+    const auto [libId, libToc] = LibDiscIdOfDrive(frames, types);
+    ASSERT_EQ(MusicBrainzDiscId(toc), libId);
+    ASSERT_EQ(ComputeMusicBrainzDiscId(toc), libId);
+    if (!libToc.empty()) {
+      ASSERT_EQ(WithSpaces(MusicBrainzTocParameter(toc)), libToc);
+    }
+  }
+  EXPECT_GT(enhanced, 100);
 }
 
 TEST(MusicBrainzLookupUrl, IsTheOneDiscIdRequest) {

@@ -17,14 +17,18 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
     DiscLayout expected;
   };
   const TestCase cases[] = {
-      {"one line", "1 3 62036 150 19157 40795", {1, {150, 19157, 40795}, 62036}},
+      {"one line", "1 3 62036 150 19157 40795", {1, {150, 19157, 40795}, 62036, {}}},
       {"comments, blank lines, CRLF, tabs",
-       "# sample\r\n\r\n   \n\t1\t1  40800 40795 \r\n# after\n", {1, {40795}, 40800}},
-      {"indented comment", "  # 9 9 9\n1 1 300 150", {1, {150}, 300}},
-      {"first track not 1", "3 4 9000 150 4000", {3, {150, 4000}, 9000}},
+       "# sample\r\n\r\n   \n\t1\t1  40800 40795 \r\n# after\n", {1, {40795}, 40800, {}}},
+      {"indented comment", "  # 9 9 9\n1 1 300 150", {1, {150}, 300, {}}},
+      {"first track not 1", "3 4 9000 150 4000", {3, {150, 4000}, 9000, {}}},
       {"99 tracks", nullptr, {}},
-      {"one-frame track", "1 2 152 150 151", {1, {150, 151}, 152}},
-      {"largest packable lead-out", "1 1 1151999 150", {1, {150}, kMaxDiscFrames}},
+      {"one-frame track", "1 2 152 150 151", {1, {150, 151}, 152, {}}},
+      {"largest packable lead-out", "1 1 1151999 150", {1, {150}, kMaxDiscFrames, {}}},
+      {"an enhanced CD's data track", "1 3 62036 150 19157 40795\ndata 3\n",
+       {1, {150, 19157, 40795}, 62036, {false, false, true}}},
+      {"data tracks by the disc's own numbers, any order, comments between",
+       "3 5 9000 150 4000 6000\n# the data\r\n data\t5 3 \r\n", {3, {150, 4000, 6000}, 9000, {true, false, true}}},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -34,7 +38,7 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
       text = c.text;
     } else {
       text = "1 99 100000";
-      expected = {1, {}, 100000};
+      expected = {1, {}, 100000, {}};
       for (unsigned i = 0; i < 99; ++i) {
         text += " " + std::to_string(150 + i * 1000);
         expected.trackStarts.push_back(150 + i * 1000);
@@ -50,9 +54,9 @@ TEST(TocText, NoTocLineIsAnEmptyDrive) {
   const char* const texts[] = {"", "\n\n", "# only a comment\n", "  \t \r\n#x"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    DiscLayout layout{1, {150}, 300};
+    DiscLayout layout{1, {150}, 300, {}};
     EXPECT_EQ(ParseTocText(text, layout), MCIERR_DEVICE_NOT_READY);
-    EXPECT_EQ(layout, (DiscLayout{1, {150}, 300})) << "a failed parse must not change the layout";
+    EXPECT_EQ(layout, (DiscLayout{1, {150}, 300, {}})) << "a failed parse must not change the layout";
   }
 }
 
@@ -83,6 +87,13 @@ TEST(TocText, MalformedFilesAreBadTocs) {
       {"two TOC lines", "1 1 300 150\n1 1 300 150\n"},
       {"comment after the numbers", "1 1 300 150 # ok"},
       {"comma separated", "1,1,300,150"},
+      {"data line before the TOC line", "data 1\n1 2 9000 150 4000\n"},
+      {"data line naming no track", "1 2 9000 150 4000\ndata\n"},
+      {"data track the disc lacks", "1 2 9000 150 4000\ndata 3\n"},
+      {"data track before the first", "2 3 9000 150 4000\ndata 1\n"},
+      {"data track named twice", "1 2 9000 150 4000\ndata 2 2\n"},
+      {"two data lines", "1 2 9000 150 4000\ndata 1\ndata 2\n"},
+      {"data track not a number", "1 2 9000 150 4000\ndata two\n"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);

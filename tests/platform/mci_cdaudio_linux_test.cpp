@@ -32,6 +32,7 @@ struct Reading {
   MCIERROR error = 0;
   DWORD tracks = 0;
   std::vector<DWORD> positions; // packed MSF
+  std::vector<DWORD> types;     // MCI_CDA_TRACK_AUDIO or MCI_CDA_TRACK_OTHER
   DWORD lastLength = 0;         // packed MSF
 };
 
@@ -62,6 +63,11 @@ Reading ReadDrive(const char* element) {
                                           reinterpret_cast<DWORD_PTR>(&status))))
         return;
       reading.positions.push_back(static_cast<DWORD>(status.dwReturn));
+      status.dwItem = MCI_CDA_STATUS_TYPE_TRACK;
+      if ((reading.error = mciSendCommand(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM | MCI_TRACK,
+                                          reinterpret_cast<DWORD_PTR>(&status))))
+        return;
+      reading.types.push_back(static_cast<DWORD>(status.dwReturn));
     }
     status.dwItem = MCI_STATUS_LENGTH;
     status.dwTrack = reading.tracks;
@@ -107,12 +113,32 @@ TEST_F(CdromBackendTest, ReadsTrackPositionsAndTheLeadOut) {
   EXPECT_NE(m_drive.lastOpenFlags & O_NONBLOCK, 0) << "an empty drive must not block the open";
 }
 
-TEST_F(CdromBackendTest, EnhancedDiscsCountTheirDataTracks) {
+TEST_F(CdromBackendTest, EnhancedDiscsCountTheirDataTracksAndSayWhichTheyAre) {
   m_drive.tracks = {{150}, {19157}, {40795, true}};
   const Reading reading = ReadDrive("D:");
   ASSERT_EQ(reading.error, 0u);
   EXPECT_EQ(reading.tracks, 3u);
   EXPECT_EQ(reading.positions.size(), 3u);
+  EXPECT_EQ(reading.types, (std::vector<DWORD>{MCI_CDA_TRACK_AUDIO, MCI_CDA_TRACK_AUDIO, MCI_CDA_TRACK_OTHER}));
+  // A data track first, audio after it: the types follow the tracks.
+  m_drive.tracks = {{150, true}, {19157}, {40795}};
+  EXPECT_EQ(ReadDrive("D:").types,
+            (std::vector<DWORD>{MCI_CDA_TRACK_OTHER, MCI_CDA_TRACK_AUDIO, MCI_CDA_TRACK_AUDIO}));
+}
+
+TEST_F(CdromBackendTest, EachTrackIsAskedOfTheDriveOncePerOpen) {
+  // A full disc: the count, 99 positions and types and the last length are
+  // 200 status queries; the drive is asked its status, the header, 99
+  // entries and the lead-out once, after the open's one check.
+  m_drive.tracks.clear();
+  for (unsigned track = 0; track < 99; ++track) m_drive.tracks.push_back({150 + track * 3000});
+  m_drive.leadOut = 150 + 99 * 3000;
+  const Reading reading = ReadDrive("D:");
+  ASSERT_EQ(reading.error, 0u);
+  EXPECT_EQ(reading.tracks, 99u);
+  EXPECT_EQ(reading.positions.back(), MCI_MAKE_MSF(65, 22, 0));
+  EXPECT_EQ(reading.lastLength, MCI_MAKE_MSF(0, 39, 74));
+  EXPECT_EQ(m_drive.ioctls, 1 + 1 + 1 + 99 + 1);
 }
 
 TEST_F(CdromBackendTest, DiscsAndDrivesThatCannotBeReadGiveTheirError) {
@@ -153,7 +179,8 @@ TEST_F(CdromBackendTest, AFailureAtAnyIoctlFailsTheReadAndClosesTheDrive) {
   // failing mid-read, at every point a read can reach.
   ASSERT_EQ(ReadDrive("D:").error, 0u);
   const int total = m_drive.ioctls;
-  ASSERT_GT(total, 8);
+  // The open's check, the status, the header, three entries, the lead-out.
+  ASSERT_EQ(total, 7);
   for (int failAt = 1; failAt <= total; ++failAt) {
     for (int failErrno : {EIO, ENOMEDIUM}) {
       SCOPED_TRACE(testing::Message() << "ioctl " << failAt << " errno " << failErrno);

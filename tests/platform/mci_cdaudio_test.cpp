@@ -119,6 +119,32 @@ TEST_F(CdAudioTest, TracksCountFromOneWhateverTheDiscsFirstTrack) {
   Close(id);
 }
 
+TEST_F(CdAudioTest, TrackTypesComeFromTheDataLine) {
+  ScopedDriveMap drives{Drive('D', "1 3 62036 150 19157 40795\ndata 3\n")};
+  MCIDEVICEID id = 0;
+  ASSERT_EQ(OpenDrive("D:", id), 0u);
+  DWORD_PTR value = 0;
+  const DWORD expected[] = {MCI_CDA_TRACK_AUDIO, MCI_CDA_TRACK_AUDIO, MCI_CDA_TRACK_OTHER};
+  for (DWORD track = 1; track <= 3; ++track) {
+    SCOPED_TRACE(track);
+    ASSERT_EQ(Status(id, MCI_CDA_STATUS_TYPE_TRACK, track, value), 0u);
+    EXPECT_EQ(value, expected[track - 1]);
+  }
+  EXPECT_EQ(Status(id, MCI_CDA_STATUS_TYPE_TRACK, 4, value), MCIERR_BAD_TRACK_NUMBER);
+  MCI_STATUS_PARMS status{};
+  status.dwItem = MCI_CDA_STATUS_TYPE_TRACK;
+  EXPECT_EQ(mciSendCommand(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)),
+            MCIERR_MISSING_PARAMETER)
+      << "a track's type needs the track";
+  Close(id);
+  // A file without the line is a disc of audio tracks, as before.
+  ScopedDriveMap plain{Drive('E', kThreeTracks)};
+  ASSERT_EQ(OpenDrive("E:", id), 0u);
+  ASSERT_EQ(Status(id, MCI_CDA_STATUS_TYPE_TRACK, 3, value), 0u);
+  EXPECT_EQ(value, MCI_CDA_TRACK_AUDIO);
+  Close(id);
+}
+
 TEST_F(CdAudioTest, BadTrackNumbersAreRefused) {
   ScopedDriveMap drives{Drive('D', kThreeTracks)};
   MCIDEVICEID id = 0;
@@ -150,6 +176,7 @@ TEST_F(CdAudioTest, TheDriveDecidesWhatEveryStatusAnswers) {
       {"count not matching the offsets", "1 4 62036 150 19157 40795", MCIERR_BAD_TOC},
       {"100 tracks", "1 100 62036 150", MCIERR_BAD_TOC},
       {"binary junk", "\x01\x02\xFF\n", MCIERR_BAD_TOC},
+      {"data tracks only", "1 2 9000 150 4000\ndata 1 2\n", MCIERR_NOT_AUDIO_DISC},
       {"far too long", nullptr, MCIERR_BAD_TOC},
   };
   for (const TestCase& c : cases) {

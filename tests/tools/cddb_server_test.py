@@ -201,6 +201,30 @@ class FailingStatusTest(ServerTestBase):
                          b"200 jazz 0b00f002 Trio / Late Set\r\n")
 
 
+class ReleaseTest(unittest.TestCase):
+    def test_a_held_command_answers_once_its_file_exists_and_others_at_once(self):
+        db = tempfile.mkdtemp(prefix="cddb_db.")
+        self.addCleanup(shutil.rmtree, db)
+        release = os.path.join(db, "release")
+        proc, port, log, work = start_server(db, "--release", "stat=" + release)
+        self.addCleanup(shutil.rmtree, work)
+        self.addCleanup(proc.wait, 10)
+        self.addCleanup(proc.terminate)
+        self.assertTrue(body_of(get(port, "cddb+query+0b00f002+2+150+15000+400")).startswith(b"202 "))
+        with socket.create_connection(("127.0.0.1", port), timeout=30) as s:
+            s.sendall(b"GET /~cddb/cddb.cgi?cmd=stat&%s&proto=4 HTTP/1.0\r\n\r\n" % HELLO.encode())
+            deadline = time.monotonic() + 20
+            while not any(b"cmd=stat" in line for line in open(log, "rb")):
+                self.assertLess(time.monotonic(), deadline, "the request was never logged")
+                time.sleep(0.02)
+            s.settimeout(0.3)
+            with self.assertRaises(socket.timeout):
+                s.recv(1)
+            open(release, "w").close()
+            s.settimeout(30)
+            self.assertTrue(s.recv(65536).startswith(b"HTTP/1.0 200 OK\r\n"))
+
+
 class RefuseClientTest(ServerTestBase):
     options = ("--refuse-client",)
 

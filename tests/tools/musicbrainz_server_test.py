@@ -117,6 +117,20 @@ class MusicBrainzServerTest(unittest.TestCase):
         # The held connection is gone; the server still answers others.
         self.assertEqual(server.get("/ws/2/release/abc")[0], 400)
 
+    def test_answers_after_a_file_exists(self):
+        release = os.path.join(tempfile.mkdtemp(prefix="musicbrainz_release."), "go")
+        self.addCleanup(shutil.rmtree, os.path.dirname(release))
+        server = self.start("--answer", "%s=after:%s" % (SAMPLE_ID, release))
+        raw = socket.create_connection(("127.0.0.1", server.port), timeout=30)
+        with server.context().wrap_socket(raw, server_hostname="127.0.0.1") as s:
+            s.sendall(b"GET /ws/2/discid/%s HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n" % SAMPLE_ID.encode())
+            s.settimeout(0.5)
+            with self.assertRaises(socket.timeout):
+                s.recv(1)
+            open(release, "w").close()
+            s.settimeout(30)
+            self.assertTrue(s.recv(65536).startswith(b"HTTP/1.1 200 "))
+
     def test_the_certificate_is_made_at_start_for_loopback_names_only(self):
         server = self.start()
         with open(os.path.join(server.tls, "cert.pem")) as f:
