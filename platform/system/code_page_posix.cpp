@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
 
@@ -31,6 +32,16 @@ UINT CodePageFromEnvironment() {
   // The environment does not change under a running program; read it once.
   static const UINT codePage = EnvironmentCodePageOnce();
   return codePage;
+}
+
+bool IsJapaneseLocale() {
+  if (ForcedCodePageForTest() == CP_SHIFT_JIS) return true;
+  // The variables in the order setlocale reads them for LC_CTYPE.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return IsJapaneseLocaleName(value);
+  }
+  return false;
 }
 
 } // namespace brisko::platform

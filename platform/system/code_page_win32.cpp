@@ -18,6 +18,8 @@ UINT AnsiCodePage() {
   return forced != 0 ? forced : CodePageFromEnvironment();
 }
 
+bool IsJapaneseLocale() { return AnsiCodePage() == 932; }
+
 BOOL IsAnsiLeadByte(BYTE byte) {
   const UINT forced = ForcedCodePageForTest();
   if (forced != 0) return IsLeadByteInCodePage(forced, byte) ? TRUE : FALSE;
