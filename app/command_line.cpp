@@ -34,7 +34,6 @@
 #include "cdtext/cd_text_reader.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/afx/resources.h"
 
 namespace {
@@ -131,7 +130,7 @@ int PrintCdText(const std::string& drive) {
   }
   const std::string text = cdtext::FormatCdText(
       cdtext::DecodeCdText(data), cdtext::CdTextPreferenceFromEnvironment(),
-      [](const std::string& utf8) { return ShownText(AnsiFromUtf8(utf8)); });
+      [](const std::string& utf8) { return ShownText(utf8); });
   if (text.empty()) {
     Print(stderr, "brisko: no CD-Text on the disc in drive " + drive + "\n");
     return kNotFound;

@@ -46,7 +46,10 @@ bool IsLatinLetter(std::uint32_t c) {
 // What a Japanese reading holds.
 struct Reading {
   EntryEncoding encoding;
-  bool clean = false;      // decoded, with no control but TAB, LF and CR
+  // Decoded, with no control but TAB, LF and CR and no private-use
+  // character: Shift_JIS's user-defined rows (lead bytes 0xF0 to 0xF9) are
+  // Latin-1's ð to ù followed by a letter far more often than they are text.
+  bool clean = false;
   bool doubleByte = false; // a character beyond ASCII and half-width katakana
   bool kana = false;
   int halfWidth = 0;
@@ -59,7 +62,8 @@ Reading ReadAs(std::string_view bytes, EntryEncoding encoding) {
   if (!decoded) return reading;
   reading.clean = true;
   ForEachCodePoint(*decoded, [&](std::uint32_t c) {
-    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F))
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F) ||
+        (c >= 0xE000 && c <= 0xF8FF))
       reading.clean = false;
     else if (IsHalfWidthKatakana(c)) ++reading.halfWidth;
     else if (c >= 0x80) reading.doubleByte = true;

@@ -9,7 +9,9 @@
 // 1. Valid UTF-8 is UTF-8 (plain ASCII included).
 // 2. Otherwise a Japanese reading (Shift_JIS or EUC-JP) is a candidate when
 //    the bytes decode cleanly in it (no invalid sequence, no control but TAB,
-//    LF and CR) and it holds at least one double-byte character. Half-width
+//    LF and CR, no private-use character: Shift_JIS's user-defined rows are
+//    Latin-1's "ôt" in "bientôt") and it holds at least one double-byte
+//    character. Half-width
 //    katakana alone do not count: Latin-1's accented capitals (À, É, Ä, Ü)
 //    are half-width katakana bytes in Shift_JIS, and "ÉTÉ À PARIS" is not
 //    Japanese.

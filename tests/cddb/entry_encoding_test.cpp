@@ -63,6 +63,9 @@ TEST(EntryEncoding, DetectsEachEncodingUnderEachLocale) {
       {"the katakana trap", Entry("Edith \xC9T\xC9 / \xC9T\xC9 \xC0 PARIS", "\xC0 PARIS"),
        {E::Windows1252, E::Windows1252, E::Windows1252},
        Entry("Edith ÉTÉ / ÉTÉ À PARIS", "À PARIS")},
+      // ô then t is a user-defined Shift_JIS character (0xF4 0x74).
+      {"Latin-1 that pairs into Shift_JIS's user-defined rows", Entry("\xC0 bient\xF4t", "\xDC" "ber"),
+       {E::Windows1252, E::Windows1252, E::Windows1252}, Entry("À bientôt", "Über")},
       {"Latin-1, long", LongEntry("Beyonc\xE9", "Caf\xE9 \xDC" "ber Mitternacht"),
        {E::Windows1252, E::Windows1252, E::Windows1252},
        LongEntry("Beyoncé", "Café Über Mitternacht")},
