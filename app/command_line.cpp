@@ -35,6 +35,7 @@
 #include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
 #include "platform/afx/resources.h"
+#include "platform/system/code_page.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ int PrintResult(const std::string& text, int status) {
   if (Print(stdout, text)) return status;
   const int cause = errno;
   std::string line = "brisko: cannot write to standard output";
-  if (cause != 0) line += std::string(": ") + std::strerror(cause);
+  if (cause != 0) line += std::string(": ") + brisko::platform::SystemErrorText(cause);
   Print(stderr, line + "\n");
   return kOutputFailed;
 }

@@ -24,6 +24,7 @@
 #include "cache/xmcd_writer.h"
 #include "cddb/cddb_client.h"
 #include "cddb/entry_encoding.h"
+#include "platform/system/code_page.h"
 
 namespace {
 
@@ -147,12 +148,12 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
 #endif
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return XmcdFileResult::Absent;
-    problem = std::strerror(errno);
+    problem = brisko::platform::SystemErrorText(errno);
     return XmcdFileResult::Refused;
   }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
-    problem = std::strerror(errno);
+    problem = brisko::platform::SystemErrorText(errno);
     return XmcdFileResult::Refused;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -171,7 +172,7 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
     const ssize_t got = ::read(file.Get(), piece, sizeof piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      problem = std::strerror(errno);
+      problem = brisko::platform::SystemErrorText(errno);
       return XmcdFileResult::Refused;
     }
     if (got == 0) break;

@@ -82,14 +82,38 @@ bool Likelier(const Reading& a, const Reading& b) {
   return a.encoding == EntryEncoding::ShiftJis;
 }
 
-// Rule 5: the bytes, read as Windows-1252, are Latin letters wherever they
-// leave ASCII.
-bool ReadsAsLatinText(std::string_view bytes) {
+bool IsAsciiLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The punctuation Western text takes from Windows-1252's upper half: the
+// no-break space, ¡ « » ¿, and the dashes, quotes, bullet and ellipsis.
+bool IsLatinPunctuation(std::uint32_t c) {
+  return c == 0xA0 || c == 0xA1 || c == 0xAB || c == 0xBB || c == 0xBF || (c >= 0x2010 && c <= 0x2026);
+}
+
+enum class WesternReading { Impossible, Latin, Unclear };
+
+// Rule 5: what the bytes are as Windows-1252. One of its five undefined
+// bytes rules it out; Latin letters and punctuation throughout, one of them
+// beside an ASCII letter ("Frère", "Don’t"), make Latin text.
+WesternReading ReadAsWindows1252(std::string_view bytes) {
+  const std::string decoded = DecodeLeniently(bytes, EntryEncoding::Windows1252);
   bool latin = true;
-  ForEachCodePoint(DecodeLeniently(bytes, EntryEncoding::Windows1252), [&](std::uint32_t c) {
-    if (c >= 0x80 && !IsLatinLetter(c)) latin = false;
+  bool controls = false;
+  ForEachCodePoint(decoded, [&](std::uint32_t c) {
+    if (c >= 0x80 && c <= 0x9F) controls = true;
+    else if (c >= 0x80 && !IsLatinLetter(c) && !IsLatinPunctuation(c)) latin = false;
   });
-  return latin;
+  if (controls) return WesternReading::Impossible;
+  // Windows-1252 is one byte a character: a byte's neighbours are the
+  // character's.
+  bool inWord = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+    if ((i > 0 && IsAsciiLetter(static_cast<unsigned char>(bytes[i - 1]))) ||
+        (i + 1 < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[i + 1]))))
+      inWord = true;
+  }
+  return latin && inWord ? WesternReading::Latin : WesternReading::Unclear;
 }
 
 std::string Normalised(std::string_view name) {
@@ -149,8 +173,13 @@ EntryEncoding DetectEntryEncoding(std::string_view bytes, bool japaneseLocale) {
     eucJp.confidence = DetectorConfidence(bytes, EntryEncoding::EucJp);
     if (Likelier(eucJp, shiftJis)) best = &eucJp;
   }
-  if (!best->kana && !japaneseLocale && ReadsAsLatinText(bytes)) return EntryEncoding::Windows1252;
-  return best->encoding;
+  if (best->kana) return best->encoding;
+  switch (ReadAsWindows1252(bytes)) {
+  case WesternReading::Impossible: return best->encoding;
+  case WesternReading::Latin: return EntryEncoding::Windows1252;
+  case WesternReading::Unclear: break;
+  }
+  return japaneseLocale ? best->encoding : EntryEncoding::Windows1252;
 }
 
 std::string DecodeEntryText(std::string_view bytes, EntryEncoding encoding) {

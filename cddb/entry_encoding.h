@@ -20,10 +20,13 @@
 // 4. Of two candidates, the one holding kana wins; then the one the system's
 //    charset detector finds likelier; then the one with fewer half-width
 //    katakana; then Shift_JIS.
-// 5. A candidate that holds no kana, where the same bytes read as
-//    Windows-1252 are Latin letters throughout ("Andréa" is also clean
-//    Shift_JIS), is ambiguous: a Japanese locale takes the Japanese reading,
-//    any other locale Windows-1252.
+// 5. A candidate holding kana is Japanese. Without kana (kanji alone, which
+//    Latin-1 letters beside ASCII ones pair into: "Frère", "Chœur" and
+//    "Don’t" are clean Shift_JIS) the bytes are read as Windows-1252 too:
+//    a byte Windows-1252 leaves undefined makes the entry Japanese; Latin
+//    letters and punctuation throughout, one of them beside an ASCII letter,
+//    make it Windows-1252; anything else is ambiguous, and a Japanese
+//    locale takes the Japanese reading, any other locale Windows-1252.
 //
 // The conversions are the system's: ICU on Linux, MultiByteToWideChar and
 // WideCharToMultiByte on Windows (code pages 932, 20932 and 1252).

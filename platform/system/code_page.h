@@ -70,6 +70,10 @@ bool IsJapaneseLocale();
 // Whether a locale name ("ja_JP.UTF-8", "ja") names the language Japanese.
 bool IsJapaneseLocaleName(const std::string& name);
 
+// The C library's words for `error` (strerror: in the locale's language and
+// character set) as UTF-8, decoded where they enter the program.
+std::string SystemErrorText(int error);
+
 // Test hook: forces the ANSI code page; 0 returns to the environment's.
 void SetACPForTest(UINT codePage);
 

@@ -78,10 +78,17 @@ TEST(EntryEncoding, DetectsEachEncodingUnderEachLocale) {
       // bytes do not decode as Japanese either.
       {"mixed UTF-8 and Shift_JIS", Entry(kDawnUtf8, kDawnShiftJis),
        {E::Windows1252, E::Windows1252, E::Windows1252}, ""},
-      // Clean Shift_JIS (\xE9a, \xE9v, \xE9s are kanji) and Latin letters as
-      // Windows-1252, without kana: the locale decides.
-      {"ambiguous: Shift_JIS or Latin-1", Entry("Andr\xE9" "a / R\xE9veil", "D\xE9sir\xE9" "a"),
-       {E::Windows1252, E::ShiftJis, E::ShiftJis}, ""},
+      // Clean Shift_JIS without kana (\xE9a, \xE9v, \x9Cu, \x92t, \xE8r are
+      // kanji), Latin words as Windows-1252.
+      {"Latin-1 that pairs into kanji", Entry("Andr\xE9" "a / R\xE9veil", "Ch\x9Cur Don\x92t Fr\xE8re"),
+       {E::Windows1252, E::Windows1252, E::Windows1252}, Entry("Andréa / Réveil", "Chœur Don’t Frère")},
+      // Kanji alone, and a byte Windows-1252 leaves undefined (0x8F).
+      {"Shift_JIS kanji alone", std::string("DTITLE=\x92\xE2\x97\xAF\x8F\x8A"),
+       {E::ShiftJis, E::ShiftJis, E::ShiftJis}, "DTITLE=停留所"},
+      // 日本 (0x93 0xFA 0x96 0x7B): no kana, and as Windows-1252 “ú–{, no
+      // word: the locale decides.
+      {"ambiguous: Shift_JIS or Windows-1252", std::string("DTITLE=\x93\xFA\x96\x7B"),
+       {E::Windows1252, E::ShiftJis, E::ShiftJis}, "DTITLE=日本"},
   };
   for (const TestCase& c : cases) {
     for (std::size_t l = 0; l < 3; ++l) {
@@ -97,9 +104,9 @@ TEST(EntryEncoding, DetectsEachEncodingUnderEachLocale) {
 }
 
 TEST(EntryEncoding, AmbiguousEntryReadsAsEachLocaleWants) {
-  const std::string bytes = "Andr\xE9" "a";
-  EXPECT_EQ(DecodeOutsideText(bytes, false).utf8, "Andréa");
-  EXPECT_EQ(DecodeOutsideText(bytes, true).utf8, "Andr饌");
+  const std::string bytes = "\x93\xFA\x96\x7B";
+  EXPECT_EQ(DecodeOutsideText(bytes, false).utf8, "“ú–{");
+  EXPECT_EQ(DecodeOutsideText(bytes, true).utf8, "日本");
 }
 
 TEST(EntryEncoding, EncodingBackGivesTheBytesReceived) {
