@@ -1,10 +1,10 @@
 //===- platform/afx/window_backend_p.h - What each backend gives -*- C++ -*-===//
 //
-// Private to the dialog layer. CWnd, CMenu, dialog data exchange, CDialog's
-// modal run and the application's run are written once (wnd.cpp, dialog.cpp,
-// win_app.cpp) over these few calls, which each backend gives for its own
-// windows: over Qt widgets (*_qt.cpp) and over the system's windows
-// (*_win32.cpp). Texts cross this seam in the encoding of the layer's edge
+// Private to the dialog layer. CWnd, CMenu, the control wrappers, dialog
+// data exchange, CDialog's modal run and the application's run are written
+// once (wnd.cpp, combo_box.cpp, list_box.cpp, dialog.cpp, win_app.cpp) over
+// these few calls, which each backend gives for its own windows: over Qt
+// widgets (*_qt.cpp) and over the system's windows (*_win32.cpp). Texts cross this seam in the encoding of the layer's edge
 // (afxwin.h). Every call that takes a window takes nullptr too, and then
 // does nothing (or gives nothing).
 //
@@ -74,5 +74,10 @@ HWND ActiveWindowOfProgram();
 INT_PTR RunModalDialog(CDialog& dialog, UINT templateId, HWND owner);
 // Ends the modal loop of the dialog window `hwnd` with `result`.
 void EndModalDialog(HWND hwnd, int result);
+
+// --- Controls ---------------------------------------------------------------
+
+// CB_ADDSTRING or LB_ADDSTRING (`message`) with the entry `text`: the index it went in at.
+int AddEntry(HWND control, UINT message, const char* text);
 
 } // namespace brisko::afx
