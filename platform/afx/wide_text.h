@@ -1,0 +1,34 @@
+//===- platform/afx/wide_text.h - UTF-8 to and from UTF-16 (Windows) -*- C++ -*-===//
+//
+// The program's strings are UTF-8; Windows' own text is UTF-16, and the W
+// functions take and give it whatever the ANSI code page. These are the
+// turns between the two at the system's edge (the dialogs, the console),
+// by MultiByteToWideChar and WideCharToMultiByte on CP_UTF8.
+//
+// Nothing is dropped: a byte sequence that is not UTF-8 becomes U+FFFD and
+// the rest follows it, as the system decodes; a lone surrogate in UTF-16
+// becomes U+FFFD on the way back.
+//
+//===----------------------------------------------------------------------===//
+#pragma once
+
+#ifdef _WIN32
+
+#include <string>
+#include <string_view>
+
+#include "platform/system/windows_types.h"
+
+namespace brisko::afx {
+
+std::wstring WideFromUtf8(std::string_view utf8);
+std::string Utf8FromWide(std::wstring_view wide);
+
+// `wide` as bytes of `codePage` for what takes no UTF-16 (a file, a pipe):
+// a character the code page lacks becomes '?', never one of the system's
+// "best fit" look-alikes (a full-width solidus would become '/').
+std::string CodePageBytesFromWide(std::wstring_view wide, UINT codePage);
+
+} // namespace brisko::afx
+
+#endif // _WIN32
