@@ -6,8 +6,10 @@ the artifacts folder), in the locale given (ja_JP.UTF-8: Wine's ANSI code
 page is then 932), with virtual drives holding the sample discs
 (BRISKO_DRIVES, paths on Wine's Z: drive), the CDDB lookup alone
 (BRISKO_SOURCES=cddb) and the local CDDB server (tools/cddb_server.py) on a
-loopback port named through BRISKO_SERVERS, answering in Shift_JIS as a
-server answers a client whose code page is 932.
+loopback port named through BRISKO_SERVERS, sending each entry's bytes as
+they were submitted: D: the sample disc (ASCII), E: the Japanese one in
+UTF-8, F: the twelve-track disc with an entry of the test's own in Latin-1
+(Windows-1252), "Sigrún / Señor Año", whose letters code page 932 lacks.
 
 --case window: on Xvfb under openbox, brisko.exe opens its main dialog;
 tools/win_probe.cpp (win_probe.exe, run in the same prefix) finds it, reads
@@ -16,10 +18,14 @@ front (the default button "取得"; by message only when the dialog cannot be
 brought to the front: the test says which), reads the result box until the
 answer shows, and presses Escape, which must end the program with status 0.
 The answer is the text the Linux program shows for the same disc and server.
+Then brisko.exe opens on E: and on F: in turn, and the probe waits for each
+answer. The probe reads every text with the W functions and compares in
+UTF-16: the Japanese and the Latin-1 titles must show whole under code page
+932.
 
---case command_line: `brisko.exe --lookup D:` (the sample disc) and
-`--lookup E:` (the Japanese one) print the same texts in the console's code
-page, 932.
+--case command_line: `brisko.exe --lookup D:`, `E:` and `F:` with the output
+going to a pipe: the same texts in the console's output code page, 932, a
+character that code page lacks ("ñ", "ú", "ó", "é") as "?".
 
 Under C.UTF-8 Wine's code page is 1252, which has none of the dialog's or
 the result's Japanese characters: the cases run under Japanese locales only.
@@ -52,11 +58,16 @@ WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
 STEP_S = 180
 # What the probe is given for each of its own waits.
 PROBE_CEILING_S = 120
+# What the program's redirected output is in: the console's output code page.
 CODE_PAGE = "cp932"
 
 SAMPLE_TEXT = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
                ["Morning Tide", "Salt and Rope", "Lantern Walk"])
 JAPANESE_TEXT = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
+# The Latin-1 entry: the twelve-track disc's, retitled.
+LATIN1_TRACKS = ["Canción de cuna", "Café del mar", "Niño"] + ["Pista %d" % n for n in range(4, 13)]
+LATIN1_TEXT = ("Señor Año", "Sigrún", 45, 44, LATIN1_TRACKS)
+LATIN1_DISC = ("rock", "a00ab60c")
 # The commands the server must receive for the sample disc (behind "cmd=").
 SAMPLE_COMMANDS = ["stat", "cddb+query+1a033903+3+150+19157+40795+825", "cddb+read+folk+1a033903"]
 
@@ -94,15 +105,37 @@ class WineRun:
         self.env.update(
             LANG=locale, LC_ALL=locale, WINEPREFIX=os.path.join(self.work, "prefix"),
             BRISKO_SOURCES="cddb",
-            BRISKO_DRIVES="D=%s;E=%s" % (windows_path(os.path.join(discs, "sample.toc")),
-                                         windows_path(os.path.join(discs, "japanese.toc"))))
+            BRISKO_DRIVES="D=%s;E=%s;F=%s" % (windows_path(os.path.join(discs, "sample.toc")),
+                                              windows_path(os.path.join(discs, "japanese.toc")),
+                                              windows_path(os.path.join(discs, "twelve.toc"))))
         self.server_log = os.path.join(self.work, "requests.log")
         self.processes = []
 
+    def make_database(self):
+        """The sample database, with the twelve-track disc's entry retitled
+        in Latin-1 as a Western client of old submitted it."""
+        db = os.path.join(self.work, "cddb")
+        shutil.copytree(os.path.join(SAMPLES, "cddb"), db)
+        path = os.path.join(db, *LATIN1_DISC)
+        with open(path, encoding="ascii") as f:
+            lines = f.read().splitlines()
+        title, artist = LATIN1_TEXT[0], LATIN1_TEXT[1]
+        retitled = []
+        for line in lines:
+            key, _, _value = line.partition("=")
+            if key == "DTITLE":
+                line = "DTITLE=%s / %s" % (artist, title)
+            elif key.startswith("TTITLE"):
+                line = "%s=%s" % (key, LATIN1_TRACKS[int(key[6:])])
+            retitled.append(line)
+        with open(path, "wb") as f:
+            f.write("".join(line + "\n" for line in retitled).encode("latin-1"))
+        return db
+
     def start_server(self):
+        # No --charset: every entry goes out with the bytes of its file.
         server, port = start_listener(CDDB_SERVER, self.work, "cddb",
-                                      ["--db", os.path.join(SAMPLES, "cddb"), "--log", self.server_log,
-                                       "--charset", "shift_jis"])
+                                      ["--db", self.make_database(), "--log", self.server_log])
         self.processes.append(server)
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
 
@@ -178,7 +211,14 @@ def parse_probe(output):
 
 
 def decoded(hex_text):
-    return bytes.fromhex(hex_text).decode(CODE_PAGE)
+    """A text the probe read (UTF-16, printed as UTF-8)."""
+    return bytes.fromhex(hex_text).decode("utf-8")
+
+
+def in_code_page(text):
+    """`text` as the program writes it to a pipe: the code page's bytes, "?"
+    for a character the code page lacks."""
+    return text.encode(CODE_PAGE, "replace")
 
 
 def run_window(run, brisko, probe):
@@ -189,23 +229,11 @@ def run_window(run, brisko, probe):
     run.start_server()
     run.make_prefix()
 
-    program = subprocess.Popen([WINE_RUN, brisko], env=run.env,
-                               stdout=open(os.path.join(run.work, "brisko.log"), "wb"),
-                               stderr=subprocess.STDOUT)
-    run.processes.append(program)
+    program = start_brisko(run, brisko, [])
     # The probe waits for the answer, and says what the box held last if it
     # never came.
     expected = result_text(*SAMPLE_TEXT, "\r\n")
-    status, out, err = run.wine([probe, "--caption", "Brisko", "--units", UNITS,
-                                 "--ceiling", str(PROBE_CEILING_S),
-                                 "--expect-hex", expected.encode(CODE_PAGE).hex(),
-                                 "--fetch", "--escape"], "win_probe")
-    with open(os.path.join(run.work, "probe.log"), "wb") as f:
-        f.write(out + err)
-    found = parse_probe(out)
-    if "last" in found:
-        print("the result box held last:\n" + decoded(found["last"][0]))
-    expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
+    found = run_probe(run, probe, expected, ["--units", UNITS])
 
     client, mapped = found["client"][0], found["mapped"][0]
     expect_equal(client, mapped, "the client size against %s dialog units in the dialog's font"
@@ -220,7 +248,7 @@ def run_window(run, brisko, probe):
             texts[int(parts[0])] = text
     expect_equal({id: texts.get(id) for id in CAPTIONS}, CAPTIONS, "the controls' texts")
     expect_equal(labels, LABELS, "the labels")
-    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:"], "the drive list")
+    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:", "F:"], "the drive list")
     print("dialog: %s pixels for %s units; 取得 pressed by %s" % (client, UNITS, found["press"][0]))
 
     result = decoded(found["result"][0])
@@ -228,6 +256,45 @@ def run_window(run, brisko, probe):
     expect_equal(result, expected, "the result box")
     expect_equal(run.requested_commands(), SAMPLE_COMMANDS, "the commands the server received")
 
+    expect_ended(found, program)
+
+    # The UTF-8 Japanese entry and the Latin-1 one, each in a window opened
+    # on its drive.
+    for drive, text in (("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
+        program = start_brisko(run, brisko, [drive])
+        expected = result_text(*text, "\r\n")
+        found = run_probe(run, probe, expected, [])
+        result = decoded(found["result"][0])
+        print("result box on %s:\n%s" % (drive, result))
+        expect_equal(result, expected, "the result box on " + drive)
+        expect_ended(found, program)
+
+
+def start_brisko(run, brisko, arguments):
+    log = open(os.path.join(run.work, "brisko.log"), "ab")
+    program = subprocess.Popen([WINE_RUN, brisko] + arguments, env=run.env, stdout=log,
+                               stderr=subprocess.STDOUT)
+    log.close()
+    run.processes.append(program)
+    return program
+
+
+def run_probe(run, probe, expected, options):
+    """The probe on the dialog until the answer `expected` shows and Escape
+    ends the program: its lines."""
+    status, out, err = run.wine([probe, "--caption", "Brisko", "--ceiling", str(PROBE_CEILING_S),
+                                 "--expect-hex", expected.encode("utf-8").hex(),
+                                 "--fetch", "--escape"] + options, "win_probe")
+    with open(os.path.join(run.work, "probe.log"), "ab") as f:
+        f.write(out + err)
+    found = parse_probe(out)
+    if "last" in found:
+        print("the result box held last:\n" + decoded(found["last"][0]))
+    expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
+    return found
+
+
+def expect_ended(found, program):
     expect_equal(found.get("exit"), ["0"], "the program's status after Escape (seen by the probe)")
     try:
         expect_equal(program.wait(STEP_S), 0, "wine brisko.exe's status")
@@ -238,15 +305,15 @@ def run_window(run, brisko, probe):
 def run_command_line(run, brisko):
     run.start_server()
     run.make_prefix()
-    for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT)):
+    for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
         status, out, err = run.wine([brisko, "--lookup", drive], "brisko.exe --lookup " + drive)
         with open(os.path.join(run.work, "brisko.log"), "ab") as f:
             f.write(b"== --lookup %s: status %d\n" % (drive.encode(), status) + out + err)
         expect_equal(status, 0, "brisko.exe --lookup %s's status" % drive)
         # The console's line ends are CR LF or LF, as the runtime writes them.
-        printed = out.decode(CODE_PAGE).replace("\r\n", "\n")
-        print("--lookup %s:\n%s" % (drive, printed))
-        expect_equal(printed, result_text(*text, "\n"), "brisko.exe --lookup %s" % drive)
+        printed = out.replace(b"\r\n", b"\n")
+        print("--lookup %s:\n%s" % (drive, printed.decode(CODE_PAGE, "replace")))
+        expect_equal(printed, in_code_page(result_text(*text, "\n")), "brisko.exe --lookup %s" % drive)
     commands = run.requested_commands()
     expect_equal(commands[:3], SAMPLE_COMMANDS, "the commands the server received for D:")
 
