@@ -23,7 +23,7 @@
 #include <string>
 
 #include "app/console_stream_buf.h"
-#include "platform/afx/wide_text.h"
+#include "platform/system/wide_text.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool Fail(DWORD code) {
 }
 
 bool WriteToConsole(HANDLE handle, std::string_view text) {
-  const std::wstring wide = brisko::afx::WideFromUtf8(text);
+  const std::wstring wide = brisko::platform::WideFromUtf8(text);
   std::size_t done = 0;
   while (done < wide.size()) {
     // WriteConsoleW takes a limited amount at once; 16 Ki characters is
@@ -67,7 +67,7 @@ bool WriteToConsole(HANDLE handle, std::string_view text) {
 bool WriteToFile(HANDLE handle, std::string_view text) {
   const UINT console = GetConsoleOutputCP();
   const std::string bytes =
-      brisko::afx::CodePageBytesFromWide(brisko::afx::WideFromUtf8(text), console != 0 ? console : GetACP());
+      brisko::platform::CodePageBytesFromWide(brisko::platform::WideFromUtf8(text), console != 0 ? console : GetACP());
   std::size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, INT_MAX));

@@ -4,13 +4,13 @@
 // the program's UTF-8 whole, whatever the ANSI code page could hold.
 //
 //===----------------------------------------------------------------------===//
-#include "platform/afx/wide_text.h"
+#include "platform/system/wide_text.h"
 #include "platform/afx/window_win32_p.h"
 
 namespace {
 
 int AddEntry(HWND control, UINT message, const char* text) {
-  const std::wstring wide = text != nullptr ? brisko::afx::WideFromUtf8(text) : std::wstring();
+  const std::wstring wide = text != nullptr ? brisko::platform::WideFromUtf8(text) : std::wstring();
   return static_cast<int>(SendMessageW(control, message, 0, reinterpret_cast<LPARAM>(wide.c_str())));
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/afx/resources.h"
-#include "platform/afx/wide_text.h"
+#include "platform/system/wide_text.h"
 
 BOOL LoadString(UINT id, std::string& text) {
   text.clear();
@@ -22,7 +22,7 @@ BOOL LoadString(UINT id, std::string& text) {
       LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&resourceText), 0);
   if (length <= 0 || resourceText == nullptr) return FALSE;
   // The program's strings are UTF-8: the resource's UTF-16 as it is.
-  text = brisko::afx::Utf8FromWide(std::wstring_view(resourceText, static_cast<std::size_t>(length)));
+  text = brisko::platform::Utf8FromWide(std::wstring_view(resourceText, static_cast<std::size_t>(length)));
   return TRUE;
 }
 

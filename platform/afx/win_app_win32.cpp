@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx/wide_text.h"
+#include "platform/system/wide_text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::vector<std::string> Arguments(int argc, char* argv[]) {
   std::vector<std::string> arguments;
   int count = 0;
   if (wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.push_back(brisko::afx::Utf8FromWide(list[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(brisko::platform::Utf8FromWide(list[i]));
     LocalFree(list);
     return arguments;
   }

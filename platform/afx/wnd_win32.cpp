@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/afx/wide_text.h"
+#include "platform/system/wide_text.h"
 #include "platform/afx/window_win32_p.h"
 
 namespace brisko::afx {
@@ -80,8 +80,8 @@ void Subclass(CWnd& wnd, HWND hwnd) {
 } // namespace brisko::afx
 
 using brisko::afx::Report;
-using brisko::afx::Utf8FromWide;
-using brisko::afx::WideFromUtf8;
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
 
 // --- CWnd ---------------------------------------------------------------
 
