@@ -4,8 +4,8 @@
 // the program's UTF-8 whole, whatever the ANSI code page could hold.
 //
 //===----------------------------------------------------------------------===//
-#include "platform/system/wide_text.h"
 #include "platform/afx/window_win32_p.h"
+#include "platform/system/wide_text.h"
 
 namespace {
 

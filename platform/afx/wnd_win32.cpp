@@ -4,14 +4,16 @@
 // UTF-16 turned from and into the program's UTF-8: a title shows whole
 // whatever the ANSI code page holds. The windows are Unicode windows (made
 // by DialogBoxParamW, subclassed by SetWindowLongPtrW, whose A form would
-// make them ANSI ones), so no message on the way is turned into the code page.
+// make them ANSI ones), so no text the layer hands over is turned into the
+// code page on the way. A message the program sends itself through
+// CWnd::SendMessage is the system's ANSI one, as in MFC built without UNICODE.
 //
 //===----------------------------------------------------------------------===//
 #include <cstdio>
 #include <string>
 
-#include "platform/system/wide_text.h"
 #include "platform/afx/window_win32_p.h"
+#include "platform/system/wide_text.h"
 
 namespace brisko::afx {
 
