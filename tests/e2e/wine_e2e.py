@@ -20,15 +20,15 @@ answer shows, and presses Escape, which must end the program with status 0.
 The answer is the text the Linux program shows for the same disc and server.
 Then brisko.exe opens on E: and on F: in turn, and the probe waits for each
 answer. The probe reads every text with the W functions and compares in
-UTF-16: the Japanese and the Latin-1 titles must show whole under code page
-932.
+UTF-16: the Japanese and the Latin-1 titles must show whole, under code
+page 932 as under 1252.
 
 --case command_line: `brisko.exe --lookup D:`, `E:` and `F:` with the output
-going to a pipe: the same texts in the console's output code page, 932, a
-character that code page lacks ("ñ", "ú", "ó", "é") as "?".
-
-Under C.UTF-8 Wine's code page is 1252, which has none of the dialog's or
-the result's Japanese characters: the cases run under Japanese locales only.
+going to a pipe: the same texts in the ANSI code page (Wine gives a program
+started from a pipe no console, whose output code page would come first), a
+character that code page lacks as "?": under the Japanese locales (code page
+932) the Latin-1 letters ("ñ", "ú", "ó", "é"), under C.UTF-8 (code page 1252)
+the Japanese ones, the full-width colon included (no "best fit" ':').
 
 Usage: wine_e2e.py --brisko BRISKO_EXE --probe WIN_PROBE_EXE --case CASE
                    [--locale LOCALE] [--artifacts DIR]
@@ -58,8 +58,9 @@ WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
 STEP_S = 180
 # What the probe is given for each of its own waits.
 PROBE_CEILING_S = 120
-# What the program's redirected output is in: the console's output code page.
-CODE_PAGE = "cp932"
+# What the program's redirected output is in under each locale: Wine's ANSI
+# code page, as the program has no console. The dialog's texts are UTF-16.
+CODE_PAGES = {"ja_JP.UTF-8": "cp932", "ja_JP.SJIS": "cp932", "C.UTF-8": "cp1252"}
 
 SAMPLE_TEXT = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
                ["Morning Tide", "Salt and Rope", "Lantern Walk"])
@@ -215,10 +216,10 @@ def decoded(hex_text):
     return bytes.fromhex(hex_text).decode("utf-8")
 
 
-def in_code_page(text):
+def in_code_page(text, code_page):
     """`text` as the program writes it to a pipe: the code page's bytes, "?"
     for a character the code page lacks."""
-    return text.encode(CODE_PAGE, "replace")
+    return text.encode(code_page, "replace")
 
 
 def run_window(run, brisko, probe):
@@ -303,6 +304,7 @@ def expect_ended(found, program):
 
 
 def run_command_line(run, brisko):
+    code_page = CODE_PAGES[run.locale]
     run.start_server()
     run.make_prefix()
     for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
@@ -312,8 +314,9 @@ def run_command_line(run, brisko):
         expect_equal(status, 0, "brisko.exe --lookup %s's status" % drive)
         # The console's line ends are CR LF or LF, as the runtime writes them.
         printed = out.replace(b"\r\n", b"\n")
-        print("--lookup %s:\n%s" % (drive, printed.decode(CODE_PAGE, "replace")))
-        expect_equal(printed, in_code_page(result_text(*text, "\n")), "brisko.exe --lookup %s" % drive)
+        print("--lookup %s:\n%s" % (drive, printed.decode(code_page, "replace")))
+        expect_equal(printed, in_code_page(result_text(*text, "\n"), code_page),
+                     "brisko.exe --lookup %s in %s" % (drive, code_page))
     commands = run.requested_commands()
     expect_equal(commands[:3], SAMPLE_COMMANDS, "the commands the server received for D:")
 
@@ -323,7 +326,7 @@ def main():
     parser.add_argument("--brisko", required=True, help="brisko.exe")
     parser.add_argument("--probe", help="win_probe.exe (the window case)")
     parser.add_argument("--case", required=True, choices=["window", "command_line"])
-    parser.add_argument("--locale", default="ja_JP.UTF-8")
+    parser.add_argument("--locale", default="ja_JP.UTF-8", choices=sorted(CODE_PAGES))
     parser.add_argument("--artifacts", default=os.getcwd())
     args = parser.parse_args()
     if args.case == "window" and not args.probe:
