@@ -47,6 +47,7 @@ BOOL CCddbClient::Read(const CCddbServer& server, DWORD discId, const std::strin
     // The entry describes the disc that was asked for, whatever its DISCID
     // line says.
     entry.m_discId = discId;
+    entry.m_encoding = m_lastEncoding;
     return parsed;
   });
 }

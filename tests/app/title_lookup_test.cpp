@@ -18,7 +18,6 @@
 
 #include "app/settings_file.h"
 #include "app/title_lookup.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/app/lookup_environment.h"
@@ -165,10 +164,10 @@ TEST(ResultTextTest, TitlesAreShownReadably) {
       {"a lone continuation byte", CP_UTF8, "a\x80" "b\xC3\xA9", "A", {}, "a€bÃ©|A"},
       {"line breaks become spaces", CP_UTF8, "One\nTwo", "A\r\nB", {"x\ry", "p\n\nq"},
        "One Two|A B|01 x y|02 p  q"},
-      {"Shift_JIS bytes unchanged", CP_SHIFT_JIS, "\x89\xC4", "Bj\xF6rk", {"a\nb"},
-       "\x89\xC4|Bj\xF6rk|01 a b"},
-      {"Windows-1252 locale unchanged", CP_WINDOWS_1252, "Bj\xF6rk", "\xC3\xA9", {},
-       "Bj\xF6rk|\xC3\xA9"},
+      // The text is UTF-8 whatever the locale's output wants.
+      {"Japanese under Shift_JIS", CP_SHIFT_JIS, "夏", "Björk", {"a\nb", "\u200Ex\uFEFF"},
+       "夏|Björk|01 a b|02  x "},
+      {"a Windows-1252 locale", CP_WINDOWS_1252, "Björk", "\xC3\xA9", {}, "Björk|é"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +178,7 @@ TEST(ResultTextTest, TitlesAreShownReadably) {
     entry.m_discLength = 60;
     entry.m_trackTitles = c.tracks;
     // The text behind the title and artist labels and each track line, joined by "|".
-    const std::string labels[] = {AnsiText(u8"アルバムタイトル："), AnsiText(u8"アーチスト名　　：")};
+    const std::string labels[] = {"アルバムタイトル：", "アーチスト名　　："};
     std::istringstream lines(ResultText(entry));
     std::string shown, line;
     for (int i = 0; std::getline(lines, line); ++i) {

@@ -255,7 +255,7 @@ TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
       for (std::size_t i = 0; i < offered.size(); ++i) {
         EXPECT_EQ(chooser.m_offers[0][i].source, offered[i].source);
         EXPECT_EQ(chooser.m_offers[0][i].text, offered[i].text);
-        EXPECT_FALSE(chooser.m_offers[0][i].utf8);
+        EXPECT_TRUE(chooser.m_offers[0][i].utf8); // decoded where it came in
       }
     }
     if (c.result == SourceResult::Found) {
