@@ -66,8 +66,7 @@ bool WriteToConsole(HANDLE handle, std::string_view text) {
 
 bool WriteToFile(HANDLE handle, std::string_view text) {
   const UINT console = GetConsoleOutputCP();
-  const std::string bytes =
-      brisko::platform::CodePageBytesFromWide(brisko::platform::WideFromUtf8(text), console != 0 ? console : GetACP());
+  const std::string bytes = OutputBytesFromUtf8(text, console != 0 ? console : GetACP());
   std::size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, INT_MAX));

@@ -24,6 +24,11 @@ namespace brisko::platform {
 std::wstring WideFromUtf8(std::string_view utf8);
 std::string Utf8FromWide(std::wstring_view wide);
 
+// `bytes` of `codePage` as UTF-16; what does not decode becomes what the
+// system makes of it (U+FFFD in UTF-8; in code page 932 a lead byte at the
+// end is U+30FB).
+std::wstring WideFromCodePage(std::string_view bytes, UINT codePage);
+
 // `wide` as bytes of `codePage` for what takes no UTF-16 (a file, a pipe):
 // a character the code page lacks becomes one '?' (a character beyond the
 // BMP too), never one of the system's "best fit" look-alikes ("ñ" would

@@ -29,16 +29,18 @@ std::wstring OneUnitEach(std::wstring_view wide) {
 
 } // namespace
 
-std::wstring WideFromUtf8(std::string_view utf8) {
-  if (utf8.empty() || utf8.size() > INT_MAX) return {};
-  const int size = static_cast<int>(utf8.size());
-  // No MB_ERR_INVALID_CHARS: a bad sequence is U+FFFD, not the whole text lost.
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+std::wstring WideFromCodePage(std::string_view bytes, UINT codePage) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return {};
+  const int size = static_cast<int>(bytes.size());
+  // No MB_ERR_INVALID_CHARS: a bad sequence is a replacement, not the whole text lost.
+  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), length);
   return wide;
 }
+
+std::wstring WideFromUtf8(std::string_view utf8) { return WideFromCodePage(utf8, CP_UTF8); }
 
 std::string CodePageBytesFromWide(std::wstring_view wide, UINT codePage) {
   if (wide.empty() || wide.size() > INT_MAX) return {};
