@@ -9,7 +9,6 @@
 #include "app/brisko_dlg.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "app/about_dlg.h"
 #include "app/console_output.h"

@@ -1,6 +1,7 @@
 //===- app/console_text.cpp - Text in the output's code page --------------===//
 #include "app/console_output.h"
 
+#include "cddb/entry_encoding.h"
 #include "platform/afx/ansi_text.h"
 
 std::string ConsoleBytesFromAnsi(std::string_view text, UINT ansiCodePage, UINT consoleCodePage) {
@@ -9,7 +10,8 @@ std::string ConsoleBytesFromAnsi(std::string_view text, UINT ansiCodePage, UINT 
 }
 
 std::string OutputBytesFromUtf8(std::string_view utf8, UINT codePage) {
-  // The same conversion for every code page, UTF-8's included: a byte that
-  // is not UTF-8 after all still leaves as U+FFFD, never as itself.
+  // A byte that is not UTF-8 after all leaves as U+FFFD (or "?"), never as
+  // itself.
+  if (!IsValidUtf8(utf8)) return AnsiFromUtf8(DecodeEntryText(utf8, EntryEncoding::Utf8), codePage);
   return AnsiFromUtf8(utf8, codePage);
 }

@@ -50,7 +50,8 @@ struct DecodedText {
 EntryEncoding DetectEntryEncoding(std::string_view bytes, bool japaneseLocale);
 
 // `bytes` in `encoding` as UTF-8. A sequence that does not decode (in a file
-// that names its encoding wrongly) becomes U+FFFD and decoding goes on.
+// that names its encoding wrongly) becomes a replacement character (U+FFFD;
+// on Windows what the system makes of it) and decoding goes on.
 std::string DecodeEntryText(std::string_view bytes, EntryEncoding encoding);
 
 // `bytes` detected (under the locale in force) and decoded: what every text

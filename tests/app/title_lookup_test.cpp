@@ -144,6 +144,30 @@ TEST_F(TitleLookupTest, NoProxyExemptsAServerForItsOwnAttempt) {
   EXPECT_EQ(direct.Requests(), Requests("/~cddb/cddb.cgi", ""));
 }
 
+// A category from the server that no folder can be named after costs the
+// keeping, with a warning on standard error; the category in it is shown
+// safely, as every text from outside is: no ESC reaches the terminal, and
+// the right-to-left mark shows as a space.
+TEST_F(TitleLookupTest, TheCachesWarningShowsTheServersCategorySafely) {
+  std::vector<PeerScript> answers = Answers();
+  answers[1] = PeerScript{}.Send(Http("200 fo\x1b[2Jlk\u200F 1a033903 The Band / Blue Sky\r\n")).Close();
+  ScriptedPeer server(answers, &m_clock);
+  m_environment.AskOnlyCddb();
+  m_environment.Set("XDG_CACHE_HOME", (m_dir / "cache").string());
+  m_environment.Set("BRISKO_SERVERS", "127.0.0.1:" + std::to_string(server.Port()));
+  std::ostringstream errors;
+  const LookupConfig config = LoadLookupConfig(errors);
+  CDiscEntry entry;
+  LookupReport report;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LookUpTitle(config, "D:", entry, report));
+  const std::string warned = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(entry.m_title, "Blue Sky");
+  EXPECT_EQ(warned.find('\x1b'), std::string::npos) << warned;
+  EXPECT_NE(warned.find("\"fo [2Jlk \""), std::string::npos) << warned;
+  EXPECT_EQ(warned.rfind("brisko: entry 1a033903 not stored", 0), 0u) << warned;
+}
+
 TEST(ResultTextTest, TitlesAreShownReadably) {
   struct TestCase {
     const char* name;
