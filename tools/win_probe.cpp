@@ -1,8 +1,9 @@
 // win_probe.exe - looks at Brisko's main dialog from another process, as a
 // person in front of it would, for the end-to-end tests under Wine.
 //
-//   win_probe.exe [--caption TEXT] [--units WxH] [--ceiling SECONDS]
-//                 [--fetch --expect-hex HEX] [--escape]
+//   win_probe.exe [--caption TEXT | --caption-hex HEX] [--units WxH]
+//                 [--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose]
+//                 [--escape]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
@@ -17,6 +18,7 @@
 //                             dialog of the calling process only)
 //   control=ID CLASS HEX      each control (child window) with its text, in Z order
 //   item=HEX                  each entry of the drive list (control 1000)
+//   entry=HEX                 each entry of every list box (the chooser's)
 //   focus=ID                  the control holding the keyboard focus
 // --fetch presses the default button "取得" as a person does: the dialog is
 // brought to the front and gets Enter from the keyboard (SendInput), which
@@ -30,13 +32,18 @@
 // (A reader in another process can meet the box's text half set: under
 // Wine's Shift_JIS locale it has read the first characters of an answer
 // that showed whole a moment later.)
+// --choose brings the dialog to the front, presses Enter (the list box's
+// selection, by the default button) and waits for the dialog to go:
+//   chose=enter
 // --escape then presses Escape the same way and waits for the program to end:
 //   exit=N
 // Every wait polls and ends when what it waits for happens; the ceiling
 // (default 120 s) bounds each. A wait in vain prints "error=WHAT" and the
 // probe ends with status 1; wrong arguments end it with status 2. The
 // arguments are read as the system has them (GetCommandLineW), so that a
-// caption is whole whatever the ANSI code page.
+// caption is whole whatever the ANSI code page; --caption-hex gives it as
+// the hexadecimal of its UTF-8, for a caller whose command line reaches
+// Wine in another character set than the locale's.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -68,6 +75,7 @@ struct Options {
   bool hasExpected = false;
   std::wstring expected;
   bool fetch = false;
+  bool choose = false;
   bool escape = false;
 };
 
@@ -237,6 +245,31 @@ void ListDrives(HWND dialog) {
   }
 }
 
+// The entries of the dialog's list boxes, as the system holds them.
+void ListEntries(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[64] = L"";
+    GetClassNameW(child, className, 64);
+    if (lstrcmpiW(className, L"ListBox") != 0) continue;
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(child, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &count);
+    for (DWORD_PTR i = 0; i < count && i < 100; ++i) {
+      DWORD_PTR length = 0;
+      if (!SendMessageTimeoutW(child, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageMs, &length) ||
+          length > 4096)
+        continue;
+      std::wstring entry(length + 1, L'\0');
+      DWORD_PTR copied = 0;
+      if (SendMessageTimeoutW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()), SMTO_ABORTIFHUNG,
+                              kMessageMs, &copied) &&
+          copied <= length) {
+        entry.resize(copied);
+        Line("entry", Hex(Utf8(entry)));
+      }
+    }
+  }
+}
+
 int FocusedControl(HWND dialog) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
@@ -277,6 +310,11 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
       options.fetch = true;
     } else if (arg == "--escape") {
       options.escape = true;
+    } else if (arg == "--choose") {
+      options.choose = true;
+    } else if (arg == "--caption-hex" && hasValue) {
+      std::string bytes;
+      if (!FromHex(argv[++i].c_str(), bytes) || !Wide(bytes, options.caption)) return false;
     } else if (arg == "--caption" && hasValue) {
       if (!Wide(argv[++i], options.caption)) return false;
     } else if (arg == "--units" && hasValue) {
@@ -314,8 +352,8 @@ int main() {
   _setmode(_fileno(stdout), _O_BINARY);
   Options options;
   if (!ParseOptions(Arguments(), options)) {
-    std::fprintf(stderr, "usage: win_probe [--caption TEXT] [--units WxH] [--ceiling SECONDS] "
-                         "[--fetch --expect-hex HEX] [--escape]\n");
+    std::fprintf(stderr, "usage: win_probe [--caption TEXT | --caption-hex HEX] [--units WxH] "
+                         "[--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose] [--escape]\n");
     return 2;
   }
 
@@ -339,6 +377,7 @@ int main() {
   Line("mapped", std::to_string(mapped.right - mapped.left) + "," + std::to_string(mapped.bottom - mapped.top));
   ListControls(dialog);
   ListDrives(dialog);
+  ListEntries(dialog);
   Line("focus", std::to_string(FocusedControl(dialog)));
 
   if (options.fetch) {
@@ -360,6 +399,14 @@ int main() {
       return Fail("no answer in the result box");
     }
     Line("result", Hex(Utf8(text)));
+  }
+
+  if (options.choose) {
+    if (!BringToFront(dialog, options.ceilingMs)) return Fail("the dialog did not come to the front");
+    PressKey(VK_RETURN);
+    if (!WaitFor(options.ceilingMs, [&] { return !IsWindow(dialog); }))
+      return Fail("the dialog stayed after Enter");
+    Line("chose", "enter");
   }
 
   if (options.escape) {

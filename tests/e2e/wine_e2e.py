@@ -9,7 +9,10 @@ page is then 932), with virtual drives holding the sample discs
 loopback port named through BRISKO_SERVERS, sending each entry's bytes as
 they were submitted: D: the sample disc (ASCII), E: the Japanese one in
 UTF-8, F: the twelve-track disc with an entry of the test's own in Latin-1
-(Windows-1252), "Sigrún / Señor Año", whose letters code page 932 lacks.
+(Windows-1252), "Sigrún / Señor Año", whose letters code page 932 lacks,
+G: a two-track disc of the test's own that the database files twice in
+Latin-1 (classical, and misc as a live album), so that its query answers
+211 with both.
 
 --case window: on Xvfb under openbox, brisko.exe opens its main dialog;
 tools/win_probe.cpp (win_probe.exe, run in the same prefix) finds it, reads
@@ -19,7 +22,9 @@ brought to the front: the test says which), reads the result box until the
 answer shows, and presses Escape, which must end the program with status 0.
 The answer is the text the Linux program shows for the same disc and server.
 Then brisko.exe opens on E: and on F: in turn, and the probe waits for each
-answer. The probe reads every text with the W functions and compares in
+answer; then on G:, where a second probe reads the chooser's list ("候補の
+選択": both Latin-1 title lines) and presses Enter, which takes the first,
+and the first probe waits for its answer. The probe reads every text with the W functions and compares in
 UTF-16: the Japanese and the Latin-1 titles must show whole, under code
 page 932 as under 1252.
 
@@ -69,6 +74,15 @@ JAPANESE_TEXT = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の�
 LATIN1_TRACKS = ["Canción de cuna", "Café del mar", "Niño"] + ["Pista %d" % n for n in range(4, 13)]
 LATIN1_TEXT = ("Señor Año", "Sigrún", 45, 44, LATIN1_TRACKS)
 LATIN1_DISC = ("rock", "a00ab60c")
+# The disc with two entries: a TOC of its own; disc ID 06018e02 (digit sums
+# of the track starts in seconds 2 + 4, 398 s long, two tracks).
+CHOICE_TOC = "1 2 30000 150 15150\n"
+CHOICE_DISC_ID = "06018e02"
+# One encoding for both: the match list is decoded as one text.
+CHOICE_ENTRIES = [("classical", ("Señor Año", "Sigrún", 6, 40, ["Canción de cuna", "Niño"]), "latin-1"),
+                  ("misc", ("Señor Año (en directo)", "Sigrún", 6, 40, ["Canción de cuna", "Niño"]),
+                   "latin-1")]
+CHOOSER_CAPTION = "候補の選択"
 # The commands the server must receive for the sample disc (behind "cmd=").
 SAMPLE_COMMANDS = ["stat", "cddb+query+1a033903+3+150+19157+40795+825", "cddb+read+folk+1a033903"]
 
@@ -106,9 +120,10 @@ class WineRun:
         self.env.update(
             LANG=locale, LC_ALL=locale, WINEPREFIX=os.path.join(self.work, "prefix"),
             BRISKO_SOURCES="cddb",
-            BRISKO_DRIVES="D=%s;E=%s;F=%s" % (windows_path(os.path.join(discs, "sample.toc")),
-                                              windows_path(os.path.join(discs, "japanese.toc")),
-                                              windows_path(os.path.join(discs, "twelve.toc"))))
+            BRISKO_DRIVES="D=%s;E=%s;F=%s;G=%s" % (windows_path(os.path.join(discs, "sample.toc")),
+                                                   windows_path(os.path.join(discs, "japanese.toc")),
+                                                   windows_path(os.path.join(discs, "twelve.toc")),
+                                                   windows_path(os.path.join(self.work, "choice.toc"))))
         self.server_log = os.path.join(self.work, "requests.log")
         self.processes = []
 
@@ -131,6 +146,18 @@ class WineRun:
             retitled.append(line)
         with open(path, "wb") as f:
             f.write("".join(line + "\n" for line in retitled).encode("latin-1"))
+        with open(os.path.join(self.work, "choice.toc"), "w") as f:
+            f.write(CHOICE_TOC)
+        for category, (title, artist, _minutes, _seconds, tracks), encoding in CHOICE_ENTRIES:
+            lines = ["# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t15150", "#",
+                     "# Disc length: 400 seconds", "#", "# Revision: 0",
+                     "# Submitted via: brisko-e2e 1.0", "#", "DISCID=" + CHOICE_DISC_ID,
+                     "DTITLE=%s / %s" % (artist, title)]
+            lines += ["TTITLE%d=%s" % (n, track) for n, track in enumerate(tracks)]
+            lines += ["EXTD="] + ["EXTT%d=" % n for n in range(len(tracks))] + ["PLAYORDER="]
+            os.makedirs(os.path.join(db, category), exist_ok=True)
+            with open(os.path.join(db, category, CHOICE_DISC_ID), "wb") as f:
+                f.write("".join(line + "\n" for line in lines).encode(encoding))
         return db
 
     def start_server(self):
@@ -249,7 +276,7 @@ def run_window(run, brisko, probe):
             texts[int(parts[0])] = text
     expect_equal({id: texts.get(id) for id in CAPTIONS}, CAPTIONS, "the controls' texts")
     expect_equal(labels, LABELS, "the labels")
-    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:", "F:"], "the drive list")
+    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:", "F:", "G:"], "the drive list")
     print("dialog: %s pixels for %s units; 取得 pressed by %s" % (client, UNITS, found["press"][0]))
 
     result = decoded(found["result"][0])
@@ -270,6 +297,34 @@ def run_window(run, brisko, probe):
         expect_equal(result, expected, "the result box on " + drive)
         expect_ended(found, program)
 
+    # Two entries for G:: the chooser lists both title lines whole, and
+    # Enter takes the first.
+    program = start_brisko(run, brisko, ["G:"])
+    expected = result_text(*CHOICE_ENTRIES[0][1], "\r\n")
+    fetching = subprocess.Popen(probe_command(probe, expected), env=run.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT)
+    run.processes.append(fetching)
+    status, out, err = run.wine([probe, "--caption-hex", CHOOSER_CAPTION.encode("utf-8").hex(),
+                                 "--ceiling", str(PROBE_CEILING_S), "--choose"], "win_probe --choose")
+    log_probe(run, out + err)
+    chooser = parse_probe(out)
+    expect(status == 0, "the chooser's probe failed (status %d): %s" % (status, chooser.get("error")))
+    lines = ["%s %s %s / %s" % (category, CHOICE_DISC_ID, text[1], text[0])
+             for category, text, _encoding in CHOICE_ENTRIES]
+    entries = [decoded(entry) for entry in chooser.get("entry", [])]
+    print("chooser on G:\n" + "\n".join(entries))
+    expect_equal(entries, lines, "the chooser's entries")
+    try:
+        out, _err = fetching.communicate(timeout=STEP_S)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the probe on the main dialog still ran %d s after the choice" % STEP_S) from None
+    log_probe(run, out)
+    found = parse_probe(out)
+    expect(fetching.returncode == 0, "the probe failed after the choice (status %d): %s"
+           % (fetching.returncode, found.get("error")))
+    expect_equal(decoded(found["result"][0]), expected, "the result box on G: after the choice")
+    expect_ended(found, program)
+
 
 def start_brisko(run, brisko, arguments):
     log = open(os.path.join(run.work, "brisko.log"), "ab")
@@ -280,14 +335,22 @@ def start_brisko(run, brisko, arguments):
     return program
 
 
-def run_probe(run, probe, expected, options):
-    """The probe on the dialog until the answer `expected` shows and Escape
-    ends the program: its lines."""
-    status, out, err = run.wine([probe, "--caption", "Brisko", "--ceiling", str(PROBE_CEILING_S),
-                                 "--expect-hex", expected.encode("utf-8").hex(),
-                                 "--fetch", "--escape"] + options, "win_probe")
+def probe_command(probe, expected, options=()):
+    """The probe on the main dialog until the answer `expected` shows and
+    Escape ends the program."""
+    return [WINE_RUN, probe, "--caption", "Brisko", "--ceiling", str(PROBE_CEILING_S),
+            "--expect-hex", expected.encode("utf-8").hex(), "--fetch", "--escape"] + list(options)
+
+
+def log_probe(run, output):
     with open(os.path.join(run.work, "probe.log"), "ab") as f:
-        f.write(out + err)
+        f.write(output)
+
+
+def run_probe(run, probe, expected, options):
+    """The probe on the main dialog, to its end: its lines."""
+    status, out, err = run.wine(probe_command(probe, expected, options)[1:], "win_probe")
+    log_probe(run, out + err)
     found = parse_probe(out)
     if "last" in found:
         print("the result box held last:\n" + decoded(found["last"][0]))
