@@ -29,7 +29,9 @@
 //    locale takes the Japanese reading, any other locale Windows-1252.
 //
 // The conversions are the system's: ICU on Linux, MultiByteToWideChar and
-// WideCharToMultiByte on Windows (code pages 932, 20932 and 1252).
+// WideCharToMultiByte on Windows (code pages 932, 20932 and 1252). The
+// detector is ICU's on both: the system's icu.dll on Windows where it has
+// one (Windows 10 version 1903 and later), none elsewhere.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
