@@ -2,7 +2,8 @@
 //
 // The dialog is Windows' own, made from the executable's DIALOGEX resource:
 // dialog units, the template's font, the tab order, Enter, Escape and the
-// system menu are the system's. At WM_INITDIALOG the CDialog subclasses the
+// system menu are the system's. It is a Unicode window (DialogBoxParamW).
+// At WM_INITDIALOG the CDialog subclasses the
 // window, so that every message after it meets the message map first and
 // the dialog manager's procedure (DefDlgProc) as the default.
 //
@@ -28,7 +29,9 @@ namespace brisko::afx {
 HWND ActiveWindowOfProgram() { return GetActiveWindow(); }
 
 INT_PTR RunModalDialog(CDialog& dialog, UINT templateId, HWND owner) {
-  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(templateId), owner,
+  // The W function: a Unicode dialog, whose template texts (UTF-16 in the
+  // resource) and every text set later show whole in any ANSI code page.
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
                                          &DialogProc, reinterpret_cast<LPARAM>(&dialog));
   if (result == -1) Report("dialog template (DialogBoxParam failed)", templateId);
   // WM_NCDESTROY has detached the dialog.

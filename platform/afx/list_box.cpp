@@ -1,7 +1,7 @@
 //===- platform/afx/list_box.cpp - List box wrapper -----------------------===//
 //
 // The wrapper is its messages, on both platforms; the entries' text goes in
-// as the backend takes it (controls_*.cpp).
+// as the backend takes it (UTF-16 on Windows, controls_win32.cpp).
 //
 //===----------------------------------------------------------------------===//
 #include "platform/afx/window_backend_p.h"

@@ -4,9 +4,9 @@
 // data exchange, CDialog's modal run and the application's run are written
 // once (wnd.cpp, combo_box.cpp, list_box.cpp, dialog.cpp, win_app.cpp) over
 // these few calls, which each backend gives for its own windows: over Qt
-// widgets (*_qt.cpp) and over the system's windows (*_win32.cpp). Texts cross this seam in the encoding of the layer's edge
-// (afxwin.h). Every call that takes a window takes nullptr too, and then
-// does nothing (or gives nothing).
+// widgets (*_qt.cpp) and over the system's windows (*_win32.cpp). Texts are
+// UTF-8 on both sides of this seam. Every call that takes a window takes
+// nullptr too, and then does nothing (or gives nothing).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -77,7 +77,7 @@ void EndModalDialog(HWND hwnd, int result);
 
 // --- Controls ---------------------------------------------------------------
 
-// CB_ADDSTRING or LB_ADDSTRING (`message`) with the entry `text`: the index it went in at.
-int AddEntry(HWND control, UINT message, const char* text);
+// CB_ADDSTRING or LB_ADDSTRING (`message`) with the entry `utf8`: the index it went in at.
+int AddEntry(HWND control, UINT message, const char* utf8);
 
 } // namespace brisko::afx

@@ -1,5 +1,13 @@
 //===- platform/afx/wnd_win32.cpp - Windows, system menus, painting -------===//
 //
+// Every text goes to the system and comes back through the W functions, as
+// UTF-16 turned from and into the program's UTF-8: a title shows whole
+// whatever the ANSI code page holds. The windows are Unicode windows (made
+// by DialogBoxParamW, subclassed by SetWindowLongPtrW, whose A form would
+// make them ANSI ones), so no text the layer hands over is turned into the
+// code page on the way. A message the program sends itself through
+// CWnd::SendMessage is the system's ANSI one, as in MFC built without UNICODE.
+//
 // The calls CWnd, CMenu and DDX_* rest on (window_backend_p.h) are the
 // system's own here; painting is BeginPaint and EndPaint.
 //
@@ -7,24 +15,28 @@
 #include <string>
 
 #include "platform/afx/window_win32_p.h"
+#include "platform/system/wide_text.h"
 
 namespace brisko::afx {
 
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
+
 namespace {
 
-constexpr const char* kWndProperty = "Brisko.CWnd";
-constexpr const char* kSuperProperty = "Brisko.SuperProc";
+constexpr const wchar_t* kWndProperty = L"Brisko.CWnd";
+constexpr const wchar_t* kSuperProperty = L"Brisko.SuperProc";
 
-WNDPROC SuperProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, kSuperProperty)); }
+WNDPROC SuperProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropW(hwnd, kSuperProperty)); }
 
 // Undoes Subclass or AttachControl for `hwnd`: the window keeps no pointer
 // to an object that may be gone.
 void Unlink(HWND hwnd) {
   if (WNDPROC super = SuperProcOf(hwnd)) {
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
-    RemovePropA(hwnd, kSuperProperty);
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+    RemovePropW(hwnd, kSuperProperty);
   }
-  RemovePropA(hwnd, kWndProperty);
+  RemovePropW(hwnd, kWndProperty);
 }
 
 BOOL CALLBACK DetachChild(HWND child, LPARAM) {
@@ -35,7 +47,7 @@ BOOL CALLBACK DetachChild(HWND child, LPARAM) {
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = WndFromHandle(hwnd);
   const WNDPROC super = SuperProcOf(hwnd);
-  if (wnd == nullptr || super == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (wnd == nullptr || super == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
   case WM_DESTROY:
     // The controls go with the dialog: their wrappers forget them now.
@@ -44,7 +56,7 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   case WM_NCDESTROY:
     // The last message: the window goes back to its own procedure for it.
     wnd->Detach();
-    return CallWindowProcA(super, hwnd, message, wParam, lParam);
+    return CallWindowProcW(super, hwnd, message, wParam, lParam);
   default: break;
   }
   return wnd->WindowProc(message, wParam, lParam);
@@ -53,20 +65,20 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 } // namespace
 
 CWnd* WndFromHandle(HWND hwnd) {
-  return hwnd != nullptr ? static_cast<CWnd*>(GetPropA(hwnd, kWndProperty)) : nullptr;
+  return hwnd != nullptr ? static_cast<CWnd*>(GetPropW(hwnd, kWndProperty)) : nullptr;
 }
 
 void AttachControl(CWnd& wnd, HWND hwnd) {
   if (hwnd == nullptr) return;
   wnd.m_hWnd = hwnd;
-  SetPropA(hwnd, kWndProperty, &wnd);
+  SetPropW(hwnd, kWndProperty, &wnd);
 }
 
 void Subclass(CWnd& wnd, HWND hwnd) {
   AttachControl(wnd, hwnd);
-  const auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
-  SetPropA(hwnd, kSuperProperty, reinterpret_cast<HANDLE>(super));
-  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
+  const auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+  SetPropW(hwnd, kSuperProperty, reinterpret_cast<HANDLE>(super));
+  SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
 }
 
 void UnlinkWnd(HWND hwnd, const CWnd& wnd) {
@@ -76,23 +88,23 @@ void UnlinkWnd(HWND hwnd, const CWnd& wnd) {
 LRESULT DefaultProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (hwnd == nullptr) return 0;
   // A subclassed dialog's default is its dialog procedure (DefDlgProc).
-  if (WNDPROC super = SuperProcOf(hwnd)) return CallWindowProcA(super, hwnd, message, wParam, lParam);
-  return ::DefWindowProc(hwnd, message, wParam, lParam);
+  if (WNDPROC super = SuperProcOf(hwnd)) return CallWindowProcW(super, hwnd, message, wParam, lParam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 HWND DialogItem(HWND dialog, int id) { return dialog != nullptr ? ::GetDlgItem(dialog, id) : nullptr; }
 
-// GetWindowTextA in full, whatever its length.
+// GetWindowTextW in full, whatever its length, as UTF-8.
 std::string TextOfWindow(HWND hwnd) {
   if (hwnd == nullptr) return {};
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-  const int length = GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  const int length = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
   text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return text;
+  return Utf8FromWide(text);
 }
 
-void SetTextOfWindow(HWND hwnd, std::string_view text) {
-  if (hwnd != nullptr) ::SetWindowText(hwnd, std::string(text).c_str());
+void SetTextOfWindow(HWND hwnd, std::string_view utf8) {
+  if (hwnd != nullptr) ::SetWindowTextW(hwnd, WideFromUtf8(utf8).c_str());
 }
 
 bool HasSystemMenu(HWND hwnd, BOOL revert) { return hwnd != nullptr && ::GetSystemMenu(hwnd, revert) != nullptr; }
@@ -114,9 +126,12 @@ HMENU SystemMenuOf(HWND owner) { return owner != nullptr ? ::GetSystemMenu(owner
 
 } // namespace
 
-BOOL AppendSystemMenuItem(HWND owner, UINT flags, UINT id, const char* text) {
+BOOL AppendSystemMenuItem(HWND owner, UINT flags, UINT id, const char* utf8) {
   HMENU menu = SystemMenuOf(owner);
-  return menu != nullptr ? ::AppendMenu(menu, flags, id, text) : FALSE;
+  if (menu == nullptr) return FALSE;
+  // A separator's "text" is no string: nothing to turn.
+  if (utf8 == nullptr || (flags & MF_SEPARATOR) != 0) return ::AppendMenuW(menu, flags, id, nullptr);
+  return ::AppendMenuW(menu, flags, id, WideFromUtf8(utf8).c_str());
 }
 
 int SystemMenuItemCount(HWND owner) {
@@ -132,12 +147,12 @@ UINT SystemMenuItemId(HWND owner, int position) {
 std::string SystemMenuItemText(HWND owner, UINT position, UINT flags) {
   HMENU menu = SystemMenuOf(owner);
   if (menu == nullptr) return {};
-  const int length = ::GetMenuString(menu, position, nullptr, 0, flags);
+  const int length = ::GetMenuStringW(menu, position, nullptr, 0, flags);
   if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetMenuString(menu, position, text.data(), length + 1, flags);
-  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  return text;
+  std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetMenuStringW(menu, position, wide.data(), length + 1, flags);
+  wide.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return Utf8FromWide(wide);
 }
 
 } // namespace brisko::afx
