@@ -44,7 +44,9 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::PostMessage(m_hWnd, message, wParam, lParam);
+  // Without a window nothing is posted: Windows would post the message to
+  // the thread instead, where no message map sees it.
+  return m_hWnd != nullptr ? ::PostMessage(m_hWnd, message, wParam, lParam) : FALSE;
 }
 
 HWND CWnd::GetDlgItem(int id) const { return brisko::afx::DialogItem(m_hWnd, id); }

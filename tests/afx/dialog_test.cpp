@@ -467,6 +467,7 @@ TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
       dlg.EndDialog(IDOK);
     });
     EXPECT_TRUE(dlg.m_values.empty());
+    EXPECT_FALSE(dlg.PostMessage(CPostDlg::kPosted, 10, 0)) << "a CWnd without a window posts nothing";
   }
   // Delivered now, after the window was destroyed: nothing may follow the handle.
   QCoreApplication::processEvents();
