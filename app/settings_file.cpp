@@ -4,16 +4,12 @@
 // variables that stand over it. The file's keys come raw from the
 // platform's reader (app/settings_store.h); what they mean is decided here.
 //
-// QSettings reads more into an INI value than a user means: an unquoted ","
-// makes a list, and a value starting with "@" is taken for a typed value
-// ("@ByteArray(...)", "@Variant(...)", "@@" for a lone "@"), in double
-// quotes as well. A key that takes one value refuses both rather than use
-// half of a list or a changed text; keys that take lists read the list.
-// The profile API on Windows reads neither into a value.
+// A key that takes one value refuses a list (an unquoted ",") rather than
+// use half of it, and every key refuses an unquoted leading "@", which
+// other readers of INI files take for a typed value.
 //
-// The file is looked at before it is opened (app/regular_file.h): QSettings
-// would block for ever reading a FIFO, read a device, and say nothing about
-// a file it cannot open.
+// The file is looked at before it is opened (app/regular_file.h): a reader
+// would block for ever reading a FIFO, or read a device.
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings_file.h"
@@ -126,7 +122,7 @@ public:
   // Refused, with its line, when its form is not the key's: a list for a
   // key of one value, or a typed value.
   Outcome Value(const Key& key, std::string& text) {
-    const RawSetting value = m_store.Value(key.name);
+    const RawSetting value = m_store.Value(key.name, key.list);
     switch (value.form) {
     case RawSetting::Form::Absent:
       return Outcome::Absent;
@@ -139,9 +135,6 @@ public:
           Report(key, "one value, not a list (a value holding a comma goes in double quotes)");
         return Outcome::Refused;
       }
-      // A list whose first item starts with "@" had that item changed by
-      // QSettings, as a single value would.
-      if (value.text.starts_with('@')) return Typed(key);
       break;
     case RawSetting::Form::Typed:
       return Typed(key);

@@ -145,7 +145,7 @@ TEST_F(SettingsFileTest, ValuesOfTheFileAreTakenAndMalformedOnesReported) {
        "[proxy]\nhost=\nport=80\nuser=\npassword=\n",
        [](LookupConfig&) {}, ""},
       {"everything set, with comments",
-       "# mine\n[cddb]\nservers=127.0.0.1:8880, [::1]:8881/cgi/cddb, cddb.example.org ; ordered\n"
+       "# mine\n[cddb]\n; ordered\nservers=127.0.0.1:8880, [::1]:8881/cgi/cddb, cddb.example.org\n"
        "timeout=1500\nconnect_timeout = 250\n[hello]\nuser=ann\nhost=box 1\n"
        "client=MyRipper\nversion=2.0b\n[proxy]\nhost=proxy.lan\nport=3128\nuser=ann\n"
        "password=s3cret\n",
@@ -440,9 +440,9 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
 }
 
 TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
-  // QSettings makes a list of an unquoted comma and a typed value of a
-  // leading "@" (quoted or not; "@@" stands for "@"). Such a value gets
-  // one line and the key's default; a password is never repeated.
+  // An unquoted comma makes a list, and an unquoted leading "@" what other
+  // INI readers take for a typed value. Such a value gets one line and the
+  // key's default; a password is never repeated.
   struct TestCase {
     const char* file;
     std::string errors;
@@ -454,8 +454,6 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
        "brisko: %F: [proxy] password: expected one value, not a list" + list +
            "; using no password\n"},
       {"[proxy]\nhost=p\nuser=u\npassword=@@x\n",
-       "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
-      {"[proxy]\nhost=p\nuser=u\npassword=\"@@x\"\n",
        "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
       {"[proxy]\nhost=p\nuser=u\npassword=@ByteArray(x)\n",
        "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
@@ -488,11 +486,38 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
     EXPECT_EQ(config.clientName, "Tavrel");
     EXPECT_EQ(config.timeout, 2000u);
   }
-  // Quoted, a comma is part of the value.
-  WriteFile("[proxy]\nhost=p\nuser=u\npassword=\"a,b\"\n");
-  std::string errors;
-  EXPECT_EQ(Load(errors).proxyPassword, "a,b");
-  EXPECT_EQ(errors, "");
+  // Quoted, a comma and a leading "@" are part of the value.
+  const char* const quoted[][2] = {{"\"a,b\"", "a,b"}, {"\"@@x\"", "@@x"}, {"\"@s;cr,t\"", "@s;cr,t"}};
+  for (const auto& [text, password] : quoted) {
+    SCOPED_TRACE(text);
+    WriteFile(std::string("[proxy]\nhost=p\nuser=u\npassword=") + text + "\n");
+    std::string errors;
+    EXPECT_EQ(Load(errors).proxyPassword, password);
+    EXPECT_EQ(errors, "");
+  }
+}
+
+TEST_F(SettingsFileTest, TheReadmesSampleReadsAsTheDefaults) {
+  // The sample of the README's Settings section, every key at its default,
+  // as LF and as CRLF with a byte order mark (as Windows editors save it).
+  std::ifstream readme(BRISKO_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.is_open());
+  std::string sample;
+  bool inSample = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "    [cddb]") inSample = true;
+    if (inSample && !line.empty() && !line.starts_with("    ")) break;
+    if (inSample) sample += (line.empty() ? "" : line.substr(4)) + "\n";
+  }
+  ASSERT_NE(sample.find("[musicbrainz]"), std::string::npos) << sample;
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char c : sample) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& file : {sample, crlf}) {
+    WriteFile(file);
+    std::string errors;
+    EXPECT_EQ(Describe(Load(errors)), Describe(DefaultLookupConfig()));
+    EXPECT_EQ(errors, "");
+  }
 }
 
 // Sets LC_CTYPE of the calling thread for its life, as the program runs
