@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/proxy_environment.h"
 #include "cddb/cddb_server.h"
 #include "platform/system/windows_types.h"
 
@@ -26,13 +27,20 @@ struct LookupConfig {
   std::string helloUser;
   std::string helloHost;
 
-  // The HTTP proxy; an empty host means none.
+  // The proxy of http:// requests (the CDDB servers); an empty host means
+  // none: the settings' [proxy], else http_proxy, else all_proxy.
   std::string proxyHost;
   std::int32_t proxyPort = 80;
   std::string proxyUser;
   std::string proxyPassword;
-  // Servers that go direct even with a proxy set: no_proxy entries, matched
-  // per server by ProxyExempts (app/proxy_environment.h).
+  // The proxy of https:// requests (MusicBrainz): the settings' [proxy],
+  // else https_proxy, else all_proxy.
+  ProxyAddress httpsProxy;
+  // Whether the settings or the environment named any proxy at all (one
+  // they got wrong included): without, a system may offer its own.
+  bool proxyNamed = false;
+  // Hosts that go direct even with a proxy set: no_proxy entries, matched
+  // per host by ProxyExempts (app/proxy_environment.h), for every source.
   std::vector<std::string> noProxy;
 
   // The sources of titles, asked in this order: "cddb" (the servers above),

@@ -7,6 +7,7 @@
 #include "cddb/cddb_source.h"
 #include "cdtext/cd_text_source.h"
 #include "musicbrainz/musicbrainz_source.h"
+#include "musicbrainz/url_host.h"
 
 namespace {
 
@@ -21,13 +22,31 @@ CddbSourceSettings CddbSettings(const LookupConfig& config, const CCddbServer& s
   settings.helloUser = config.helloUser;
   settings.helloHost = config.helloHost;
   // The proxy is decided for each server: no_proxy may exempt some.
-  if (!ProxyExempts(config.noProxy, server.m_host)) {
+  if (!config.proxyHost.empty() && !ProxyExempts(config.noProxy, server.m_host)) {
     settings.proxyHost = config.proxyHost;
     settings.proxyPort = config.proxyPort;
     settings.proxyUser = config.proxyUser;
     settings.proxyPassword = config.proxyPassword;
   }
   return settings;
+}
+
+// The proxy to the MusicBrainz service, decided for its host by the same
+// rules as for a CDDB server, and handed to the carrier as it stands.
+HttpsProxy MusicBrainzProxy(const LookupConfig& config) {
+  HttpsProxy proxy;
+  if (!config.proxyNamed) return proxy; // the system's, where it has one
+  std::string host;
+  if (UrlHost(config.musicBrainzUrl, host) && host.starts_with('[') && host.ends_with(']'))
+    host = host.substr(1, host.size() - 2);
+  proxy.kind = HttpsProxy::Kind::Direct;
+  if (config.httpsProxy.host.empty() || ProxyExempts(config.noProxy, host)) return proxy;
+  proxy.kind = HttpsProxy::Kind::Named;
+  proxy.host = config.httpsProxy.host;
+  proxy.port = static_cast<std::uint16_t>(config.httpsProxy.port);
+  proxy.user = config.httpsProxy.user;
+  proxy.password = config.httpsProxy.password;
+  return proxy;
 }
 
 } // namespace
@@ -42,6 +61,7 @@ std::vector<std::unique_ptr<CLookupSource>> MakeSources(const LookupConfig& conf
       MusicBrainzSettings settings;
       settings.url = config.musicBrainzUrl;
       settings.caFile = config.musicBrainzCaFile;
+      settings.proxy = MusicBrainzProxy(config);
       sources.push_back(
           std::make_unique<CUtf8TextSource>(std::make_unique<CMusicBrainzSource>(settings)));
     } else if (name == "cdtext") {

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "app/address_syntax.h"
@@ -356,26 +357,46 @@ LookupConfig LoadLookupConfig(std::ostream& errors) {
            config.musicBrainzUrl);
   }
 
-  if (!fileNamesProxy) {
-    const auto [name, url] = EitherVariable("http_proxy", "HTTP_PROXY");
-    ProxyAddress proxy;
-    if (url.empty()) {
-      // no proxy in the environment either: direct
-    } else if (!ParseProxyUrl(url, proxy)) {
-      // The value is not repeated: it may hold a password.
-      errors << FitErrorLine("brisko: " + name + ": expected " + kProxyUrlForm + "; going direct")
-             << "\n";
-    } else if (proxy.user.find(':') != std::string::npos) {
-      // Basic authentication would end the name at its first ":".
-      errors << FitErrorLine("brisko: " + name +
-                             ": expected a user name without \":\" (%3A); going direct")
-             << "\n";
-    } else {
-      config.proxyHost = proxy.host;
-      config.proxyPort = proxy.port;
-      config.proxyUser = proxy.user;
-      config.proxyPassword = proxy.password;
-    }
+  if (fileNamesProxy) {
+    // The file's proxy carries every source, HTTPS through CONNECT.
+    config.proxyNamed = true;
+    config.httpsProxy = {config.proxyHost, config.proxyPort, config.proxyUser, config.proxyPassword};
+  } else {
+    // The proxy of one scheme's variables, or all_proxy's; none (and a
+    // line, without the value: it may hold a password) for a malformed one.
+    const auto proxyOf = [&](const char* lower, const char* upper) {
+      auto [name, url] = EitherVariable(lower, upper);
+      if (url.empty()) std::tie(name, url) = EitherVariable("all_proxy", "ALL_PROXY");
+      ProxyAddress proxy;
+      if (url.empty()) return proxy;
+      config.proxyNamed = true;
+      if (!ParseProxyUrl(url, proxy)) {
+        errors << FitErrorLine("brisko: " + name + ": expected " + kProxyUrlForm + "; going direct")
+               << "\n";
+        return ProxyAddress{};
+      }
+      if (proxy.user.find(':') != std::string::npos) {
+        // Basic authentication would end the name at its first ":".
+        errors << FitErrorLine("brisko: " + name +
+                               ": expected a user name without \":\" (%3A); going direct")
+               << "\n";
+        return ProxyAddress{};
+      }
+      return proxy;
+    };
+    const ProxyAddress http = proxyOf("http_proxy", "HTTP_PROXY");
+    config.proxyHost = http.host;
+    config.proxyPort = http.port;
+    config.proxyUser = http.user;
+    config.proxyPassword = http.password;
+    const bool sameVariable = Environment("https_proxy").empty() &&
+                              Environment("HTTPS_PROXY").empty() &&
+                              Environment("http_proxy").empty() && Environment("HTTP_PROXY").empty();
+    // all_proxy alone serves both: its line is said once.
+    if (sameVariable)
+      config.httpsProxy = http;
+    else
+      config.httpsProxy = proxyOf("https_proxy", "HTTPS_PROXY");
   }
   config.noProxy = ParseNoProxy(EitherVariable("no_proxy", "NO_PROXY").second);
   return config;

@@ -24,8 +24,26 @@
 #include <string>
 #include <vector>
 
+// The proxy a request goes through, as the program decided it once from its
+// settings and the environment (app/proxy_environment.h): a carrier reads no
+// proxy variable of its own.
+struct HttpsProxy {
+  enum class Kind {
+    System, // none named: the system's own (Windows' Internet settings), or direct
+    Direct, // no_proxy exempts the host: never a proxy
+    Named,  // the HTTP proxy below, reached with CONNECT
+  };
+  Kind kind = Kind::System;
+  std::string host; // a name or an address (an IPv6 one without brackets)
+  std::uint16_t port = 80;
+  // Basic credentials; an empty user sends none.
+  std::string user;
+  std::string password;
+};
+
 struct HttpsRequest {
   std::string url;
+  HttpsProxy proxy;
   std::vector<std::string> headers;  // "Name: value", sent as given
   std::string caFile;                // empty: the system's store
   std::uint32_t connectTimeoutMs = 5000;

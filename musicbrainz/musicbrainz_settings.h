@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "musicbrainz/https_transport.h"
+
 // "Brisko/<version> ( <home page> )": the service wants each client to say
 // who it is and where to find out more.
 std::string MusicBrainzUserAgent();
@@ -25,6 +27,8 @@ struct MusicBrainzSettings {
   // trusts only its own store: there a bundle fails the lookup.
   std::string caFile;
   std::string userAgent = MusicBrainzUserAgent();
+  // The proxy to the service, decided for its host.
+  HttpsProxy proxy;
   // How long making the connection (TLS handshake included) may take.
   std::uint32_t connectTimeoutMs = 5000;
   // How long the whole request may take, connection included.

@@ -297,6 +297,59 @@ TEST_F(SettingsFileTest, TheEnvironmentsProxyServesWhenTheFileNamesNone) {
   }
 }
 
+TEST_F(SettingsFileTest, EachSchemeHasItsProxyAndTheFilesServesBoth) {
+  // CDDB asks over http://, MusicBrainz over https://: each scheme's
+  // variable, all_proxy for either, and the file's proxy over all of them.
+  struct TestCase {
+    const char* name;
+    std::string file;
+    std::vector<std::pair<const char*, const char*>> variables;
+    std::string http;  // host|port|user|password
+    std::string https; // host|port|user|password
+    bool named;
+    std::string errors;
+  };
+  const TestCase cases[] = {
+      {"none anywhere", "", {}, "|80||", "|80||", false, ""},
+      {"https_proxy alone", "", {{"https_proxy", "http://s:3129"}}, "|80||", "s|3129||", true, ""},
+      {"HTTPS_PROXY", "", {{"HTTPS_PROXY", "http://S:1"}}, "|80||", "S|1||", true, ""},
+      {"each its own", "", {{"http_proxy", "http://h:1"}, {"https_proxy", "http://s:2"}},
+       "h|1||", "s|2||", true, ""},
+      {"all_proxy for both", "", {{"all_proxy", "http://a:3"}}, "a|3||", "a|3||", true, ""},
+      {"ALL_PROXY beneath a scheme's", "", {{"ALL_PROXY", "http://a:3"}, {"http_proxy", "http://h:1"}},
+       "h|1||", "a|3||", true, ""},
+      {"a malformed all_proxy is said once", "", {{"all_proxy", "ftp://a"}}, "|80||", "|80||", true,
+       "brisko: all_proxy: expected http://[user[:password]@]host[:port][/]; going direct\n"},
+      {"the file's for both, with credentials",
+       "[proxy]\nhost=f\nport=8080\nuser=alice\npassword=\"@s;cr,t\"\n",
+       {{"https_proxy", "http://s:2"}}, "f|8080|alice|@s;cr,t", "f|8080|alice|@s;cr,t", true, ""},
+      {"the file's wrong one sends both direct", "[proxy]\nhost=f:1\n",
+       {{"https_proxy", "http://s:2"}}, "|80||", "|80||", true,
+       "brisko: %F: [proxy] host: expected a host name or address without a port (the port goes "
+       "in [proxy] port), not \"f:1\"; using no proxy\n"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.file);
+    ScopedLookupEnvironment variables(m_dir);
+    for (const auto& [name, value] : c.variables) variables.Set(name, value);
+    std::string errors;
+    const LookupConfig config = Load(errors);
+    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
+                  config.proxyUser + "|" + config.proxyPassword,
+              c.http);
+    const ProxyAddress& https = config.httpsProxy;
+    EXPECT_EQ(https.host + "|" + std::to_string(https.port) + "|" + https.user + "|" +
+                  https.password,
+              c.https);
+    EXPECT_EQ(config.proxyNamed, c.named);
+    std::string wanted = c.errors;
+    for (std::size_t at; (at = wanted.find("%F")) != std::string::npos;)
+      wanted.replace(at, 2, File().string());
+    EXPECT_EQ(errors, wanted);
+  }
+}
+
 TEST_F(SettingsFileTest, APasswordOthersCanReadIsWarnedAboutAndStillUsed) {
   const std::string warning = "brisko: " + File().string() +
                               ": warning: [proxy] password is in a file other users may read; "
