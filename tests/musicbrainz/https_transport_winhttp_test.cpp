@@ -236,6 +236,8 @@ TEST_F(WinHttpTransportTest, TheDecidedProxyCarriesTheRequestAndTheEnvironmentsD
     EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
     if (c.throughProxy) {
       ASSERT_FALSE(log.empty());
+      // (Wine's WinHTTP sends no credentials with a CONNECT, asked or not:
+      // only the tunnel can be checked here.)
       EXPECT_EQ(log[0], "CONNECT " + hostAndPort + " HTTP/1.1");
     } else {
       EXPECT_TRUE(log.empty());
