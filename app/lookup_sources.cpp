@@ -14,18 +14,12 @@ CddbSourceSettings CddbSettings(const LookupConfig& config, const CCddbServer& s
   CddbSourceSettings settings;
   settings.server = server;
   settings.name = ServerListText({server});
-  settings.timeout = config.timeout;
-  settings.connectTimeout = config.connectTimeout;
-  settings.clientName = config.clientName;
-  settings.clientVersion = config.clientVersion;
-  settings.helloUser = config.helloUser;
-  settings.helloHost = config.helloHost;
+  settings.client = config.cddb;
   // The proxy is decided for each server: no_proxy may exempt some.
-  if (!config.proxyHost.empty() && !ProxyExempts(config.noProxy, server.m_host)) {
-    settings.proxyHost = config.proxyHost;
-    settings.proxyPort = config.proxyPort;
-    settings.proxyUser = config.proxyUser;
-    settings.proxyPassword = config.proxyPassword;
+  if (ProxyExempts(config.noProxy, server.m_host)) {
+    settings.client.proxyHost.clear();
+    settings.client.proxyUser.clear();
+    settings.client.proxyPassword.clear();
   }
   return settings;
 }
@@ -36,7 +30,7 @@ HttpsProxy MusicBrainzProxy(const LookupConfig& config) {
   HttpsProxy proxy;
   if (!config.proxyNamed) return proxy; // the system's, where it has one
   std::string host;
-  if (UrlHost(config.musicBrainzUrl, host) && host.starts_with('[') && host.ends_with(']'))
+  if (UrlHost(config.musicBrainz.url, host) && host.starts_with('[') && host.ends_with(']'))
     host = host.substr(1, host.size() - 2);
   proxy.kind = HttpsProxy::Kind::Direct;
   if (config.httpsProxy.host.empty() || ProxyExempts(config.noProxy, host)) return proxy;
@@ -57,9 +51,7 @@ std::vector<std::unique_ptr<CLookupSource>> MakeSources(const LookupConfig& conf
       for (const CCddbServer& server : config.servers)
         sources.push_back(std::make_unique<CCddbSource>(CddbSettings(config, server)));
     } else if (name == "musicbrainz") {
-      MusicBrainzSettings settings;
-      settings.url = config.musicBrainzUrl;
-      settings.caFile = config.musicBrainzCaFile;
+      MusicBrainzSettings settings = config.musicBrainz;
       settings.proxy = MusicBrainzProxy(config);
       // MusicBrainz and CD-Text give UTF-8, as every text inside the program is.
       sources.push_back(std::make_unique<CMusicBrainzSource>(settings));

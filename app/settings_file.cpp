@@ -230,9 +230,9 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
   };
   const std::string msForm =
       "a whole number of milliseconds from 1 to " + std::to_string(kMaxMilliseconds);
-  keys.Read({"cddb/timeout", msForm, std::to_string(config.timeout), milliseconds(config.timeout)});
-  keys.Read({"cddb/connect_timeout", msForm, std::to_string(config.connectTimeout),
-             milliseconds(config.connectTimeout)});
+  keys.Read({"cddb/timeout", msForm, std::to_string(config.cddb.timeout), milliseconds(config.cddb.timeout)});
+  keys.Read({"cddb/connect_timeout", msForm, std::to_string(config.cddb.connectTimeout),
+             milliseconds(config.cddb.connectTimeout)});
 
   // The user and host words are escaped when they are sent; any text will do.
   const auto anyText = [](std::string& field) {
@@ -241,8 +241,8 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
       return true;
     };
   };
-  keys.Read({"hello/user", "", "the login name", anyText(config.helloUser)});
-  keys.Read({"hello/host", "", "the host name", anyText(config.helloHost)});
+  keys.Read({"hello/user", "", "the login name", anyText(config.cddb.helloUser)});
+  keys.Read({"hello/host", "", "the host name", anyText(config.cddb.helloHost)});
   // The client name and version go out as they are set.
   const auto word = [](std::string& field) {
     return [&field](const std::string& text) {
@@ -252,8 +252,8 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
     };
   };
   const char* wordForm = "one word of printable ASCII without + & % # ?";
-  keys.Read({"hello/client", wordForm, config.clientName, word(config.clientName)});
-  keys.Read({"hello/version", wordForm, config.clientVersion, word(config.clientVersion)});
+  keys.Read({"hello/client", wordForm, config.cddb.clientName, word(config.cddb.clientName)});
+  keys.Read({"hello/version", wordForm, config.cddb.clientVersion, word(config.cddb.clientVersion)});
 
   // A proxy the file names but gets wrong is not replaced by the
   // environment's: the line says what is used, and that is what is used.
@@ -261,13 +261,13 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
                           "a host name or address without a port (the port goes in [proxy] port)",
                           "no proxy",
                           [&](const std::string& text) {
-                            config.proxyHost = HostOnly(text);
-                            return !config.proxyHost.empty();
+                            config.cddb.proxyHost = HostOnly(text);
+                            return !config.cddb.proxyHost.empty();
                           }}) != KeyReader::Outcome::Absent;
-  keys.Read({"proxy/port", "a port number from 1 to 65535", std::to_string(config.proxyPort),
+  keys.Read({"proxy/port", "a port number from 1 to 65535", std::to_string(config.cddb.proxyPort),
              [&](const std::string& text) {
                const std::optional<long> port = Number(text, 65535);
-               if (port) config.proxyPort = static_cast<std::int32_t>(*port);
+               if (port) config.cddb.proxyPort = static_cast<std::int32_t>(*port);
                return port.has_value();
              }});
   // Basic authentication ends the user name at its first ":".
@@ -277,16 +277,16 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
              .take =
                  [&](const std::string& text) {
                    if (text.find(':') != std::string::npos) return false;
-                   config.proxyUser = text;
+                   config.cddb.proxyUser = text;
                    return true;
                  },
              .shown = false});
   keys.Read({.name = "proxy/password",
              .expected = "",
              .fallback = "no password",
-             .take = anyText(config.proxyPassword),
+             .take = anyText(config.cddb.proxyPassword),
              .shown = false});
-  if (!config.proxyPassword.empty() && OthersMayRead(m_path))
+  if (!config.cddb.proxyPassword.empty() && OthersMayRead(m_path))
     errors << FitErrorLine("brisko: " + m_path +
                            ": warning: [proxy] password is in a file other users may read; "
                            "make it private with: chmod 600 " +
@@ -303,14 +303,14 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
       keys.Report(sources.name, used, std::string(kSourceListForm) + ", not \"", unknown, "\"");
     });
 
-  keys.Read({"musicbrainz/url", "an http or https URL with a host", config.musicBrainzUrl,
+  keys.Read({"musicbrainz/url", "an http or https URL with a host", config.musicBrainz.url,
              [&](const std::string& text) {
                if (!IsWebUrl(text)) return false;
-               config.musicBrainzUrl = WithoutTrailingSlash(text);
+               config.musicBrainz.url = WithoutTrailingSlash(text);
                return true;
              }});
   keys.Read({"musicbrainz/ca_file", "", "the system's certificate authorities",
-             anyText(config.musicBrainzCaFile)});
+             anyText(config.musicBrainz.caFile)});
 
   const auto flag = [](bool& field) {
     return [&field](const std::string& text) {
@@ -351,16 +351,16 @@ LookupConfig LoadLookupConfig(std::ostream& errors) {
   if (musicBrainz.empty()) {
     // the file's, or the default
   } else if (IsWebUrl(musicBrainz)) {
-    config.musicBrainzUrl = WithoutTrailingSlash(musicBrainz);
+    config.musicBrainz.url = WithoutTrailingSlash(musicBrainz);
   } else {
     report("BRISKO_MUSICBRAINZ", "an http or https URL with a host", musicBrainz,
-           config.musicBrainzUrl);
+           config.musicBrainz.url);
   }
 
   if (fileNamesProxy) {
     // The file's proxy carries every source, HTTPS through CONNECT.
     config.proxyNamed = true;
-    config.httpsProxy = {config.proxyHost, config.proxyPort, config.proxyUser, config.proxyPassword};
+    config.httpsProxy = {config.cddb.proxyHost, config.cddb.proxyPort, config.cddb.proxyUser, config.cddb.proxyPassword};
   } else {
     // The proxy of one scheme's variables, or all_proxy's; none (and a
     // line, without the value: it may hold a password) for a malformed one.
@@ -385,10 +385,10 @@ LookupConfig LoadLookupConfig(std::ostream& errors) {
       return proxy;
     };
     const ProxyAddress http = proxyOf("http_proxy", "HTTP_PROXY");
-    config.proxyHost = http.host;
-    config.proxyPort = http.port;
-    config.proxyUser = http.user;
-    config.proxyPassword = http.password;
+    config.cddb.proxyHost = http.host;
+    config.cddb.proxyPort = http.port;
+    config.cddb.proxyUser = http.user;
+    config.cddb.proxyPassword = http.password;
     const bool sameVariable = Environment("https_proxy").empty() &&
                               Environment("HTTPS_PROXY").empty() &&
                               Environment("http_proxy").empty() && Environment("HTTP_PROXY").empty();

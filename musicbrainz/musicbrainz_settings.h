@@ -30,9 +30,9 @@ struct MusicBrainzSettings {
   // The proxy to the service, decided for its host.
   HttpsProxy proxy;
   // How long making the connection (TLS handshake included) may take.
-  std::uint32_t connectTimeoutMs = 5000;
+  std::uint32_t connectTimeoutMs = kHttpsConnectTimeoutMs;
   // How long the whole request may take, connection included.
-  std::uint32_t timeoutMs = 15000;
+  std::uint32_t timeoutMs = kHttpsRequestTimeoutMs;
 };
 
 // The largest answer taken; anything bigger is malformed. A release with

@@ -46,15 +46,15 @@ std::string Describe(const LookupConfig& config) {
   out << "servers=";
   for (const CCddbServer& server : config.servers)
     out << server.m_host << "|" << server.m_port << "|" << server.m_scriptPath << " ";
-  out << "\ntimeout=" << config.timeout << "\nconnect_timeout=" << config.connectTimeout
-      << "\nclient=" << config.clientName << "\nversion=" << config.clientVersion
-      << "\nuser=" << config.helloUser << "\nhost=" << config.helloHost
-      << "\nproxy=" << config.proxyHost << "|" << config.proxyPort << "|" << config.proxyUser
-      << "|" << config.proxyPassword << "\nno_proxy=";
+  out << "\ntimeout=" << config.cddb.timeout << "\nconnect_timeout=" << config.cddb.connectTimeout
+      << "\nclient=" << config.cddb.clientName << "\nversion=" << config.cddb.clientVersion
+      << "\nuser=" << config.cddb.helloUser << "\nhost=" << config.cddb.helloHost
+      << "\nproxy=" << config.cddb.proxyHost << "|" << config.cddb.proxyPort << "|" << config.cddb.proxyUser
+      << "|" << config.cddb.proxyPassword << "\nno_proxy=";
   for (const std::string& entry : config.noProxy) out << entry << " ";
   out << "\nsources=";
   for (const std::string& source : config.sources) out << source << " ";
-  out << "\nmusicbrainz=" << config.musicBrainzUrl << "|" << config.musicBrainzCaFile;
+  out << "\nmusicbrainz=" << config.musicBrainz.url << "|" << config.musicBrainz.caFile;
   return out.str() + "\n";
 }
 
@@ -153,24 +153,24 @@ TEST_F(SettingsFileTest, ValuesOfTheFileAreTakenAndMalformedOnesReported) {
        [](LookupConfig& c) {
          c.servers = {Server("127.0.0.1", 8880), Server("::1", 8881, "/cgi/cddb"),
                       Server("cddb.example.org", 80)};
-         c.timeout = 1500;
-         c.connectTimeout = 250;
-         c.helloUser = "ann";
-         c.helloHost = "box 1";
-         c.clientName = "MyRipper";
-         c.clientVersion = "2.0b";
-         c.proxyHost = "proxy.lan";
-         c.proxyPort = 3128;
-         c.proxyUser = "ann";
-         c.proxyPassword = "s3cret";
+         c.cddb.timeout = 1500;
+         c.cddb.connectTimeout = 250;
+         c.cddb.helloUser = "ann";
+         c.cddb.helloHost = "box 1";
+         c.cddb.clientName = "MyRipper";
+         c.cddb.clientVersion = "2.0b";
+         c.cddb.proxyHost = "proxy.lan";
+         c.cddb.proxyPort = 3128;
+         c.cddb.proxyUser = "ann";
+         c.cddb.proxyPassword = "s3cret";
        },
        ""},
       {"one server, a password in quotes",
        "[cddb]\nservers=localhost:8880\n[proxy]\nhost=p\npassword=\"a;b,c\"\n",
        [](LookupConfig& c) {
          c.servers = {Server("localhost", 8880)};
-         c.proxyHost = "p";
-         c.proxyPassword = "a;b,c";
+         c.cddb.proxyHost = "p";
+         c.cddb.proxyPassword = "a;b,c";
        },
        ""},
       {"servers not in the form",
@@ -191,7 +191,7 @@ TEST_F(SettingsFileTest, ValuesOfTheFileAreTakenAndMalformedOnesReported) {
        "not \"3600001\"; using 2000\n"},
       {"a client name that would break the request, a good version",
        "[hello]\nclient=My Ripper\nversion=3\n",
-       [](LookupConfig& c) { c.clientVersion = "3"; },
+       [](LookupConfig& c) { c.cddb.clientVersion = "3"; },
        "brisko: %F: [hello] client: expected one word of printable ASCII without + & % # ?, not "
        "\"My Ripper\"; using Tavrel\n"},
       {"a proxy port and host out of form", "[proxy]\nhost=a b\nport=http\n",
@@ -246,7 +246,7 @@ TEST_F(SettingsFileTest, ServersFromTheEnvironmentStandOverTheFile) {
     m_environment.Set("BRISKO_SERVERS", c.variable);
     LookupConfig expected = DefaultLookupConfig();
     expected.servers = c.servers;
-    expected.timeout = 900;
+    expected.cddb.timeout = 900;
     std::string errors;
     EXPECT_EQ(Describe(Load(errors)), Describe(expected));
     EXPECT_EQ(errors, c.errors);
@@ -288,8 +288,8 @@ TEST_F(SettingsFileTest, TheEnvironmentsProxyServesWhenTheFileNamesNone) {
     for (const auto& [name, value] : c.variables) variables.Set(name, value);
     std::string errors;
     const LookupConfig config = Load(errors);
-    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
-                  config.proxyUser + "|" + config.proxyPassword,
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
               c.proxy);
     std::string noProxy;
     for (const std::string& entry : config.noProxy) noProxy += entry + " ";
@@ -336,8 +336,8 @@ TEST_F(SettingsFileTest, EachSchemeHasItsProxyAndTheFilesServesBoth) {
     for (const auto& [name, value] : c.variables) variables.Set(name, value);
     std::string errors;
     const LookupConfig config = Load(errors);
-    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
-                  config.proxyUser + "|" + config.proxyPassword,
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
               c.http);
     const ProxyAddress& https = config.httpsProxy;
     EXPECT_EQ(https.host + "|" + std::to_string(https.port) + "|" + https.user + "|" +
@@ -368,7 +368,7 @@ TEST_F(SettingsFileTest, APasswordOthersCanReadIsWarnedAboutAndStillUsed) {
     SCOPED_TRACE(c.mode);
     WriteFile(std::string("[proxy]\nhost=p\nuser=u\npassword=") + c.password + "\n", c.mode);
     std::string errors;
-    EXPECT_EQ(Load(errors).proxyPassword, c.password);
+    EXPECT_EQ(Load(errors).cddb.proxyPassword, c.password);
     EXPECT_EQ(errors, c.errors);
   }
 }
@@ -449,7 +449,7 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   ::chmod((m_dir / "real.conf").c_str(), 0600);
   fs::create_symlink(m_dir / "real.conf", File());
   std::string errors;
-  EXPECT_EQ(Load(errors).timeout, 7u);
+  EXPECT_EQ(Load(errors).cddb.timeout, 7u);
   EXPECT_EQ(errors, "");
 }
 
@@ -463,7 +463,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
   ASSERT_EQ(::chmod(File().parent_path().c_str(), 0), 0);
   std::string errors;
   if (::geteuid() != 0) {
-    EXPECT_EQ(Load(errors).timeout, 2000u);
+    EXPECT_EQ(Load(errors).cddb.timeout, 2000u);
   } else {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -478,7 +478,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
       const std::string text = stream.str();
       if (::write(out[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         ::_exit(3);
-      ::_exit(config.timeout == 2000 ? 0 : 1);
+      ::_exit(config.cddb.timeout == 2000 ? 0 : 1);
     }
     ::close(out[1]);
     char buffer[512];
@@ -536,9 +536,9 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
     std::string errors;
     const LookupConfig config = Load(errors);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
-    EXPECT_EQ(config.proxyPassword, "");
-    EXPECT_EQ(config.clientName, "Tavrel");
-    EXPECT_EQ(config.timeout, 2000u);
+    EXPECT_EQ(config.cddb.proxyPassword, "");
+    EXPECT_EQ(config.cddb.clientName, "Tavrel");
+    EXPECT_EQ(config.cddb.timeout, 2000u);
   }
   // Quoted, a comma and a leading "@" are part of the value.
   const char* const quoted[][2] = {{"\"a,b\"", "a,b"}, {"\"@@x\"", "@@x"}, {"\"@s;cr,t\"", "@s;cr,t"}};
@@ -546,7 +546,7 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
     SCOPED_TRACE(text);
     WriteFile(std::string("[proxy]\nhost=p\nuser=u\npassword=") + text + "\n");
     std::string errors;
-    EXPECT_EQ(Load(errors).proxyPassword, password);
+    EXPECT_EQ(Load(errors).cddb.proxyPassword, password);
     EXPECT_EQ(errors, "");
   }
 }
@@ -623,7 +623,7 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
     SCOPED_TRACE(c.host);
     WriteFile("[proxy]\nhost=\"" + c.host + "\"\n");
     std::string errors;
-    EXPECT_EQ(Load(errors).proxyHost, c.used);
+    EXPECT_EQ(Load(errors).cddb.proxyHost, c.used);
     EXPECT_EQ(errors, c.used.empty()
                           ? "brisko: " + File().string() +
                                 ": [proxy] host: expected a host name or address without a port "
@@ -640,7 +640,7 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
   std::string errors;
   const LookupConfig config = Load(errors);
   EXPECT_EQ(config.servers.front().m_host, "www.gnudb.org");
-  EXPECT_EQ(config.proxyHost, "");
+  EXPECT_EQ(config.cddb.proxyHost, "");
   EXPECT_EQ(errors, "brisko: BRISKO_SERVERS: expected a comma-separated list of "
                     "host[:port][/path], not \"\xB1\xDF:8880\"; using www.gnudb.org, "
                     "gnudb.gnudb.org\n"
@@ -683,8 +683,8 @@ TEST_F(SettingsFileTest, AMalformedProxyIsReplacedByWhatTheLineSays) {
     for (const auto& [name, value] : c.variables) variables.Set(name, value);
     std::string errors;
     const LookupConfig config = Load(errors);
-    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
-                  config.proxyUser + "|" + config.proxyPassword,
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
               c.proxy);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
     EXPECT_EQ(errors.find("secret"), std::string::npos);
@@ -830,7 +830,7 @@ TEST_F(SettingsFileTest, SourcesAndTheMusicBrainzServiceAreRead) {
     std::string sources;
     for (const std::string& source : config.sources) sources += source + " ";
     EXPECT_EQ(sources, c.sources);
-    EXPECT_EQ(config.musicBrainzUrl + "|" + config.musicBrainzCaFile, c.musicBrainz);
+    EXPECT_EQ(config.musicBrainz.url + "|" + config.musicBrainz.caFile, c.musicBrainz);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
   }
 }

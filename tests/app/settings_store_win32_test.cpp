@@ -96,11 +96,11 @@ TEST_F(SettingsWin32Test, QuotedValuesAreTakenAndListsRefusedAsOnLinux) {
                               ": [hello] host: expected one value, not the list \"x, y\" (a value "
                               "holding a comma goes in double quotes); using the host name\n");
   ASSERT_EQ(config.servers.size(), 2u);
-  EXPECT_EQ(config.helloUser, "a,b");
-  EXPECT_EQ(config.helloHost, "");
-  EXPECT_EQ(config.clientName, "@brisko");
-  EXPECT_EQ(config.proxyUser, "alice");
-  EXPECT_EQ(config.proxyPassword, "@s;cr,t");
+  EXPECT_EQ(config.cddb.helloUser, "a,b");
+  EXPECT_EQ(config.cddb.helloHost, "");
+  EXPECT_EQ(config.cddb.clientName, "@brisko");
+  EXPECT_EQ(config.cddb.proxyUser, "alice");
+  EXPECT_EQ(config.cddb.proxyPassword, "@s;cr,t");
 }
 
 TEST_F(SettingsWin32Test, WhatIsNoFileIsRefusedWithOneLine) {
