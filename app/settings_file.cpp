@@ -2,7 +2,8 @@
 //
 // This file implements reading the settings file and the environment
 // variables that stand over it. The file's keys come raw from the
-// platform's reader (app/settings_store.h); what they mean is decided here.
+// INI reader (app/settings_store.h, app/ini_file.h); what they mean is decided
+// here.
 //
 // A key that takes one value refuses a list (an unquoted ",") rather than
 // use half of it, and every key refuses an unquoted leading "@", which

@@ -83,8 +83,8 @@ protected:
     fs::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::trunc) << text;
     ::chmod(File().c_str(), mode);
-    // QSettings keeps what it read of a path and reads it again only when
-    // its size or time stamp differ: every version gets a time of its own.
+    // Every version gets a time stamp of its own, so that the test that the
+    // file is never written can tell.
     static int versions = 0;
     fs::last_write_time(File(), fs::file_time_type::clock::now() - std::chrono::hours(++versions));
   }
@@ -382,7 +382,7 @@ std::string WithPath(std::string text, const std::string& path) {
 TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   // Each case makes the settings path something else; the program then
   // starts at once with the defaults and one line naming the file and the
-  // reason (a FIFO would block QSettings's read for ever).
+  // reason (a FIFO would block the reader for ever).
   struct TestCase {
     const char* name;
     std::function<void(const fs::path&)> make;
