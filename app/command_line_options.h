@@ -58,6 +58,5 @@ std::string CommandLineHelpText(const std::string& program);
 
 // ParseArguments over the program's arguments as the system gives them
 // (Linux: main's, decoded from the locale's encoding; Windows: the UTF-16
-// command line, in the ANSI code page), handed to `run`, whose status it
-// returns.
+// command line), in UTF-8, handed to `run`, whose status it returns.
 int ParseCommandLine(int argc, char* argv[], int (*run)(const ParsedCommandLine& parsed));
