@@ -18,14 +18,18 @@ const AfxDialogItem kAboutItems[] = {
     {WC_BUTTON, u8"OK", IDOK, 178, 7, 50, 16, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
 };
 
-// Dialog 102: the main dialog. Template order is the tab order.
+// Dialog 102: the main dialog. Template order is the tab order, and a
+// static names the control that follows it (as screen readers take it on
+// Windows): "ＣＤドライブ" the drive list, "ディスクＩＤ" the disc ID, and the
+// result box its caption of no size, "結果", heard and not shown.
 const AfxDialogItem kMainItems[] = {
     {WC_BUTTON, u8"取得", IDOK, 2, 22, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
     {WC_BUTTON, u8"閉じる", IDCANCEL, 85, 203, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
-    {WC_COMBOBOX, u8"", IDC_DRIVES, 46, 6, 38, 115, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
     {WC_STATIC, u8"ＣＤドライブ", IDC_STATIC, 2, 8, 33, 8, SS_LEFT | WS_GROUP},
+    {WC_COMBOBOX, u8"", IDC_DRIVES, 46, 6, 38, 115, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
     {WC_STATIC, u8"ディスクＩＤ", IDC_STATIC, 132, 8, 34, 8, SS_LEFT | WS_GROUP},
     {WC_STATIC, u8"IDC_DISCID", IDC_DISCID, 174, 8, 42, 8, SS_LEFT | WS_GROUP},
+    {WC_STATIC, u8"結果", IDC_STATIC, 2, 41, 0, 0, SS_LEFT | WS_GROUP},
     {WC_EDIT, u8"", IDC_RESULT, 2, 41, 216, 158,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
     {WC_BUTTON, u8"更新", IDC_REFRESH, 86, 5, 32, 14, BS_PUSHBUTTON | WS_TABSTOP},

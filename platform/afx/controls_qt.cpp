@@ -46,7 +46,13 @@ class StaticWindow final : public Window {
 public:
   StaticWindow(QLabel* label, const AfxDialogItem& item, DialogWindow* parent)
       : Window(label, item.id, item.style, parent), m_label(label) {}
-  void SetText(const std::string& utf8) override { m_label->setText(QStringFromUtf8(utf8)); }
+  // A text the program puts into a static (the disc ID) is news.
+  void SetText(const std::string& utf8) override {
+    const QString text = QStringFromUtf8(utf8);
+    if (text == m_label->text()) return;
+    m_label->setText(text);
+    Parent()->Announce(text);
+  }
   std::string Text() const override { return Utf8FromQString(m_label->text()); }
 
 private:
@@ -61,7 +67,12 @@ public:
   void SetText(const std::string& utf8) override {
     QString text = QStringFromUtf8(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The program writes into the box its answers (the result, the
+    // failure, the progress): each new one is spoken. What the user types
+    // never comes this way.
+    if (text == m_edit->toPlainText()) return;
     m_edit->setPlainText(text);
+    Parent()->Announce(text);
   }
   std::string Text() const override {
     QString text = m_edit->toPlainText();

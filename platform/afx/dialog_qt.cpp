@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "platform/afx/window_p.h"
@@ -65,6 +67,11 @@ protected:
     QDialog::contextMenuEvent(event);
   }
 
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    if (m_window != nullptr && !event->spontaneous()) m_window->AnnouncePrompt();
+  }
+
   void paintEvent(QPaintEvent* event) override {
     QDialog::paintEvent(event);
     if (m_window != nullptr) ::SendMessage(m_window, WM_PAINT, 0, 0);
@@ -106,7 +113,9 @@ std::unique_ptr<DialogWindow> DialogWindow::Create(const AfxDialogTemplate& dial
   widget->installEventFilter(widget);
   AssociateWidget(widget, window.get());
 
+  window->m_announcer = std::make_unique<Announcer>(widget);
   window->MakeControls();
+  window->LinkCaptions();
   if ((dialogTemplate.style & WS_SYSMENU) != 0) window->MakeSystemMenu();
   return window;
 }
@@ -132,6 +141,40 @@ void DialogWindow::MakeControls() {
     }
     m_controls.push_back(std::move(control));
   }
+}
+
+namespace {
+
+bool IsCaption(const Window& control) {
+  return qobject_cast<QLabel*>(control.Widget()) != nullptr && control.Id() == IDC_STATIC &&
+         (control.Style() & 0x1F) == SS_LEFT;
+}
+
+} // namespace
+
+void DialogWindow::LinkCaptions() {
+  // A caption names the control after it in the template, as screen
+  // readers take a static on Windows: the label's buddy gives the
+  // "labelled by" relation, and the control's name where it has no text of
+  // its own. A button has its own caption; a static showing a value (the
+  // disc ID) keeps the value as its name, labelled by the caption.
+  for (std::size_t i = 0; i + 1 < m_controls.size(); ++i) {
+    if (!IsCaption(*m_controls[i])) continue;
+    const Window& next = *m_controls[i + 1];
+    QWidget* target = next.Widget();
+    if (IsCaption(next) || qobject_cast<QPushButton*>(target) != nullptr) continue;
+    auto* caption = static_cast<QLabel*>(m_controls[i]->Widget());
+    caption->setBuddy(target);
+    if (qobject_cast<QLabel*>(target) == nullptr) target->setAccessibleName(caption->text());
+  }
+}
+
+void DialogWindow::AnnouncePrompt() {
+  // The chooser opens with its question: the caption first in the template.
+  if (m_controls.empty() || !IsCaption(*m_controls.front())) return;
+  const QString prompt = static_cast<QLabel*>(m_controls.front()->Widget())->text();
+  // After the show, so that the dialog is visible when it speaks.
+  QTimer::singleShot(0, m_dialog.get(), [this, prompt] { Announce(prompt); });
 }
 
 void DialogWindow::MakeSystemMenu() {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/announcement_qt.h"
 #include "platform/afx/dialog_units.h"
 #include "platform/afx/window_backend_p.h"
 
@@ -124,18 +125,24 @@ public:
   bool HandleDialogKey(QKeyEvent* event);
   // WM_COMMAND from control `id` with notification `code`, to this dialog.
   void Notify(int id, WORD code, HWND control);
+  // Has the screen reader speak `text` (a result, a new disc ID) wherever the focus is.
+  void Announce(const QString& text) { m_announcer->Say(text); }
+  // Announces the dialog's prompt, the caption that opens its template, once it shows.
+  void AnnouncePrompt();
   // CWnds that DDX_Control attached to controls; detached when the dialog goes.
   void RememberAttached(CWnd* wnd) { m_attached.push_back(wnd); }
 
 private:
   DialogWindow(const AfxDialogTemplate& dialogTemplate, std::unique_ptr<DialogWidget> widget);
   void MakeControls();
+  void LinkCaptions();
   void MakeSystemMenu();
 
   const AfxDialogTemplate& m_template;
   std::unique_ptr<DialogWidget> m_dialog;
   AfxBaseUnits m_baseUnits{};
   std::vector<std::unique_ptr<Window>> m_controls;
+  std::unique_ptr<Announcer> m_announcer;
   std::vector<CWnd*> m_attached;
   QMenu* m_systemMenu = nullptr; // owned by the dialog widget
   QImage m_bigIcon;

@@ -44,7 +44,8 @@ expect("Microsoft\\.Windows\\.Common-Controls\"\" version=\"\"6\\.0\\.0\\.0" "ma
 if(compiled MATCHES "activeCodePage")
   string(APPEND failures "\n  the manifest sets an active code page")
 endif()
-# The main dialog's controls in template order (the tab order): their ids.
+# The main dialog's controls in template order (the tab order): their ids,
+# each caption (-1) just before the control it names.
 string(REGEX MATCH "\n102 DIALOGEX[^\n]*\n(.*)" main "${compiled}")
 string(REGEX MATCH "BEGIN\n(.*)" main "${main}")
 string(FIND "${main}" "\nEND" end)
@@ -55,7 +56,7 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE ".*, (-?[0-9]+),$" "\\1" id "${line}")
   list(APPEND ids ${id})
 endforeach()
-if(NOT ids STREQUAL "1;2;1000;-1;-1;1001;1002;1003")
+if(NOT ids STREQUAL "1;2;-1;1000;-1;1001;-1;1002;1003")
   string(APPEND failures "\n  controls of 102 in template order: ${ids}")
 endif()
 

@@ -98,8 +98,11 @@ void ExpectControlsAsTemplated(const DialogWindow& dialog, const char* picture) 
     if (item.text != nullptr) {
       const QString text = QString::fromUtf8(reinterpret_cast<const char*>(item.text));
       EXPECT_EQ(TextOf(widget), text);
-      // Every caption shows whole, under every locale.
-      if (qobject_cast<const QPushButton*>(widget) != nullptr || qobject_cast<const QLabel*>(widget) != nullptr) {
+      // Every caption shows whole, under every locale; one of no size
+      // only names the control after it.
+      const bool shown = item.cx != 0 || item.cy != 0;
+      if (shown &&
+          (qobject_cast<const QPushButton*>(widget) != nullptr || qobject_cast<const QLabel*>(widget) != nullptr)) {
         const QFontMetrics metrics = widget->fontMetrics();
         EXPECT_LE(metrics.horizontalAdvance(text), RoomForCaption(widget)) << text.toStdString();
         EXPECT_LE(metrics.height(), widget->contentsRect().height()) << text.toStdString();
