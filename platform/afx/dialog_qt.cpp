@@ -40,6 +40,8 @@ protected:
     // it delivers the key press, and delivers that to the list's view: seen
     // here, it would also cancel the dialog or press its default button.
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusIn && m_window != nullptr && widget != nullptr && widget->window() == this)
+      m_window->MoveDefaultRing(widget);
     if (event->type() == QEvent::KeyPress && m_window != nullptr && (widget == nullptr || widget->window() == this) &&
         m_window->HandleDialogKey(static_cast<QKeyEvent*>(event)))
       return true;
@@ -177,6 +179,19 @@ void DialogWindow::AnnouncePrompt() {
   QTimer::singleShot(0, m_dialog.get(), [this, prompt] { Announce(prompt); });
 }
 
+void DialogWindow::MoveDefaultRing(QWidget* focused) {
+  // Enter presses a focused push button, and the template's default
+  // button anywhere else: the ring shows which, on one button only.
+  Window* focus = WindowFromWidget(focused);
+  const bool onButton = focus != nullptr && qobject_cast<QPushButton*>(focus->Widget()) != nullptr;
+  for (const auto& control : m_controls) {
+    auto* button = qobject_cast<QPushButton*>(control->Widget());
+    if (button == nullptr) continue;
+    const bool templateDefault = (control->Style() & 0xF) == BS_DEFPUSHBUTTON;
+    button->setDefault(onButton ? control.get() == focus : templateDefault);
+  }
+}
+
 void DialogWindow::MakeSystemMenu() {
   // The window menu of a fixed-size dialog on the original: move and close.
   m_systemMenu = new QMenu(m_dialog.get());
@@ -229,6 +244,10 @@ bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
   if ((key == Qt::Key_Space && modifiers == Qt::AltModifier) ||
       (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier) || (key == Qt::Key_Menu && modifiers == Qt::NoModifier)) {
     ShowSystemMenu(m_dialog->mapToGlobal(QPoint(0, 0)));
+    // Opened by keyboard, the menu starts on its first item, which the
+    // screen reader speaks and Enter takes.
+    if (m_systemMenu != nullptr && !m_systemMenu->actions().isEmpty())
+      m_systemMenu->setActiveAction(m_systemMenu->actions().front());
     return true;
   }
   // Enter with Shift is still Enter, as the dialog manager takes it; the
@@ -250,7 +269,7 @@ bool DialogWindow::HandleDialogKey(QKeyEvent* event) {
     }
     for (const auto& control : m_controls) {
       auto* button = qobject_cast<QPushButton*>(control->Widget());
-      if (button != nullptr && button->isDefault()) {
+      if (button != nullptr && (control->Style() & 0xF) == BS_DEFPUSHBUTTON) {
         // A disabled default button takes no Enter, as on the original.
         if (button->isEnabled()) Notify(control->Id(), BN_CLICKED, control.get());
         return true;

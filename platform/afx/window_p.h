@@ -123,6 +123,8 @@ public:
   // The keyboard of a dialog (IsDialogMessage): Enter, Escape, F1, and the
   // system menu's keys Alt+Space, Shift+F10 and Menu.
   bool HandleDialogKey(QKeyEvent* event);
+  // The default-button ring on the focused push button, else on the template's default one.
+  void MoveDefaultRing(QWidget* focused);
   // WM_COMMAND from control `id` with notification `code`, to this dialog.
   void Notify(int id, WORD code, HWND control);
   // Has the screen reader speak `text` (a result, a new disc ID) wherever the focus is.

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -191,6 +192,33 @@ TEST_F(AccessibilityTest, TheAnswerAndANewDiscIdAreAnnouncedOnceEachWhateverHasT
     EXPECT_EQ(announced.Texts(), std::vector<QString>{QStringLiteral("04018e02")});
     QTest::mouseClick(qobject_cast<QPushButton*>(Item(dlg, IDC_REFRESH)), Qt::LeftButton);
     EXPECT_EQ(announced.Texts().size(), 1u) << "the same disc again is no change";
+    dlg.EndDialog(IDCANCEL);
+  });
+}
+
+TEST_F(AccessibilityTest, TheDefaultRingIsWhereEnterGoesAndTheWindowMenuOpensOnItsFirstItem) {
+  setenv("BRISKO_DRIVES", ("D=" + Disc("d.toc", kSampleToc)).c_str(), 1);
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    struct TestCase {
+      int focused;
+      int ringed;
+    };
+    const TestCase cases[] = {{IDCANCEL, IDCANCEL}, {IDC_REFRESH, IDC_REFRESH}, {IDC_DRIVES, IDOK},
+                              {IDC_RESULT, IDOK}, {IDOK, IDOK}};
+    for (const TestCase& c : cases) {
+      SCOPED_TRACE(c.focused);
+      Item(dlg, c.focused)->setFocus(Qt::TabFocusReason);
+      for (int id : {IDOK, IDCANCEL, IDC_REFRESH})
+        EXPECT_EQ(qobject_cast<QPushButton*>(Item(dlg, id))->isDefault(), id == c.ringed) << id;
+    }
+    Item(dlg, IDC_RESULT)->setFocus();
+    QTest::keyClick(Item(dlg, IDC_RESULT), Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->activeAction(), nullptr);
+    EXPECT_EQ(menu->activeAction(), menu->actions().front());
+    QTest::keyClick(menu, Qt::Key_Escape);
     dlg.EndDialog(IDCANCEL);
   });
 }
