@@ -15,6 +15,9 @@ BRISKO_BUILD_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libfontconfig-dev fonts-ipafont-gothic
   # Qt's own texts (an edit box's context menu) in Japanese: qtbase_ja.qm
   qt6-translations-l10n
+  # a style with larger frames (Adwaita and its dark and high-contrast
+  # kinds), under which the dialogs are laid out in the tests
+  adwaita-qt6
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick openbox

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionComplex>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/afx/window_p.h"
@@ -132,6 +135,25 @@ private:
   QComboBox* m_combo;
 };
 
+// A drop-down list as narrow as a template makes it keeps room for its
+// value under styles with wide arrow buttons (Adwaita's is twice the
+// scroll bar's): the arrow is at most a scroll bar wide, as the original
+// draws it, and the field takes the rest.
+class NarrowComboStyle final : public QProxyStyle {
+public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    const QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+    if (control != CC_ComboBox || (part != SC_ComboBoxArrow && part != SC_ComboBoxEditField)) return rect;
+    const QRect arrow = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    const int widest = pixelMetric(PM_ScrollBarExtent, option, widget);
+    const int shift = arrow.width() - widest;
+    if (shift <= 0) return rect;
+    if (part == SC_ComboBoxArrow) return rect.adjusted(shift, 0, 0, 0);
+    return rect.adjusted(0, 0, shift, 0);
+  }
+};
+
 QRect PixelRect(const AfxDialogItem& item, AfxBaseUnits units) {
   const RECT r = MapDialogRect(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, units);
   return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -165,8 +187,14 @@ std::unique_ptr<Window> MakeComboBox(const AfxDialogItem& item, DialogWindow& di
   QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
   // The template's height includes the dropped-down list; the field itself
   // is as high as the font makes it, and the rest holds list entries.
+  auto* style = new NarrowComboStyle;
+  style->setParent(combo);
+  combo->setStyle(style);
   const QRect full = PixelRect(item, dialog.BaseUnits());
-  const int fieldHeight = combo->sizeHint().height();
+  // No higher than a push button of the template's (14 units), so that
+  // a style with large frames does not reach the control below.
+  const int tallest = MapDialogRect(RECT{0, 0, 0, 14}, dialog.BaseUnits()).bottom;
+  const int fieldHeight = std::min(combo->sizeHint().height(), tallest);
   combo->setGeometry(full.x(), full.y(), full.width(), fieldHeight);
   const int itemHeight = combo->fontMetrics().height() + 2;
   combo->setMaxVisibleItems(std::max(1, (full.height() - fieldHeight) / itemHeight));
