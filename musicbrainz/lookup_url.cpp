@@ -12,6 +12,6 @@ std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& 
   std::string url = baseUrl;
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += "/ws/2/discid/" + discId + "?toc=" + MusicBrainzTocParameter(toc) +
-         "&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+         "&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
   return url;
 }

@@ -12,7 +12,7 @@
 
 #include "musicbrainz/musicbrainz_toc.h"
 
-// <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings&fmt=json;
+// <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json;
 // a '/' ending baseUrl is not doubled.
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
                                  const MusicBrainzToc& toc);
