@@ -7,6 +7,22 @@
 //===----------------------------------------------------------------------===//
 #include "musicbrainz/lookup_url.h"
 
+namespace {
+
+std::string WithoutTrailingSlashes(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+} // namespace
+
+std::string MusicBrainzAttachUrl(const std::string& baseUrl, const MusicBrainzToc& toc) {
+  const std::string id = MusicBrainzDiscId(toc);
+  if (id.empty()) return {};
+  return WithoutTrailingSlashes(baseUrl) + "/cdtoc/attach?id=" + id +
+         "&tracks=" + std::to_string(toc.lastTrack - toc.firstTrack + 1) + "&toc=" + MusicBrainzTocParameter(toc);
+}
+
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
                                  const MusicBrainzToc& toc) {
   std::string url = baseUrl;
