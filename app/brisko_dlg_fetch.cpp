@@ -14,7 +14,9 @@
 
 #include "app/brisko_dlg.h"
 #include "app/choice_text.h"
+#include "app/disc_submission.h"
 #include "app/title_lookup.h"
+#include "app/url_opener.h"
 
 void CBriskoDlg::OnFetch() {
   // Shift with the click or the Enter key: past the cache, as the system
@@ -57,12 +59,24 @@ LRESULT CBriskoDlg::OnChooseCandidate(WPARAM, LPARAM) {
 LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   if (!m_lookup) return 0;
   const LookupReport report = m_lookup->Report();
-  if (m_lookup->Found())
+  m_entryPage.clear();
+  if (m_lookup->Found()) {
     m_resultText = ResultText(m_lookup->Entry());
+    if (!report.attempts.empty()) m_entryPage = report.attempts.back().outcome.page;
+  }
   else if (NotChosen(report))
     m_resultText = NoChoiceText(); // the user's own choice: no failure
   else
     m_resultText = LookupFailureText(report);
+  // The page's item comes with the first entry that has one.
+  if (!m_entryPage.empty() && !m_openPageItemAdded) {
+    std::string strOpenMenu;
+    LoadString(IDS_OPEN_PAGE, strOpenMenu);
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE); pSysMenu != nullptr && !strOpenMenu.empty()) {
+      pSysMenu->AppendMenu(MF_STRING, IDM_OPEN_PAGE, strOpenMenu);
+      m_openPageItemAdded = true;
+    }
+  }
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
   m_chooser.reset();
   RestoreAfterLookup();
@@ -73,6 +87,32 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
     RefreshDiscId();
   }
   return 0;
+}
+
+void CBriskoDlg::SubmitDisc() {
+  if (m_lookup) return;
+  const LRESULT index = m_driveCombo.SendMessage(CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= m_drives.size()) return;
+  const std::string& drive = m_drives[static_cast<std::size_t>(index)];
+  CDisc disc;
+  DiscSubmission submission;
+  std::string error;
+  if (!ReadDisc(drive.c_str(), disc)) {
+    error = "no audio disc in drive " + drive;
+  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainzUrl, submission, error) &&
+             OpenInBrowser(submission.target, error)) {
+    return;
+  }
+  // What went wrong, where the answers are shown.
+  m_resultText = "MusicBrainz: " + error;
+  UpdateData(FALSE);
+}
+
+void CBriskoDlg::OpenEntryPage() {
+  std::string error;
+  if (m_entryPage.empty() || OpenInBrowser(m_entryPage, error)) return;
+  m_resultText = "MusicBrainz: " + error;
+  UpdateData(FALSE);
 }
 
 void CBriskoDlg::DisableForLookup() {

@@ -38,6 +38,7 @@ public:
   // user's answer or Close is called (-1). -1 at once when closed before,
   // when there are no candidates, or when the message cannot be posted.
   int Choose(const std::vector<CCandidate>& candidates) override;
+  bool AsksTheUser() const override { return true; }
 
   // The user-interface thread, from the window's handler of the message:
   // asks the user about the waiting candidates in CChooseDlg, owned by

@@ -36,4 +36,9 @@ public:
   // user closed the chooser): the lookup then ends, and no further source
   // is asked.
   virtual int Choose(const std::vector<CCandidate>& candidates) = 0;
+
+  // Whether Choose asks a person, who need not be asked when the disc's own
+  // evidence names one match alone; a chooser that lists or takes by number
+  // is always handed the whole list, so that the numbers stay the same.
+  virtual bool AsksTheUser() const { return false; }
 };

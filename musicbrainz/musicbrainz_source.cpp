@@ -132,7 +132,8 @@ SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& en
   // Several releases hold the disc: the chooser picks one, unless the disc's
   // own codes name one alone.
   std::size_t chosen = 0;
-  if (m_candidates.size() > 1 && m_chooser != nullptr && !BestTakenWithoutAsking(evidence)) {
+  if (m_candidates.size() > 1 && m_chooser != nullptr &&
+      !(m_chooser->AsksTheUser() && BestTakenWithoutAsking(evidence))) {
     std::vector<CCandidate> offered;
     offered.reserve(m_candidates.size());
     for (std::size_t i = 0; i < m_candidates.size(); ++i)

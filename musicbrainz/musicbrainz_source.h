@@ -7,7 +7,8 @@
 // a turn of its own (redirect_chain.h); the answer's candidate
 // (release_parser.h) becomes the entry (of several, the one the chooser
 // picks, none chosen: NotChosen; without a chooser, or when the disc's MCN
-// or ISRCs name one release alone, the best ranked), with the disc's CDDB disc ID, frame
+// or ISRCs name one release alone and the chooser would ask the user, the
+// best ranked), with the disc's CDDB disc ID, frame
 // offsets and length (lead-out / 75 seconds, as xmcd entries give it). Its
 // titles are UTF-8.
 //

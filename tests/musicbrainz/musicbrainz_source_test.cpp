@@ -355,6 +355,7 @@ TEST_F(SourceTest, TheDiscsCodesRankTheReleasesAndNameOneAlone) {
     SCOPED_TRACE(c.name);
     const auto source = Source(Answer(200, two));
     CRecordingChooser chooser{0};
+    chooser.m_asksTheUser = true;
     source->SetChooser(&chooser);
     CLookupDisc disc = Disc();
     disc.disc->mcn = c.mcn;
@@ -376,6 +377,20 @@ TEST_F(SourceTest, TheDiscsCodesRankTheReleasesAndNameOneAlone) {
     EXPECT_EQ(outcome.page, "https://musicbrainz.org/release/" + id);
     EXPECT_FALSE(outcome.stub);
   }
+  // A list, or a choice by number, is handed every candidate, best first.
+  const auto source = Source(Answer(200, two));
+  CRecordingChooser lister{1};
+  source->SetChooser(&lister);
+  CLookupDisc disc = Disc();
+  disc.disc->mcn = "4988001234567";
+  CDiscEntry entry;
+  ASSERT_EQ(source->LookUp(disc, entry).result, SourceResult::Found);
+  ASSERT_EQ(lister.m_offers.size(), 1u);
+  ASSERT_EQ(lister.m_offers[0].size(), 2u);
+  EXPECT_EQ(lister.m_offers[0][0].text,
+            "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, 4988001234567, CD, "
+            "Japanese edition) [バーコード一致]");
+  EXPECT_EQ(entry.m_title, first) << "the second of the list";
 }
 
 TEST_F(SourceTest, TheEntrysPageIsOnTheConfiguredHost) {
