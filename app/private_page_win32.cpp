@@ -6,21 +6,13 @@
 //===----------------------------------------------------------------------===//
 #include "app/private_page.h"
 
+#include "platform/system/wide_text.h"
+
 #include <windows.h>
 
 #include <cstdlib>
 
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  if (size > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-} // namespace
+using brisko::platform::WideFromUtf8;
 
 bool WritePrivatePage(const std::string& name, const std::string& text, std::string& path, std::string& error) {
   const wchar_t* localAppData = ::_wgetenv(L"LOCALAPPDATA");
@@ -30,7 +22,7 @@ bool WritePrivatePage(const std::string& name, const std::string& text, std::str
   }
   const std::wstring folder = std::wstring{localAppData} + L"\\brisko";
   ::CreateDirectoryW(folder.c_str(), nullptr); // there already, or made
-  const std::wstring file = folder + L"\\" + Wide(name);
+  const std::wstring file = folder + L"\\" + WideFromUtf8(name);
   const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                       nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -44,10 +36,6 @@ bool WritePrivatePage(const std::string& name, const std::string& text, std::str
     error = "the page could not be written";
     return false;
   }
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), nullptr, 0,
-                                         nullptr, nullptr);
-  path.assign(static_cast<std::size_t>(size), '\0');
-  if (size > 0)
-    ::WideCharToMultiByte(CP_UTF8, 0, file.data(), static_cast<int>(file.size()), path.data(), size, nullptr, nullptr);
+  path = brisko::platform::Utf8FromWide(file);
   return true;
 }

@@ -1,25 +1,17 @@
 //===- app/url_opener_win32.cpp - The desktop's browser -------------------===//
 #include "app/url_opener.h"
 
+#include "platform/system/wide_text.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
 #include <string>
 
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  if (size > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-} // namespace
+using brisko::platform::WideFromUtf8;
 
 bool OpenInBrowser(const std::string& target, std::string& error) {
-  const std::wstring wide = Wide(target);
+  const std::wstring wide = WideFromUtf8(target);
   // Above 32: it went; at or below, one of ShellExecute's own failure codes.
   const auto result = reinterpret_cast<INT_PTR>(
       ::ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
