@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +85,8 @@ private:
   // elsewhere (or nothing is shown).
   std::string m_entryPage;
   bool m_openPageItemAdded = false;
+  // The entry shown when a CDDB server gave it, for the submission's form.
+  std::optional<CDiscEntry> m_cddbEntry;
   // A lookup abandoned by closing the window: cancelled at once, its
   // thread waited for when the dialog object goes, after the window.
   std::unique_ptr<CLookupWorker> m_abandonedLookup;

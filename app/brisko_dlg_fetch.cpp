@@ -60,9 +60,16 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   if (!m_lookup) return 0;
   const LookupReport report = m_lookup->Report();
   m_entryPage.clear();
-  if (m_lookup->Found()) {
+  m_cddbEntry.reset();
+  if (m_lookup->Found() && !report.attempts.empty()) {
     m_resultText = ResultText(m_lookup->Entry());
-    if (!report.attempts.empty()) m_entryPage = report.attempts.back().outcome.page;
+    const LookupReport::Attempt& found = report.attempts.back();
+    m_entryPage = found.outcome.page;
+    // A CDDB server's entry can seed a new release on MusicBrainz.
+    for (const CCddbServer& server : m_lookupConfig.servers)
+      if (found.source == server.m_host) m_cddbEntry = m_lookup->Entry();
+  } else if (m_lookup->Found()) {
+    m_resultText = ResultText(m_lookup->Entry());
   }
   else if (NotChosen(report))
     m_resultText = NoChoiceText(); // the user's own choice: no failure
@@ -99,7 +106,8 @@ void CBriskoDlg::SubmitDisc() {
   std::string error;
   if (!ReadDisc(drive.c_str(), disc)) {
     error = "no audio disc in drive " + drive;
-  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainzUrl, submission, error) &&
+  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainzUrl,
+                                   m_cddbEntry ? &*m_cddbEntry : nullptr, submission, error) &&
              OpenInBrowser(submission.target, error)) {
     return;
   }

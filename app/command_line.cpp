@@ -175,9 +175,16 @@ int Submit(const std::string& drive) {
   if (!ReadDisc(drive.c_str(), disc, lastError)) return Fail(TocReadFailure(drive, lastError));
   CConsoleStreams console;
   const LookupConfig config = LoadLookupConfig(console.Err());
+  // An entry a CDDB server gave, kept from an earlier lookup, seeds the form
+  // of a disc without CD-Text; MusicBrainz's own is no disc to give back.
+  CDiscEntry kept;
+  std::string category;
+  const bool known =
+      KeptEntry(config, disc, kept, category) && category != "musicbrainz" && category != "cdtext";
   DiscSubmission submission;
   std::string error;
-  if (!PrepareDiscSubmission(drive.c_str(), disc, config.musicBrainzUrl, submission, error)) {
+  if (!PrepareDiscSubmission(drive.c_str(), disc, config.musicBrainzUrl, known ? &kept : nullptr, submission,
+                             error)) {
     Print(stderr, "brisko: " + error + "\n");
     return kNotFound;
   }

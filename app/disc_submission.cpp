@@ -53,8 +53,23 @@ MusicBrainzReleaseSeed SeedFromCdText(const CDisc& disc, const CdTextBlock& bloc
   return seed;
 }
 
+MusicBrainzReleaseSeed SeedFromEntry(const CDisc& disc, const CDiscEntry& entry) {
+  const MusicBrainzToc toc = MusicBrainzTocFromDisc(disc);
+  MusicBrainzReleaseSeed seed;
+  seed.title = entry.m_title;
+  seed.artist = entry.m_artist;
+  seed.barcode = disc.mcn;
+  seed.toc = SpacedToc(toc);
+  for (int i = 0; i < toc.lastTrack; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    seed.tracks.push_back({index < entry.m_trackTitles.size() ? entry.m_trackTitles[index] : std::string{},
+                           seed.artist});
+  }
+  return seed;
+}
+
 bool PrepareDiscSubmission(const char* drive, const CDisc& disc, const std::string& baseUrl,
-                           DiscSubmission& submission, std::string& error) {
+                           const CDiscEntry* known, DiscSubmission& submission, std::string& error) {
   const MusicBrainzToc toc = MusicBrainzTocFromDisc(disc);
   const std::string discId = MusicBrainzDiscId(toc);
   if (discId.empty()) {
@@ -69,8 +84,10 @@ bool PrepareDiscSubmission(const char* drive, const CDisc& disc, const std::stri
           : brisko::cdtext::CdText{};
   const CdTextBlock* block =
       brisko::cdtext::ChooseCdTextBlock(text, brisko::cdtext::CdTextPreferenceFromEnvironment());
-  if (block != nullptr && block->titles.count(0) != 0) {
-    const std::string page = ReleaseSeedPage(baseUrl, SeedFromCdText(disc, *block));
+  const bool fromCdText = block != nullptr && block->titles.count(0) != 0;
+  if (fromCdText || (known != nullptr && !known->m_title.empty())) {
+    const std::string page =
+        ReleaseSeedPage(baseUrl, fromCdText ? SeedFromCdText(disc, *block) : SeedFromEntry(disc, *known));
     if (!WritePrivatePage("submit-" + discId + ".html", page, submission.target, error)) return false;
     submission.seeded = true;
     return true;

@@ -14,7 +14,8 @@ edition without asking and names its page; --list shows the evidence; a
 disc no source knows gets the attach URL libdiscid gives for its TOC;
 --submit opens that URL, or for a disc with CD-Text a private local page
 whose form posts the release editor's fields (under a Japanese locale the
-Japanese block, jpn/Jpan, its kanji whole), and that page, opened in
+Japanese block, jpn/Jpan, its kanji whole; without CD-Text, from the entry a
+CDDB server gave and the cache kept), and that page, opened in
 headless Chromium, posts them to a local stand-in of /release/add.
 EvidenceWindowTest, on Xvfb under openbox: the window shows the second
 edition, and the system menu's MusicBrainz items, reached by keyboard,
@@ -38,7 +39,7 @@ import unittest
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (SAMPLES, SOURCE_DIR, locale_charset, print_outputs,  # noqa: E402
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset, print_outputs,  # noqa: E402
                          result_text, start_listener, stop_processes, unused_port)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
@@ -230,6 +231,13 @@ class Run:
         self.processes.append(process)
         self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
 
+    def cddb(self):
+        process, port = start_listener(CDDB_SERVER, self.work, "cddb",
+                                       ["--db", os.path.join(SAMPLES, "cddb"),
+                                        "--log", os.path.join(self.work, "cddb.log")])
+        self.processes.append(process)
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
+
     def opened(self):
         if not os.path.exists(self.opener_log):
             return []
@@ -320,6 +328,24 @@ class EvidenceCommandLineTest(unittest.TestCase):
         # Nothing but the disc's data: no user, no folder of the machine.
         for private in (run.work, "e2e", "box"):
             self.assertNotIn(private, page)
+
+    def test_submit_without_cd_text_seeds_the_form_from_a_cddb_entry(self):
+        # A lookup names the disc from CDDB and keeps the entry; MusicBrainz
+        # has none, so --submit gives the CDDB titles back.
+        run = Run(self, cd_text=False)
+        run.cddb()
+        run.env["BRISKO_SOURCES"] = "cddb"
+        self.assertEqual(run.brisko(self, "--lookup", "D:")[0], 0)
+        path = self.seeded_page(run)
+        form = FormFields()
+        with open(path, encoding="utf-8") as f:
+            form.feed(f.read())
+        self.assertEqual(form.fields, [
+            ("name", "Harbour Lights"), ("artist_credit.names.0.name", "The Brisko Ensemble"),
+            ("barcode", SECOND_BARCODE), ("mediums.0.format", "CD"),
+            ("mediums.0.toc", " ".join(str(n) for n in SAMPLE_TOC)),
+            ("mediums.0.track.0.name", "Morning Tide"), ("mediums.0.track.1.name", "Salt and Rope"),
+            ("mediums.0.track.2.name", "Lantern Walk")])
 
     def test_the_page_posts_its_fields_from_a_browser(self):
         chromium = shutil.which("chromium")
