@@ -42,6 +42,7 @@ void CBriskoDlg::StartLookup(bool refresh) {
   // Of several matches the user picks one, in a chooser the lookup's
   // thread asks for through WM_CHOOSE_CANDIDATE.
   m_chooser = std::make_shared<CWindowChooser>(m_hWnd, WM_CHOOSE_CANDIDATE);
+  m_chooser->SetListEverything(refresh);
   m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd,
                                              WM_LOOKUP_DONE, m_chooser, refresh);
   DisableForLookup();

@@ -37,8 +37,9 @@ public:
   // is asked.
   virtual int Choose(const std::vector<CCandidate>& candidates) = 0;
 
-  // Whether Choose asks a person, who need not be asked when the disc's own
-  // evidence names one match alone; a chooser that lists or takes by number
+  // Whether the source may take the one match the disc's own evidence names
+  // alone without calling Choose: a person need not be asked then (unless
+  // they asked for the list), while a chooser that lists or takes by number
   // is always handed the whole list, so that the numbers stay the same.
-  virtual bool AsksTheUser() const { return false; }
+  virtual bool TakesTheEvidencesBestUnasked() const { return false; }
 };

@@ -133,7 +133,7 @@ SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& en
   // own codes name one alone.
   std::size_t chosen = 0;
   if (m_candidates.size() > 1 && m_chooser != nullptr &&
-      !(m_chooser->AsksTheUser() && BestTakenWithoutAsking(evidence))) {
+      !(m_chooser->TakesTheEvidencesBestUnasked() && BestTakenWithoutAsking(evidence))) {
     std::vector<CCandidate> offered;
     offered.reserve(m_candidates.size());
     for (std::size_t i = 0; i < m_candidates.size(); ++i)

@@ -43,7 +43,8 @@ from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset, print
                          result_text, start_listener, stop_processes, unused_port)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
-from brisko_x import fetch_and_copy, find_window, run, start_xvfb, wait_for  # noqa: E402
+from brisko_x import (Dialog, fetch_and_copy, find_window, read_clipboard, run,  # noqa: E402
+                      start_xvfb, wait_for)
 
 MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 TWO_EDITIONS = os.path.join(SOURCE_DIR, "tests", "musicbrainz", "fixtures", "two_editions.json")
@@ -369,6 +370,11 @@ class EvidenceCommandLineTest(unittest.TestCase):
         self.assertEqual(fields, expected_fields(JAPANESE, SECOND_BARCODE))
 
 
+def find_chooser(env):
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "^候補の選択$"], env=env)
+    return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+
+
 class EvidenceWindowTest(unittest.TestCase):
     """The window on Xvfb under openbox, the disc in its one drive."""
 
@@ -402,6 +408,19 @@ class EvidenceWindowTest(unittest.TestCase):
             self.system_menu(window, "o")
             wait_for("the release page to be opened", lambda: case.opened(), STEP_S, interval=0.1)
             self.assertEqual(case.opened(), [["xdg-open", page]])
+            # 再取得 asks again, and lists both editions, the evidence's best first.
+            self.system_menu(window, "r")
+            chooser = wait_for("the chooser to open", lambda: find_chooser(case.env), STEP_S, interval=0.1)
+            run(["xdotool", "windowactivate", "--sync", chooser], env=case.env)
+            run(["xdotool", "key", "Return"], env=case.env)  # the first, selected
+            wait_for("the chooser to close", lambda: find_chooser(case.env) is None, STEP_S, interval=0.1)
+            run(["xdotool", "windowactivate", "--sync", window], env=case.env)
+            box = Dialog(case.env, window)
+
+            def shown():
+                box.copy_result_box()
+                return read_clipboard(case.env) == result_text(*SECOND, "\n").encode("utf-8")
+            wait_for("the second edition to show again", shown, STEP_S, interval=0.2)
             # "MusicBrainz に登録(&M)…", after 移動(&M), whose mnemonic it shares:
             # the seeded page of the disc's CD-Text.
             self.system_menu(window, "m", "m", "Return")

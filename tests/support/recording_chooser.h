@@ -18,7 +18,7 @@ public:
     m_offers.push_back(candidates);
     return m_answer;
   }
-  bool AsksTheUser() const override { return m_asksTheUser; }
+  bool TakesTheEvidencesBestUnasked() const override { return m_asksTheUser; }
   const int m_answer;
   // As the window's chooser (true) or a list's.
   bool m_asksTheUser = false;
