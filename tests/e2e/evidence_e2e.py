@@ -370,9 +370,13 @@ class EvidenceCommandLineTest(unittest.TestCase):
         self.assertEqual(fields, expected_fields(JAPANESE, SECOND_BARCODE))
 
 
-def find_chooser(env):
-    found = run(["xdotool", "search", "--onlyvisible", "--name", "^候補の選択$"], env=env)
-    return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+def find_chooser(env, main):
+    """The chooser: the visible window titled other than the main window.
+    (Its title, "候補の選択", does not match from a Shift_JIS locale, where
+    xdotool reads the pattern in the locale's charset.)"""
+    found = run(["xdotool", "search", "--onlyvisible", "--name", "."], env=env)
+    others = [w for w in found.stdout.split() if w != main] if found.returncode == 0 else []
+    return others[0] if others else None
 
 
 class EvidenceWindowTest(unittest.TestCase):
@@ -410,10 +414,12 @@ class EvidenceWindowTest(unittest.TestCase):
             self.assertEqual(case.opened(), [["xdg-open", page]])
             # 再取得 asks again, and lists both editions, the evidence's best first.
             self.system_menu(window, "r")
-            chooser = wait_for("the chooser to open", lambda: find_chooser(case.env), STEP_S, interval=0.1)
+            chooser = wait_for("the chooser to open", lambda: find_chooser(case.env, window), STEP_S,
+                               interval=0.1)
             run(["xdotool", "windowactivate", "--sync", chooser], env=case.env)
             run(["xdotool", "key", "Return"], env=case.env)  # the first, selected
-            wait_for("the chooser to close", lambda: find_chooser(case.env) is None, STEP_S, interval=0.1)
+            wait_for("the chooser to close", lambda: find_chooser(case.env, window) is None, STEP_S,
+                     interval=0.1)
             run(["xdotool", "windowactivate", "--sync", window], env=case.env)
             box = Dialog(case.env, window)
 
