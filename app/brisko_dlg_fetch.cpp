@@ -107,7 +107,7 @@ void CBriskoDlg::SubmitDisc() {
   std::string error;
   if (!ReadDisc(drive.c_str(), disc)) {
     error = "no audio disc in drive " + drive;
-  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainzUrl,
+  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainz.url,
                                    m_cddbEntry ? &*m_cddbEntry : nullptr, submission, error) &&
              OpenInBrowser(submission.target, error)) {
     return;

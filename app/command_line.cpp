@@ -155,7 +155,7 @@ std::string WithLineFeeds(const std::string& text) {
 void PrintAttachUrl(const std::string& drive, const LookupConfig& config) {
   CDisc disc;
   if (!ReadDisc(drive.c_str(), disc)) return;
-  const std::string url = MusicBrainzAttachUrl(config.musicBrainzUrl, MusicBrainzTocFromDisc(disc));
+  const std::string url = MusicBrainzAttachUrl(config.musicBrainz.url, MusicBrainzTocFromDisc(disc));
   if (!url.empty()) Print(stderr, "brisko: add the disc to MusicBrainz: " + url + "\n");
 }
 
@@ -183,7 +183,7 @@ int Submit(const std::string& drive) {
       KeptEntry(config, disc, kept, category) && category != "musicbrainz" && category != "cdtext";
   DiscSubmission submission;
   std::string error;
-  if (!PrepareDiscSubmission(drive.c_str(), disc, config.musicBrainzUrl, known ? &kept : nullptr, submission,
+  if (!PrepareDiscSubmission(drive.c_str(), disc, config.musicBrainz.url, known ? &kept : nullptr, submission,
                              error)) {
     Print(stderr, "brisko: " + error + "\n");
     return kNotFound;
