@@ -171,6 +171,11 @@ class Run:
             f.write(head + b",{}" * count + tail)
         return fixtures
 
+    def sample_release_line(self):
+        """What a lookup the sample disc's MusicBrainz release names says on standard error."""
+        return ("brisko: the MusicBrainz release: %s/release/28168935-7c84-5304-af84-d68ee235802d\n"
+                % self.env["BRISKO_MUSICBRAINZ"]).encode()
+
     def sample_attach_line(self):
         """What a failed lookup of the sample disc says last: where to add it."""
         return ("brisko: add the disc to MusicBrainz: %s/cdtoc/attach?id=%s&tracks=3"
@@ -222,7 +227,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.musicbrainz()
         proxy_log = run.proxy()
         self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), run.sample_release_line()))
         cddb = "GET http://%s/~cddb/cddb.cgi?cmd=" % run.env["BRISKO_SERVERS"]
         mb_address = run.env["BRISKO_MUSICBRAINZ"][len("https://"):]
         lines = logged_lines(proxy_log)
@@ -239,11 +244,14 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.refusing_cddb()
         run.musicbrainz()
         proxy_log = run.proxy()
-        for no_proxy in ("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*"):
+        for number, no_proxy in enumerate(("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*")):
             with self.subTest(no_proxy=no_proxy):
                 run.env["no_proxy"] = no_proxy
+                # The first run's entry is MusicBrainz's, with its page; the
+                # others' the cache's, which keeps no page.
                 self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET),
+                                  run.sample_release_line() if number == 0 else b""))
                 self.assertEqual(logged_lines(proxy_log), [])
                 self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
                 self.assertTrue(run.mb_requests()[-1].startswith(
