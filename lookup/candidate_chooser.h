@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CCandidate {
@@ -26,6 +27,13 @@ struct CCandidate {
   // Whether `text` is UTF-8; otherwise it is in the locale's encoding, as
   // CDDB servers send their text.
   bool utf8 = false;
+  // What `text` is made of, by name, for a reader that wants the parts (a
+  // list in JSON): for MusicBrainz "title", "artist", "year", "country",
+  // "label", "catalog_number", "barcode", "format", "disc" ("2/4"),
+  // "disambiguation", "evidence" ("バーコード一致, ISRC 11/12") and "release"
+  // (its MBID), each where the release has it, in that order, UTF-8; empty
+  // for a source that offers the line only.
+  std::vector<std::pair<std::string, std::string>> fields{};
 };
 
 class CCandidateChooser {

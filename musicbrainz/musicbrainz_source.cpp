@@ -48,6 +48,30 @@ std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts
   return text;
 }
 
+// The parts CandidateText joins, by name (candidate_chooser.h).
+std::vector<std::pair<std::string, std::string>> CandidateFields(const CDiscEntry& entry,
+                                                                 const MusicBrainzReleaseFacts& facts,
+                                                                 const MusicBrainzEvidence& evidence) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  const auto add = [&](const char* name, const std::string& value) {
+    if (!value.empty()) fields.emplace_back(name, value);
+  };
+  add("title", entry.m_title);
+  add("artist", entry.m_artist);
+  add("year", facts.year);
+  add("country", facts.country);
+  add("label", facts.label);
+  add("catalog_number", facts.catalogNumber);
+  add("barcode", facts.barcode);
+  add("format", facts.format);
+  if (facts.mediumCount > 1 && facts.mediumPosition > 0)
+    add("disc", std::to_string(facts.mediumPosition) + "/" + std::to_string(facts.mediumCount));
+  add("disambiguation", facts.disambiguation);
+  add("evidence", EvidenceText(evidence));
+  add("release", facts.id);
+  return fields;
+}
+
 } // namespace
 
 CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings)
@@ -138,7 +162,8 @@ SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& en
     std::vector<CCandidate> offered;
     offered.reserve(m_candidates.size());
     for (std::size_t i = 0; i < m_candidates.size(); ++i)
-      offered.push_back({Name(), CandidateText(m_candidates[i], facts[i], evidence[i]), true});
+      offered.push_back({Name(), CandidateText(m_candidates[i], facts[i], evidence[i]), true,
+                         CandidateFields(m_candidates[i], facts[i], evidence[i])});
     const int index = m_chooser->Choose(offered);
     if (index < 0 || static_cast<std::size_t>(index) >= m_candidates.size())
       return Outcome(SourceResult::NotChosen);

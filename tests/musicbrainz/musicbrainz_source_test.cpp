@@ -391,6 +391,12 @@ TEST_F(SourceTest, TheDiscsCodesRankTheReleasesAndNameOneAlone) {
             "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, 4988001234567, CD, "
             "Japanese edition) [バーコード一致]");
   EXPECT_EQ(entry.m_title, first) << "the second of the list";
+  EXPECT_EQ(lister.m_offers[0][0].fields,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"title", second}, {"artist", "The Brisko Ensemble"}, {"year", "2021"}, {"country", "JP"},
+                {"label", "Nippon Disc"}, {"catalog_number", "ND-1001"}, {"barcode", "4988001234567"},
+                {"format", "CD"}, {"disambiguation", "Japanese edition"}, {"evidence", "バーコード一致"},
+                {"release", "e7538b06-39a9-54db-a0eb-88391e4c27b1"}}));
 }
 
 TEST_F(SourceTest, TheEntrysPageIsOnTheConfiguredHost) {
