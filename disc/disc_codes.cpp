@@ -12,6 +12,7 @@
 #include <string>
 
 #include "disc/disc.h"
+#include "platform/mci/disc_layout.h"
 #include "platform/mci/ntddcdrm.h"
 
 namespace {
@@ -46,29 +47,13 @@ std::string QChannelCode(HANDLE drive, UCHAR format, UCHAR track, std::size_t le
   return std::string(reinterpret_cast<const char*>(answer + 9), length);
 }
 
-bool AllDigits(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool IsIsrc(const std::string& code) {
-  if (code.size() != 12) return false;
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const char c = code[i];
-    const bool digit = c >= '0' && c <= '9';
-    const bool capital = c >= 'A' && c <= 'Z';
-    if (i < 5 ? !(digit || capital) : !digit) return false;
-  }
-  return true;
-}
-
 } // namespace
 
 void NormalizeDiscCodes(CDisc& disc) {
-  if (disc.mcn.size() != 13 || !AllDigits(disc.mcn) ||
-      disc.mcn.find_first_not_of('0') == std::string::npos)
+  if (!brisko::platform::IsMcnShape(disc.mcn) || disc.mcn.find_first_not_of('0') == std::string::npos)
     disc.mcn.clear();
   for (std::string& isrc : disc.isrcs)
-    if (!IsIsrc(isrc)) isrc.clear();
+    if (!brisko::platform::IsIsrcShape(isrc)) isrc.clear();
   const bool repeated = disc.isrcs.size() > 1 && !disc.isrcs.front().empty() &&
                         std::all_of(disc.isrcs.begin(), disc.isrcs.end(),
                                     [&](const std::string& isrc) { return isrc == disc.isrcs.front(); });

@@ -41,27 +41,6 @@ bool ParseFrameCount(const std::string& word, DWORD& value) {
   return true;
 }
 
-// The 13 digits of an MCN, as the Q channel carries them.
-bool IsMcnShape(const std::string& word) {
-  if (word.size() != 13) return false;
-  for (char c : word)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// The 12 characters of an ISRC: country and registrant in capitals or
-// digits, year and designation in digits; the Q channel has no lower case.
-bool IsIsrcShape(const std::string& word) {
-  if (word.size() != 12) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    const bool digit = c >= '0' && c <= '9';
-    const bool capital = c >= 'A' && c <= 'Z';
-    if (i < 5 ? !(digit || capital) : !digit) return false;
-  }
-  return true;
-}
-
 } // namespace
 
 MCIERROR ValidateDiscLayout(const DiscLayout& layout) {
@@ -172,6 +151,24 @@ MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
   if (const MCIERROR error = ValidateDiscLayout(parsed); error != 0) return error;
   layout = std::move(parsed);
   return 0;
+}
+
+bool IsMcnShape(const std::string& word) {
+  if (word.size() != 13) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool IsIsrcShape(const std::string& word) {
+  if (word.size() != 12) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool capital = c >= 'A' && c <= 'Z';
+    if (i < 5 ? !(digit || capital) : !digit) return false;
+  }
+  return true;
 }
 
 DWORD PackedMsfFromFrames(DWORD frames) {

@@ -65,6 +65,13 @@ bool HasAudioTrack(const DiscLayout& layout);
 // track) or not of the code's shape, or a layout ValidateDiscLayout refuses).
 MCIERROR ParseTocText(const std::string& text, DiscLayout& layout);
 
+// Whether `code` has the shape of a media catalogue number as the Q channel
+// carries it (13 digits), or of an ISRC (12 characters: country and
+// registrant in capitals or digits, year and designation in digits; the Q
+// channel has no lower case).
+bool IsMcnShape(const std::string& code);
+bool IsIsrcShape(const std::string& code);
+
 // Converts absolute frames to a packed MSF value (minutes, seconds, frames).
 DWORD PackedMsfFromFrames(DWORD frames);
 
