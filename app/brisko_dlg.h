@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,6 +55,10 @@ protected:
   void RefreshDiscId();
 
   void OnSysCommand(UINT nID, LPARAM lParam);
+  // The system menu's MusicBrainz items: the disc given to MusicBrainz
+  // (as brisko --submit), the shown entry's page opened.
+  void SubmitDisc();
+  void OpenEntryPage();
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnFetch();
@@ -76,6 +81,12 @@ private:
   std::unique_ptr<CLookupWorker> m_lookup;
   // The chooser of the running lookup, shared with it.
   std::shared_ptr<CWindowChooser> m_chooser;
+  // The MusicBrainz page of the entry shown; empty when it came from
+  // elsewhere (or nothing is shown).
+  std::string m_entryPage;
+  bool m_openPageItemAdded = false;
+  // The entry shown when a CDDB server gave it, for the submission's form.
+  std::optional<CDiscEntry> m_cddbEntry;
   // A lookup abandoned by closing the window: cancelled at once, its
   // thread waited for when the dialog object goes, after the window.
   std::unique_ptr<CLookupWorker> m_abandonedLookup;

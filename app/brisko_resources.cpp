@@ -60,6 +60,8 @@ const AfxDialogTemplate kDialogs[] = {
 const AfxStringResource kStrings[] = {
     {IDS_ABOUTBOX, u8"バージョン情報 Brisko(&A)..."},
     {IDS_REFETCH, u8"再取得（キャッシュを使わない）(&R)"},
+    {IDS_SUBMIT, u8"MusicBrainz に登録(&M)…"},
+    {IDS_OPEN_PAGE, u8"MusicBrainz で開く(&O)"},
 };
 
 const AfxIconResource kIcons[] = {

@@ -24,6 +24,7 @@
 #include "app/choice_text.h"
 #include "app/command_line_options.h"
 #include "app/console_output.h"
+#include "app/disc_submission.h"
 #include "app/drive_argument.h"
 #include "app/drive_failure_text.h"
 #include "app/listing_chooser.h"
@@ -31,8 +32,10 @@
 #include "app/settings_file.h"
 #include "app/shown_text.h"
 #include "app/title_lookup.h"
+#include "app/url_opener.h"
 #include "cddb/cddb_client.h"
 #include "cdtext/cd_text_reader.h"
+#include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
 #include "platform/afx/resources.h"
@@ -147,6 +150,51 @@ std::string WithLineFeeds(const std::string& text) {
   return out;
 }
 
+// After a lookup's failure, where the disc can be added to MusicBrainz:
+// its attach page on the configured service, when the disc has an ID there.
+void PrintAttachUrl(const std::string& drive, const LookupConfig& config) {
+  CDisc disc;
+  if (!ReadDisc(drive.c_str(), disc)) return;
+  const std::string url = MusicBrainzAttachUrl(config.musicBrainz.url, MusicBrainzTocFromDisc(disc));
+  if (!url.empty()) Print(stderr, "brisko: add the disc to MusicBrainz: " + url + "\n");
+}
+
+// After a find, the entry's page where its source has one.
+void PrintEntryPage(const LookupReport& report) {
+  if (report.attempts.empty() || report.attempts.back().outcome.page.empty()) return;
+  const SourceOutcome& found = report.attempts.back().outcome;
+  Print(stderr, std::string{found.stub ? "brisko: a MusicBrainz CD stub, not a release: "
+                                       : "brisko: the MusicBrainz release: "} +
+                    found.page + "\n");
+}
+
+// --submit: opens the page that adds the disc to MusicBrainz.
+int Submit(const std::string& drive) {
+  CDisc disc;
+  std::int32_t lastError = 0;
+  if (!ReadDisc(drive.c_str(), disc, lastError)) return Fail(TocReadFailure(drive, lastError));
+  CConsoleStreams console;
+  const LookupConfig config = LoadLookupConfig(console.Err());
+  // An entry a CDDB server gave, kept from an earlier lookup, seeds the form
+  // of a disc without CD-Text; MusicBrainz's own is no disc to give back.
+  CDiscEntry kept;
+  std::string category;
+  const bool known =
+      KeptEntry(config, disc, kept, category) && category != "musicbrainz" && category != "cdtext";
+  DiscSubmission submission;
+  std::string error;
+  if (!PrepareDiscSubmission(drive.c_str(), disc, config.musicBrainz.url, known ? &kept : nullptr, submission,
+                             error)) {
+    Print(stderr, "brisko: " + error + "\n");
+    return kNotFound;
+  }
+  if (!OpenInBrowser(submission.target, error)) {
+    Print(stderr, "brisko: cannot open " + submission.target + ": " + error + "\n");
+    return kNotFound;
+  }
+  return PrintResult(submission.target + "\n", kFound);
+}
+
 // What the options of --lookup ask for.
 struct LookupOptions {
   bool refresh = false; // --refresh: past the cache, its entry replaced
@@ -195,18 +243,22 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
     }
     Print(stderr, (NotChosen(report) ? NoChoiceText() : WithLineFeeds(LookupFailureText(report))) +
                       "\n");
+    if (!NotChosen(report)) PrintAttachUrl(drive, config);
     return kNotFound;
   }
-  return PrintResult(WithLineFeeds(ResultText(entry)), kFound);
+  const int status = PrintResult(WithLineFeeds(ResultText(entry)), kFound);
+  PrintEntryPage(report);
+  return status;
 }
 
 constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
     "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
-    "      matches was printed\n"
+    "      matches was printed; the page for MusicBrainz was opened\n"
     "  1   no source had an entry for the disc, or none answered; the disc changed\n"
     "      during the lookup; no CD-Text, or the drive failed to read it; or\n"
-    "      --choose named a match past the list's end\n"
+    "      --choose named a match past the list's end; the page for MusicBrainz\n"
+    "      could not be written or opened\n"
     "  2   a usage error, an unknown drive, a drive that is not a CD-ROM drive or\n"
     "      may not be opened, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
@@ -221,9 +273,10 @@ int Run(const ParsedCommandLine& parsed) {
   const bool lookup = parsed.IsSet(Option::Lookup);
   const bool musicBrainzId = parsed.IsSet(Option::MusicBrainzId);
   const bool cdText = parsed.IsSet(Option::CdText);
+  const bool submit = parsed.IsSet(Option::Submit);
   const bool choose = parsed.IsSet(Option::Choose);
-  if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) != 1)
-    return Fail("give one of --disc-id, --lookup, --musicbrainz-id and --cd-text "
+  if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) + int(submit) != 1)
+    return Fail("give one of --disc-id, --lookup, --musicbrainz-id, --cd-text and --submit "
                 "(see brisko --help)");
   if (parsed.drives.size() > 1) return Fail("more than one drive named (see brisko --help)");
   LookupOptions options;
@@ -246,6 +299,7 @@ int Run(const ParsedCommandLine& parsed) {
   if (!drive) return kUsage;
   if (musicBrainzId) return PrintMusicBrainzId(*drive);
   if (cdText) return PrintCdText(*drive);
+  if (submit) return Submit(*drive);
   if (discId) return PrintDiscId(client, *drive);
   CConsoleStreams console;
   return Lookup(client, *drive, options, console);

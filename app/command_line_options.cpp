@@ -41,6 +41,11 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::MusicBrainzId, {"musicbrainz-id"}, "Print the disc's MusicBrainz disc ID.", ""},
       {Option::CdText, {"cd-text"}, "Print the disc's CD-Text, block by block.", ""},
+      {Option::Submit,
+       {"submit"},
+       "Open the page that adds the disc to MusicBrainz in the browser (with CD-Text, a new "
+       "release filled in from it) and print what was opened.",
+       ""},
   };
   return specs;
 }

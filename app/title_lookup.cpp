@@ -68,6 +68,16 @@ bool StillInDrive(const CLookupDisc& disc, LookupReport& report) {
 
 } // namespace
 
+bool KeptEntry(const LookupConfig& config, const CDisc& disc, CDiscEntry& entry, std::string& category) {
+  const CEntryCache cache = CacheOf(config);
+  if (!cache.IsActive()) return false;
+  CCacheSearch search = cache.Find(DiscKeyOf(disc));
+  if (!search.found) return false;
+  entry = std::move(search.found->entry);
+  category = std::move(search.found->category);
+  return true;
+}
+
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
                  LookupReport& report, bool refresh, CCandidateChooser* chooser) {
   // A drive the user may not open fails every source alike: said once, as

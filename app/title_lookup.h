@@ -46,6 +46,11 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
                  LookupReport& report, bool refresh = false,
                  CCandidateChooser* chooser = nullptr);
 
+// The entry the cache of `config` keeps for `disc`, and its category
+// ("rock", "musicbrainz", "cdtext"); false when none is kept (or the cache
+// is off or unreadable).
+bool KeptEntry(const LookupConfig& config, const CDisc& disc, CDiscEntry& entry, std::string& category);
+
 // Whether the lookup that filled `report` ended because no candidate was
 // chosen.
 bool NotChosen(const LookupReport& report);

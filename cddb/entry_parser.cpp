@@ -158,7 +158,14 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
     } while (!ContainsText(comment.c_str(), "Submitted via:"));
   }
   if (comment.size() < 14) return fail();
-  const std::vector<std::string> words = SpaceSeparatedWords(comment.substr(14));
+  // The label's bytes are dropped by count; where other text stood in front
+  // of the label, the cut may fall inside a character, whose remaining
+  // bytes are no text of their own.
+  std::size_t behindLabel = 14;
+  while (behindLabel < comment.size() &&
+         (static_cast<unsigned char>(comment[behindLabel]) & 0xC0) == 0x80)
+    ++behindLabel;
+  const std::vector<std::string> words = SpaceSeparatedWords(comment.substr(behindLabel));
   if (words.empty()) return fail();
   entry.m_submitClient = words[0];
   if (words.size() < 2) return fail();

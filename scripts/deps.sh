@@ -21,6 +21,9 @@ BRISKO_BUILD_PACKAGES=(
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick openbox
+  # the end-to-end test of the page --submit writes: opened headless, it
+  # posts its form to a local stand-in of MusicBrainz's release editor
+  chromium
   util-linux iproute2
   # the package and its tests: the validators of what it installs
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db lintian

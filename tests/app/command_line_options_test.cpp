@@ -93,6 +93,9 @@ TEST(CommandLineOptionsTest, TheHelpTextIsLaidOutAsQtLaysItOut) {
             "                    for the disc, and keep the new answer in its place.\n"
             "  --musicbrainz-id  Print the disc's MusicBrainz disc ID.\n"
             "  --cd-text         Print the disc's CD-Text, block by block.\n"
+      "  --submit          Open the page that adds the disc to MusicBrainz in the\n"
+      "                    browser (with CD-Text, a new release filled in from it) and\n"
+      "                    print what was opened.\n"
             "\n"
             "Arguments:\n"
             "  DRIVE             The drive, e.g. D: (default: the first drive).\n");

@@ -47,11 +47,16 @@ def request(command):
     return logged_request(command, HELLO)
 
 
+# Where the sample disc can be added to MusicBrainz, said after a failed lookup.
+SAMPLE_ATTACH = ("brisko: add the disc to MusicBrainz: https://musicbrainz.org/cdtoc/attach"
+                 "?id=_QP7WfNBD95JYTkFYuJqI4Vf5f0-&tracks=3&toc=1+3+62036+150+19157+40795\n")
+
+
 def failure_text(lines):
-    """What standard error gets when no server had the entry: the failure
-    text with `lines` (the servers' reasons), LF-ended, in the locale's
-    character set."""
-    return (lookup_failure_text(lines, "\n") + "\n").encode(CHARSET)
+    """What standard error gets when no server had the entry for the sample
+    disc: the failure text with `lines` (the servers' reasons), LF-ended, in
+    the locale's character set, then the disc's attach URL."""
+    return (lookup_failure_text(lines, "\n") + "\n" + SAMPLE_ATTACH).encode(CHARSET)
 
 
 def result_text(title, artist, minutes, seconds, tracks):
@@ -198,7 +203,7 @@ class CommandLineTest(unittest.TestCase):
             (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
-             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id and --cd-text"
+             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id, --cd-text and --submit"
              b" (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]

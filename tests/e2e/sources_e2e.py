@@ -171,6 +171,16 @@ class Run:
             f.write(head + b",{}" * count + tail)
         return fixtures
 
+    def sample_release_line(self):
+        """What a lookup the sample disc's MusicBrainz release names says on standard error."""
+        return ("brisko: the MusicBrainz release: %s/release/28168935-7c84-5304-af84-d68ee235802d\n"
+                % self.env["BRISKO_MUSICBRAINZ"]).encode()
+
+    def sample_attach_line(self):
+        """What a failed lookup of the sample disc says last: where to add it."""
+        return ("brisko: add the disc to MusicBrainz: %s/cdtoc/attach?id=%s&tracks=3"
+                "&toc=1+3+62036+150+19157+40795\n" % (self.env["BRISKO_MUSICBRAINZ"], SAMPLE_ID))
+
     def mb_requests(self):
         return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
 
@@ -195,10 +205,15 @@ class SourcesCommandLineTest(unittest.TestCase):
         run = Run(self)
         run.refusing_cddb()
         run.musicbrainz()
-        for drive, titles, disc_id in [("D:", SAMPLE_MB, SAMPLE_ID), ("E:", JAPANESE_MB, JAPANESE_ID)]:
+        for drive, titles, disc_id, release in [
+                ("D:", SAMPLE_MB, SAMPLE_ID, "28168935-7c84-5304-af84-d68ee235802d"),
+                ("E:", JAPANESE_MB, JAPANESE_ID, "7b519c05-6cda-5130-ae2e-169614823d4f")]:
             with self.subTest(drive=drive):
+                # The release's page on the configured service, on standard error.
                 self.assertEqual(run.brisko(self, "--lookup", drive),
-                                 (0, text_of(titles, "\n").encode(CHARSET), b""))
+                                 (0, text_of(titles, "\n").encode(CHARSET),
+                                  ("brisko: the MusicBrainz release: %s/release/%s\n"
+                                   % (run.env["BRISKO_MUSICBRAINZ"], release)).encode()))
                 self.assertTrue(run.mb_requests()[-1].startswith(
                     "GET /ws/2/discid/%s?toc=" % disc_id), run.mb_requests())
         # CDDB was asked first, and said no to the client.
@@ -212,7 +227,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.musicbrainz()
         proxy_log = run.proxy()
         self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), run.sample_release_line()))
         cddb = "GET http://%s/~cddb/cddb.cgi?cmd=" % run.env["BRISKO_SERVERS"]
         mb_address = run.env["BRISKO_MUSICBRAINZ"][len("https://"):]
         lines = logged_lines(proxy_log)
@@ -229,11 +244,14 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.refusing_cddb()
         run.musicbrainz()
         proxy_log = run.proxy()
-        for no_proxy in ("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*"):
+        for number, no_proxy in enumerate(("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*")):
             with self.subTest(no_proxy=no_proxy):
                 run.env["no_proxy"] = no_proxy
+                # The first run's entry is MusicBrainz's, with its page; the
+                # others' the cache's, which keeps no page.
                 self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET),
+                                  run.sample_release_line() if number == 0 else b""))
                 self.assertEqual(logged_lines(proxy_log), [])
                 self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
                 self.assertTrue(run.mb_requests()[-1].startswith(
@@ -248,7 +266,8 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：このディスクの情報はありません\n")
+                         "情報を取得できませんでした\n127.0.0.1：このディスクの情報はありません\n"
+                         + run.sample_attach_line())
 
     def test_a_certificate_refused_is_named(self):
         # The certificate is trusted, but made out to another name.
@@ -258,7 +277,8 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：サーバーの証明書を確認できませんでした\n")
+                         "情報を取得できませんでした\n127.0.0.1：サーバーの証明書を確認できませんでした\n"
+                         + run.sample_attach_line())
         self.assertEqual(run.mb_requests(), [])
 
     def test_cd_text_source(self):
