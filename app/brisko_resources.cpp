@@ -11,6 +11,7 @@
 namespace {
 
 #include "app/res/brisko.xpm"
+#include "app/res/brisko_64.xpm"
 
 // Dialog 100: the About box.
 const AfxDialogItem kAboutItems[] = {
@@ -65,7 +66,7 @@ const AfxStringResource kStrings[] = {
 };
 
 const AfxIconResource kIcons[] = {
-    {IDR_MAINFRAME, brisko_xpm},
+    {IDR_MAINFRAME, brisko_xpm, brisko_64_xpm},
 };
 
 // The version record. Its language is Japanese (1041) in code page 932.

@@ -212,7 +212,16 @@ std::unique_ptr<Window> MakeStatic(const AfxDialogItem& item, DialogWindow& dial
   if ((item.style & 0x1F) == SS_ICON) {
     // An icon static takes the icon's own size, whatever the template says.
     HICON icon = LoadIcon(item.titleResource);
-    if (icon != nullptr) label->setPixmap(QPixmap::fromImage(icon->image));
+    if (icon != nullptr) {
+      // On a screen of twice the density (or more) the drawing made for it,
+      // not the small one stretched.
+      QPixmap pixmap = QPixmap::fromImage(icon->image);
+      if (!icon->doubleSize.isNull() && label->devicePixelRatioF() > 1.0) {
+        pixmap = QPixmap::fromImage(icon->doubleSize);
+        pixmap.setDevicePixelRatio(static_cast<qreal>(icon->doubleSize.width()) / icon->image.width());
+      }
+      label->setPixmap(pixmap);
+    }
     const QSize size = icon != nullptr ? icon->image.size() : QSize(32, 32);
     label->setGeometry(place.x(), place.y(), size.width(), size.height());
   } else {

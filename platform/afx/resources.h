@@ -50,10 +50,12 @@ struct AfxStringResource {
   const char8_t* text;
 };
 
-// An icon resource: one image as XPM data.
+// An icon resource: one image as XPM data, and optionally the same drawing
+// at twice its size, for screens at twice the density.
 struct AfxIconResource {
   UINT id;
   const char* const* xpm;
+  const char* const* xpmDouble = nullptr;
 };
 
 // The facts of a version record (VS_VERSIONINFO).

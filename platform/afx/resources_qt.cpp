@@ -88,6 +88,7 @@ HICON LoadIcon(UINT id) {
     auto icon = std::make_unique<brisko::afx::Icon>();
     icon->image = QImage(entry.xpm);
     if (icon->image.isNull()) return nullptr;
+    if (entry.xpmDouble != nullptr) icon->doubleSize = QImage(entry.xpmDouble);
     return icons.emplace(id, std::move(icon)).first->second.get();
   }
   return nullptr;

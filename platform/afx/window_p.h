@@ -48,6 +48,7 @@ AfxBaseUnits BaseUnitsOfFont(const QFont& font);
 
 struct Icon {
   QImage image;
+  QImage doubleSize; // null where the resource has none
 };
 
 struct DeviceContext {

@@ -235,4 +235,24 @@ TEST_F(AccessibilityTest, AboutBoxIsReadable) {
   });
 }
 
+// Run at 1x and, registered again, under QT_SCALE_FACTOR=2: the About box's
+// icon has as many pixels as the screen gives its 32 x 32 points.
+TEST_F(AccessibilityTest, AboutIconHasThePixelsOfTheScreen) {
+  CAboutDlg dlg;
+  RunModal(dlg, [&] {
+    QLabel* icon = nullptr;
+    for (const auto& control : brisko::test::DialogOf(dlg)->Controls())
+      if (auto* label = qobject_cast<QLabel*>(control->Widget()); label != nullptr && !label->pixmap().isNull())
+        icon = label;
+    ASSERT_NE(icon, nullptr);
+    const qreal ratio = icon->devicePixelRatioF();
+    const QPixmap pixmap = icon->pixmap();
+    EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(32, 32));
+    EXPECT_EQ(pixmap.size(), QSize(32, 32) * ratio) << "ratio " << ratio;
+    const QString picture = QStringLiteral(BRISKO_TEST_ARTIFACTS "/brisko_about_x%1.png").arg(ratio);
+    EXPECT_TRUE(dlg.m_hWnd->Widget()->grab().save(picture));
+    dlg.EndDialog(IDOK);
+  });
+}
+
 } // namespace
