@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyleOptionComplex>
 #include <QVariant>
 
@@ -33,6 +35,29 @@ void CheckStyle(const char* what, DWORD style, DWORD known) {
 QString TemplateText(const AfxDialogItem& item) {
   return item.text != nullptr ? QString::fromUtf8(reinterpret_cast<const char*>(item.text)) : QString();
 }
+
+// A push button that shows its focus apart from the default-button ring:
+// some styles (Fusion) draw both alike, so a focused default button looked
+// as it does while the focus is elsewhere. The style's own focus frame on
+// top of whatever the style drew.
+class PushButton final : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton button;
+    initStyleOption(&button);
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &button, this);
+    focus.backgroundColor = palette().color(QPalette::Button);
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
+};
 
 class ButtonWindow final : public Window {
 public:
@@ -161,7 +186,7 @@ QRect PixelRect(const AfxDialogItem& item, AfxBaseUnits units) {
 
 std::unique_ptr<Window> MakeButton(const AfxDialogItem& item, DialogWindow& dialog, QWidget* parent) {
   CheckStyle("button style", item.style, kCommonStyles | BS_DEFPUSHBUTTON);
-  auto* button = new QPushButton(TemplateText(item), parent);
+  auto* button = new PushButton(TemplateText(item), parent);
   // Enter is the dialog's business (see DialogWindow::HandleDialogKey).
   button->setAutoDefault(false);
   button->setDefault((item.style & 0xF) == BS_DEFPUSHBUTTON);

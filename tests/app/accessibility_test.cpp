@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -253,6 +255,29 @@ TEST_F(AccessibilityTest, AboutIconHasThePixelsOfTheScreen) {
     EXPECT_TRUE(dlg.m_hWnd->Widget()->grab().save(picture));
     dlg.EndDialog(IDOK);
   });
+}
+
+// Under every style installed: the default button (選択) focused by Tab
+// looks otherwise than while the list has the focus, where it is only
+// the default.
+TEST_F(AccessibilityTest, ChooserButtonShowsTheFocusApartFromTheDefaultRing) {
+  for (const QString& styleName : QStyleFactory::keys()) {
+    SCOPED_TRACE(styleName.toStdString());
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(styleName);
+    CChooseDlg dlg({{"freedb.example", "rock 1a033903 A / B", true}, {"freedb.example", "misc 1a033903 A / C", true}});
+    RunModal(dlg, [&] {
+      auto* choose = qobject_cast<QPushButton*>(Item(dlg, IDOK));
+      QWidget* list = Item(dlg, IDC_CANDIDATES);
+      ASSERT_TRUE(list->hasFocus());
+      const QImage unfocused = choose->grab().toImage();
+      QTest::keyClick(list, Qt::Key_Tab);
+      ASSERT_TRUE(choose->hasFocus());
+      EXPECT_NE(choose->grab().toImage(), unfocused);
+      dlg.EndDialog(IDCANCEL);
+    });
+    QApplication::setStyle(previous);
+  }
 }
 
 } // namespace
