@@ -18,6 +18,8 @@ BRISKO_BUILD_PACKAGES=(
   # a style with larger frames (Adwaita and its dark and high-contrast
   # kinds), under which the dialogs are laid out in the tests
   adwaita-qt6
+  # the screen reader the dialogs are checked with, over the AT-SPI bus
+  orca python3-pyatspi at-spi2-core dbus
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick openbox
