@@ -141,6 +141,7 @@ class Run:
         process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
         self.processes.append(process)
         self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+        self.mb_port = port
 
     def largest_answer(self, disc_id):
         """A fixtures folder whose answer for `disc_id` is a release list of
@@ -196,7 +197,8 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：このディスクの情報はありません\n")
+                         "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：このディスクの情報はありません\n"
+                         % run.mb_port)
 
     def test_a_certificate_refused_is_named(self):
         # The certificate is trusted, but made out to another name.
@@ -206,7 +208,8 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：サーバーの証明書を確認できませんでした\n")
+                         "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：サーバーの証明書を確認できませんでした\n"
+                         % run.mb_port)
         self.assertEqual(run.mb_requests(), [])
 
     def test_cd_text_source(self):
