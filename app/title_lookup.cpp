@@ -49,6 +49,9 @@ CEntryCache CacheOf(const LookupConfig& config) {
   CacheSettings settings = DefaultCacheSettings();
   settings.enabled = config.cacheEnabled;
   settings.readCddbDir = config.cacheReadCddbDir;
+  settings.readCddbslaveDir = config.cacheReadCddbslaveDir;
+  if (!config.cacheCddbDir.empty()) settings.cddbFolder = config.cacheCddbDir;
+  if (!config.cacheCddbslaveDir.empty()) settings.cddbslaveFolder = config.cacheCddbslaveDir;
   return CEntryCache(settings);
 }
 

@@ -20,7 +20,9 @@
 #include <cstring>
 #include <string>
 
+#include "cache/xmcd_layout.h"
 #include "cache/xmcd_writer.h"
+#include "cddb/entry_fields.h"
 #include "cddb/cddb_client.h"
 #include "platform/system/code_page.h"
 
@@ -77,13 +79,20 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
     problem = "not a text file (it holds a NUL byte)";
     return false;
   }
-  // The layout ends with PLAYORDER: a file cut short anywhere lacks it,
-  // where ParseEntry alone would take the titles up to the cut.
-  const std::size_t end = text.find_last_not_of("\r\n");
-  const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
-  if (end == std::string::npos ||
-      text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
-    problem = "cut short (it does not end with the PLAYORDER line)";
+  // Our own files end with PLAYORDER: one cut short anywhere lacks it, where
+  // ParseEntry alone would take the titles up to the cut. Other tools' end
+  // anywhere after the track titles; theirs must end with a whole line and
+  // hold a title for every track.
+  if (IsOwnXmcdText(text)) {
+    const std::size_t end = text.find_last_not_of("\r\n");
+    const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
+    if (end == std::string::npos ||
+        text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
+      problem = "cut short (it does not end with the PLAYORDER line)";
+      return false;
+    }
+  } else if (!EndsWithWholeLine(text)) {
+    problem = "cut short (its last line has no line end)";
     return false;
   }
   const UINT recorded = RecordedCodePage(text);
@@ -94,14 +103,22 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
   // The status line a "cddb read" answer starts with, which ParseEntry
   // expects, ended as the file's lines are: a CR LF anywhere in the text
   // wins over an earlier bare LF.
-  const char* lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  std::string answer = "210 cached entry follows" + (lineEnd + text);
+  const std::string ordered = InParseOrder(text);
+  const char* lineEnd = ordered.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string answer = "210 cached entry follows" + (lineEnd + ordered);
   CCddbClient client;
   CDiscEntry parsed;
   if (!client.ParseEntry(answer.data(), parsed)) {
     problem = "not a complete xmcd entry";
     return false;
   }
+  if (!IsOwnXmcdText(text) && parsed.m_trackTitles.size() < parsed.m_frameOffsets.size()) {
+    problem = "cut short (it has " + std::to_string(parsed.m_trackTitles.size()) + " track titles for " +
+              std::to_string(parsed.m_frameOffsets.size()) + " tracks)";
+    return false;
+  }
+  // The keyword lines in the order they stand in the file.
+  parsed.m_fields = EntryFields(text);
   entry = std::move(parsed);
   return true;
 }

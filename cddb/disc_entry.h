@@ -5,6 +5,14 @@
 #include <string>
 #include <vector>
 
+// One keyword line of an entry as it came: "EXTD=Recorded live\\n" is the
+// keyword "EXTD" and the value "Recorded live\\n", its escapes undecoded.
+struct CEntryField {
+  std::string keyword;
+  std::string value;
+  bool operator==(const CEntryField&) const = default;
+};
+
 class CDiscEntry {
 public:
   std::vector<std::int32_t> m_frameOffsets;
@@ -20,4 +28,11 @@ public:
   std::vector<std::string> m_extendedData;
   std::vector<std::string> m_extendedTrackData;
   std::vector<std::int32_t> m_playOrder;
+  // Every keyword line of the entry as received, in order (DISCID, DTITLE,
+  // TTITLEn, EXTD, EXTTn, PLAYORDER, DYEAR, DGENRE, any other); empty for an
+  // entry of a source that sends no xmcd (MusicBrainz, CD-Text).
+  std::vector<CEntryField> m_fields;
+  // Where the entry came from, as the lookup names the source
+  // ("www.gnudb.org:80", "MusicBrainz (musicbrainz.org)", "CD-Text").
+  std::string m_source;
 };
