@@ -8,6 +8,7 @@ BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libdiscid-dev
+  libicu-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl curl

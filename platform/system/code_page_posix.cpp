@@ -6,9 +6,13 @@
 //===----------------------------------------------------------------------===//
 #include "platform/system/code_page.h"
 
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 
@@ -31,6 +35,43 @@ UINT CodePageFromEnvironment() {
   // The environment does not change under a running program; read it once.
   static const UINT codePage = EnvironmentCodePageOnce();
   return codePage;
+}
+
+std::string SystemErrorText(int error) {
+  const std::string text = std::strerror(error);
+  const std::unique_ptr<std::remove_pointer_t<locale_t>, void (*)(locale_t)> loc{
+      newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr)), freelocale};
+  iconv_t cd = loc == nullptr ? reinterpret_cast<iconv_t>(-1)
+                              : iconv_open("UTF-8", nl_langinfo_l(CODESET, loc.get()));
+  std::string out;
+  if (cd != reinterpret_cast<iconv_t>(-1)) {
+    out.resize(text.size() * 4 + 4);
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* at = out.data();
+    std::size_t outLeft = out.size();
+    const bool converted = iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (converted) {
+      out.resize(out.size() - outLeft);
+      return out;
+    }
+  }
+  // No converter: the ASCII of it, every other byte as "?".
+  out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return out;
+}
+
+bool IsJapaneseLocale() {
+  if (ForcedCodePageForTest() == CP_SHIFT_JIS) return true;
+  // The variables in the order setlocale reads them for LC_CTYPE.
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return IsJapaneseLocaleName(value);
+  }
+  return false;
 }
 
 } // namespace brisko::platform

@@ -7,6 +7,9 @@
 //===----------------------------------------------------------------------===//
 #include "platform/system/code_page.h"
 
+#include <cstring>
+#include <string>
+
 #include "platform/system/code_page_p.h"
 
 namespace brisko::platform {
@@ -16,6 +19,23 @@ UINT CodePageFromEnvironment() { return (::GetACP)(); }
 UINT AnsiCodePage() {
   const UINT forced = ForcedCodePageForTest();
   return forced != 0 ? forced : CodePageFromEnvironment();
+}
+
+bool IsJapaneseLocale() { return AnsiCodePage() == 932; }
+
+std::string SystemErrorText(int error) {
+  // The C runtime's words are in the ANSI code page.
+  const char* text = std::strerror(error);
+  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+  if (length <= 0) return text;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return text;
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(bytes - 1));
+  return out;
 }
 
 BOOL IsAnsiLeadByte(BYTE byte) {

@@ -30,6 +30,7 @@
 #include "app/address_syntax.h"
 #include "app/error_line.h"
 #include "app/settings_file.h"
+#include "platform/system/code_page.h"
 #include "app/server_list.h"
 #include "tests/app/lookup_environment.h"
 
@@ -339,7 +340,7 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
       {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
        "not a regular file (a FIFO)"},
       {"a directory", [](const fs::path& file) { fs::create_directory(file); },
-       std::strerror(EISDIR)},
+       brisko::platform::SystemErrorText(EISDIR)},
       {"a link to a character device",
        [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
        "not a regular file (a character device)"},
@@ -359,13 +360,13 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
          fs::create_symlink(file.parent_path() / "other", file);
          fs::create_symlink(file, file.parent_path() / "other");
        },
-       std::strerror(ELOOP)},
+       brisko::platform::SystemErrorText(ELOOP)},
       {"a folder that is a file",
        [](const fs::path& file) {
          fs::remove(file.parent_path());
          std::ofstream(file.parent_path()) << "[cddb]\ntimeout=5\n";
        },
-       std::strerror(ENOTDIR)},
+       brisko::platform::SystemErrorText(ENOTDIR)},
       {"one byte over 1 MiB",
        [&](const fs::path& file) { std::ofstream(file) << sized; },
        "larger than 1 MiB (1048577 bytes)"},
@@ -435,7 +436,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   ::chmod(File().parent_path().c_str(), 0700);
-  EXPECT_EQ(errors, "brisko: " + File().string() + ": " + std::strerror(EACCES) +
+  EXPECT_EQ(errors, "brisko: " + File().string() + ": " + brisko::platform::SystemErrorText(EACCES) +
                         "; using the defaults\n");
 }
 
