@@ -26,7 +26,11 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
   for (const std::unique_ptr<CLookupSource>& source : sources) {
     const SourceOutcome outcome = source->LookUp(disc, entry);
     report.attempts.push_back({source->Name(), outcome});
-    if (outcome.result == SourceResult::Found) return TRUE;
+    if (outcome.result == SourceResult::Found) {
+      // Kept with the entry in the cache, and named with it later.
+      entry.m_source = source->Name();
+      return TRUE;
+    }
     // Abandoned: the window that wanted the answer is going.
     // Nothing chosen: the user (or the command line) said none of these,
     // and a later source's answer is not what was asked for either.

@@ -165,10 +165,13 @@ TEST(XmcdReader, RefusesAFileCutShortAtAnyByte) {
     EXPECT_FALSE(ParseXmcdText(text.substr(0, size), entry, problem));
     EXPECT_FALSE(problem.empty());
   }
-  // Only the final line break may be missing.
+  // Without its final line break the last line may have been cut too (a
+  // play order of "2,0" for "2,0,1"): it counts as cut short.
   CDiscEntry entry;
   std::string problem;
-  EXPECT_TRUE(ParseXmcdText(text.substr(0, text.size() - 1), entry, problem)) << problem;
+  EXPECT_FALSE(ParseXmcdText(text.substr(0, text.size() - 1), entry, problem));
+  EXPECT_EQ(problem, "cut short (it holds 10 of its 10 keyword lines, the last without its line end)");
+  EXPECT_TRUE(ParseXmcdText(text, entry, problem)) << problem;
 }
 
 TEST(XmcdReader, RefusesDamagedTextsWithTheirReason) {
@@ -190,7 +193,7 @@ TEST(XmcdReader, RefusesDamagedTextsWithTheirReason) {
       {"no xmcd header", "DISCID=1a033903\nDTITLE=A / B\nTTITLE0=x\nPLAYORDER=\n",
        "not a complete xmcd entry"},
       {"the header without a DISCID line",
-       sample.substr(0, sample.find("DISCID=")) + "PLAYORDER=\n", "not a complete xmcd entry"},
+       sample.substr(0, sample.find("DISCID=")) + "PLAYORDER=\n", "cut short (it holds 1 of its 10 keyword lines)"},
       {"a status line in front", "210 rock 1a033903 CD database entry follows\n" + sample,
        "not a complete xmcd entry"},
       {"over one mebibyte", sample + std::string(kMaxXmcdFileBytes, '#'),
@@ -329,7 +332,7 @@ TEST_F(XmcdFileTest, ReadsARegularFileAndRefusesEverythingElse) {
       {"missing", XmcdFileResult::Absent, ""},
       {"good/below a file", XmcdFileResult::Absent, ""},
       {"large", XmcdFileResult::Refused, "larger than 1 MiB"},
-      {"truncated", XmcdFileResult::Refused, "cut short (it does not end with the PLAYORDER line)"},
+      {"truncated", XmcdFileResult::Refused, "cut short (it holds 2 of its 10 keyword lines)"},
       {"folder", XmcdFileResult::Refused, "not a regular file"},
       {"fifo", XmcdFileResult::Refused, "not a regular file"},
   };
