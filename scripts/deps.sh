@@ -34,7 +34,7 @@ BRISKO_BUILD_PACKAGES=(
 # file).
 BRISKO_PACKAGE_PACKAGES=(
   cmake g++ ninja-build pkg-config qt6-base-dev
-  libdiscid-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
+  libdiscid-dev libicu-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   dpkg-dev file librsvg2-bin
 )
 

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system/windows_types.h"
 
@@ -69,6 +70,11 @@ UINT CodePageFromEnvironment();
 bool IsJapaneseLocale();
 // Whether a locale name ("ja_JP.UTF-8", "ja") names the language Japanese.
 bool IsJapaneseLocaleName(const std::string& name);
+
+// `text` in the locale's character set (an environment variable's value,
+// the C library's words) as UTF-8; a byte that is no character there
+// becomes U+FFFD. On Windows the ANSI code page's.
+std::string Utf8FromLocaleText(std::string_view text);
 
 // The C library's words for `error` (strerror: in the locale's language and
 // character set) as UTF-8, decoded where they enter the program.

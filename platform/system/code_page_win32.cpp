@@ -23,20 +23,22 @@ UINT AnsiCodePage() {
 
 bool IsJapaneseLocale() { return AnsiCodePage() == 932; }
 
-std::string SystemErrorText(int error) {
-  // The C runtime's words are in the ANSI code page.
-  const char* text = std::strerror(error);
-  const int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  if (length <= 0) return text;
+std::string Utf8FromLocaleText(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  if (length <= 0) return std::string(text);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), length);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return text;
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return std::string(text);
   std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, out.data(), bytes, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(bytes - 1));
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
   return out;
 }
+
+// The C runtime's words are in the ANSI code page.
+std::string SystemErrorText(int error) { return Utf8FromLocaleText(std::strerror(error)); }
 
 BOOL IsAnsiLeadByte(BYTE byte) {
   const UINT forced = ForcedCodePageForTest();
