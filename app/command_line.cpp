@@ -36,6 +36,7 @@
 #include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
 #include "platform/afx/resources.h"
+#include "platform/mci/drive_map.h"
 #include "platform/system/code_page.h"
 
 namespace {
@@ -123,6 +124,25 @@ int PrintMusicBrainzId(const std::string& drive) {
   return PrintResult(id + "\n", kFound);
 }
 
+// One line a drive: "D:", a tab, the device or TOC file it reads, a tab,
+// and whether a disc is in it. Nothing, and status 1, without a drive.
+int PrintDrives(CCddbClient& client) {
+  std::vector<std::string> drives;
+  client.ListCdDrives(drives);
+  if (drives.empty()) return kNotFound;
+  const brisko::platform::DriveMap map = brisko::platform::CurrentDriveMap();
+  std::string text;
+  for (const std::string& drive : drives) {
+    const brisko::platform::DriveMapEntry* entry =
+        map.Find(brisko::platform::DriveLetterFromRoot(drive.c_str()));
+    CDisc disc;
+    std::int32_t lastError = 0;
+    const bool held = ReadDisc(drive.c_str(), disc, lastError);
+    text += drive + "\t" + (entry != nullptr ? entry->path : drive) + "\t" + (held ? "disc" : "no disc") + "\n";
+  }
+  return PrintResult(text, kFound);
+}
+
 // The CD-Text blocks as a listing, every string from the disc in the
 // locale's encoding and shown as the result box shows titles.
 int PrintCdText(const std::string& drive) {
@@ -202,11 +222,11 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
 
 constexpr const char* kExitStatusHelp =
     "\nExit status:\n"
-    "  0   done: the disc ID, the CD-Text, the entry a source had, or the list of\n"
-    "      matches was printed\n"
+    "  0   done: the disc ID, the CD-Text, the entry a source had, the list of\n"
+    "      matches or the drives were printed\n"
     "  1   no source had an entry for the disc, or none answered; the disc changed\n"
     "      during the lookup; no CD-Text, or the drive failed to read it; or\n"
-    "      --choose named a match past the list's end\n"
+    "      --choose named a match past the list's end; --drives found no drive\n"
     "  2   a usage error, an unknown drive, a drive that is not a CD-ROM drive or\n"
     "      may not be opened, or no audio disc in the drive\n"
     "  74  standard output could not be written (a full disk, a closed pipe)\n";
@@ -222,9 +242,11 @@ int Run(const ParsedCommandLine& parsed) {
   const bool musicBrainzId = parsed.IsSet(Option::MusicBrainzId);
   const bool cdText = parsed.IsSet(Option::CdText);
   const bool choose = parsed.IsSet(Option::Choose);
-  if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) != 1)
-    return Fail("give one of --disc-id, --lookup, --musicbrainz-id and --cd-text "
+  const bool listDrives = parsed.IsSet(Option::Drives);
+  if (int(discId) + int(lookup) + int(musicBrainzId) + int(cdText) + int(listDrives) != 1)
+    return Fail("give one of --disc-id, --lookup, --musicbrainz-id, --cd-text and --drives "
                 "(see brisko --help)");
+  if (listDrives && !parsed.drives.empty()) return Fail("--drives takes no drive (see brisko --help)");
   if (parsed.drives.size() > 1) return Fail("more than one drive named (see brisko --help)");
   LookupOptions options;
   options.list = parsed.IsSet(Option::List);
@@ -242,6 +264,7 @@ int Run(const ParsedCommandLine& parsed) {
   if (options.list || choose) options.refresh = true;
 
   CCddbClient client;
+  if (listDrives) return PrintDrives(client);
   const std::optional<std::string> drive = ChooseDrive(client, parsed.drives);
   if (!drive) return kUsage;
   if (musicBrainzId) return PrintMusicBrainzId(*drive);

@@ -5,7 +5,8 @@
 #include <cstddef>
 
 const char* const kCommandLineDescription =
-    "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
+    "Names the audio CD in a drive: its CDDB and MusicBrainz disc IDs, and its titles from\n"
+    "the cache, other tools' CDDB files, CDDB servers, MusicBrainz and the disc's CD-Text.\n"
     "Without options, opens the window; with only a DRIVE, opens it on that drive.";
 const char* const kDriveArgumentName = "DRIVE";
 const char* const kDriveArgumentDescription = "The drive, e.g. D: (default: the first drive).";
@@ -24,7 +25,8 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::Lookup,
        {"lookup"},
-       "Look the disc up on the CDDB servers and print the titles.",
+       "Look the disc up (the cache, ~/.cddb, ~/.cddbslave, the CDDB servers, MusicBrainz, "
+       "CD-Text) and print the titles.",
        ""},
       {Option::List,
        {"list"},
@@ -41,6 +43,11 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::MusicBrainzId, {"musicbrainz-id"}, "Print the disc's MusicBrainz disc ID.", ""},
       {Option::CdText, {"cd-text"}, "Print the disc's CD-Text, block by block.", ""},
+      {Option::Drives,
+       {"drives"},
+       "List the CD-ROM drives, one a line: its name, a tab, its device (or the TOC file of a "
+       "virtual drive), a tab, and \"disc\" or \"no disc\".",
+       ""},
   };
   return specs;
 }

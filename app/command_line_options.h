@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-enum class Option { Help, Version, DiscId, Lookup, List, Choose, Refresh, MusicBrainzId, CdText };
+enum class Option { Help, Version, DiscId, Lookup, List, Choose, Refresh, MusicBrainzId, CdText, Drives };
 
 struct OptionSpec {
   Option option;

@@ -137,7 +137,7 @@ class CommandLineTest(unittest.TestCase):
         status, out, err = self.brisko("--help")
         self.assertEqual((status, err), (0, b""))
         self.assertTrue(out.startswith(b"Usage: "), out)
-        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--version",
+        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--drives", b"--version",
                      b"[DRIVE]"):
             self.assertIn(word, out)
         # Every exit status, that of an unwritable output included.
@@ -185,6 +185,19 @@ class CommandLineTest(unittest.TestCase):
             for args in ([], ["D:"], ["cdda://sr0"]):
                 self.check(args, 2, b"", line % named)
 
+    def test_drives(self):
+        # Each virtual drive with its TOC file and whether it holds a disc
+        # (F:'s file is not there: an empty drive); none at all is status 1
+        # and no line.
+        discs = os.path.join(SAMPLES, "discs")
+        self.env["BRISKO_DRIVES"] = "D=%s;F=%s" % (os.path.join(discs, "sample.toc"),
+                                                   os.path.join(self.work, "no-disc.toc"))
+        self.check(["--drives"], 0, ("D:\t%s\tdisc\nF:\t%s\tno disc\n" % (
+            os.path.join(discs, "sample.toc"), os.path.join(self.work, "no-disc.toc"))).encode(CHARSET),
+            b"")
+        self.env["BRISKO_DRIVES"] = ""
+        self.check(["--drives"], 1, b"", b"")
+
     def test_disc_id(self):
         self.check(["--disc-id"], 0, SAMPLE_WORDS, b"")
         for drive in ["E:", "E", "e:", "e"]:
@@ -198,8 +211,9 @@ class CommandLineTest(unittest.TestCase):
             (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
-             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id and --cd-text"
+             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id, --cd-text and --drives"
              b" (see brisko --help)\n"),
+            (["--drives", "D:"], b"brisko: --drives takes no drive (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]
         for args, stderr in cases:
