@@ -43,6 +43,11 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::MusicBrainzId, {"musicbrainz-id"}, "Print the disc's MusicBrainz disc ID.", ""},
       {Option::CdText, {"cd-text"}, "Print the disc's CD-Text, block by block.", ""},
+      {Option::Format,
+       {"format"},
+       "With --lookup, --disc-id, --musicbrainz-id or --cd-text: \"text\" (the default) or "
+       "\"json\", one JSON document in UTF-8 whatever the locale.",
+       "FORMAT"},
       {Option::Drives,
        {"drives"},
        "List the CD-ROM drives, one a line: its name, a tab, its device (or the TOC file of a "
@@ -134,9 +139,9 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments) {
       return;
     }
     if (assign != std::string::npos) {
-      parsed.chooseText = argument.substr(assign + 1);
+      parsed.ValueOf(spec.option) = argument.substr(assign + 1);
     } else if (i + 1 < arguments.size()) {
-      parsed.chooseText = arguments[++i];
+      parsed.ValueOf(spec.option) = arguments[++i];
     } else {
       parsed.error = "Missing value after '" + argument + "'.";
     }
@@ -173,7 +178,7 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments) {
         if (!lastSpec->valueName.empty()) {
           if (pos + 1 < argument.size()) {
             if (argument[pos + 1] == '=') ++pos;
-            parsed.chooseText = argument.substr(pos + 1);
+            parsed.ValueOf(lastSpec->option) = argument.substr(pos + 1);
             valueFound = true;
           }
           break;

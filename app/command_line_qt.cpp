@@ -44,7 +44,8 @@ ParsedCommandLine ParseArgumentsWithQt(const QStringList& arguments) {
   for (const auto& [option, qtOption] : options) {
     if (!parser.isSet(qtOption)) continue;
     parsed.given.push_back(option);
-    if (option == Option::Choose) parsed.chooseText = parser.value(qtOption).toStdString();
+    if (option == Option::Choose || option == Option::Format)
+      parsed.ValueOf(option) = parser.value(qtOption).toStdString();
   }
   for (const QString& argument : parser.positionalArguments())
     parsed.drives.push_back(argument.toStdString());

@@ -31,8 +31,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, print_outputs, result_text, start_listener, unused_port)
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, json_document,  # noqa: E402
+                         locale_charset, logged_lines, print_outputs, result_text, start_listener, unused_port)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
 from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb, wait_for  # noqa: E402
@@ -211,6 +211,32 @@ class SourcesCommandLineTest(unittest.TestCase):
                          "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：サーバーの証明書を確認できませんでした\n"
                          % run.mb_port)
         self.assertEqual(run.mb_requests(), [])
+
+    def test_json_of_musicbrainz_and_cd_text_entries(self):
+        # UTF-8 under every locale, in the schema's shape, each entry with
+        # the source it came from.
+        run = Run(self)
+        run.env["BRISKO_SOURCES"] = "musicbrainz"
+        run.musicbrainz()
+        status, out, err = run.brisko(self, "--lookup", "--format", "json", "E:")
+        self.assertEqual((status, err), (0, b""))
+        document = json_document(self, out)
+        self.assertEqual(document["source"],
+                         {"name": "MusicBrainz (127.0.0.1:%d)" % run.mb_port, "cached": False})
+        self.assertEqual((document["album"], document["artist"]), JAPANESE_MB[:2])
+        self.assertEqual([t["title"] for t in document["tracks"]], JAPANESE_MB[4])
+
+        run.env["BRISKO_SOURCES"] = "cdtext"
+        title, artist, tracks = CDT_JAPANESE if JAPANESE else CDT_ENGLISH
+        status, out, err = run.brisko(self, "--lookup", "--format", "json", "G:")
+        self.assertEqual((status, err), (0, b""))
+        document = json_document(self, out)
+        self.assertEqual(document["source"], {"name": "CD-Text", "cached": False})
+        self.assertEqual((document["album"], document["artist"]), (title, artist))
+        self.assertEqual([t["title"] for t in document["tracks"]], tracks)
+        status, out, err = run.brisko(self, "--cd-text", "--format", "json", "G:")
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(title, "\n".join(json_document(self, out)["cd_text"]))
 
     def test_cd_text_source(self):
         run = Run(self)
