@@ -21,9 +21,10 @@ LookupConfig DefaultLookupConfig() {
 }
 
 BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const CLookupDisc& disc,
-                 CDiscEntry& entry, LookupReport& report) {
+                 CDiscEntry& entry, LookupReport& report, const LookupProgress& progress) {
   report.attempts.clear();
   for (const std::unique_ptr<CLookupSource>& source : sources) {
+    if (progress) progress(source->Name());
     const SourceOutcome outcome = source->LookUp(disc, entry);
     report.attempts.push_back({source->Name(), outcome});
     if (outcome.result == SourceResult::Found) {
@@ -76,7 +77,8 @@ bool StillInDrive(const CLookupDisc& disc, LookupReport& report) {
 } // namespace
 
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report, bool refresh, CCandidateChooser* chooser) {
+                 LookupReport& report, bool refresh, CCandidateChooser* chooser,
+                 const LookupProgress& progress) {
   // A drive the user may not open fails every source alike: said once, as
   // the drive's, and no source is asked.
   if (DriveRefusesAccess(drive)) {
@@ -101,7 +103,7 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
 
   const std::vector<std::unique_ptr<CLookupSource>> sources = MakeSources(config);
   for (const std::unique_ptr<CLookupSource>& source : sources) source->SetChooser(chooser);
-  if (!LookUpTitle(sources, disc, entry, report)) return FALSE;
+  if (!LookUpTitle(sources, disc, entry, report, progress)) return FALSE;
   // A source found the entry, so there was a disc to ask about.
   if (!StillInDrive(disc, report)) {
     entry = CDiscEntry{};
@@ -144,3 +146,7 @@ std::string ResultText(const CDiscEntry& entry) {
 }
 
 std::string LookupProgressText() { return "情報を取得しています…"; }
+
+std::string LookupProgressText(const std::string& source) {
+  return LookupProgressText() + "（" + ShownText(source) + "）";
+}

@@ -132,7 +132,7 @@ def fetch_and_copy(env, window, program=None):
         still_running(program, what)
         dialog.copy_result_box()
         last[0] = read_clipboard(env)
-        return last[0] if last[0] and last[0] not in (b"probe", PROGRESS) else None
+        return last[0] if last[0] and last[0] != b"probe" and not last[0].startswith(PROGRESS) else None
     try:
         return wait_for(what, answered, LOOKUP_S, interval=0.2)
     except RuntimeError as error:
@@ -140,7 +140,8 @@ def fetch_and_copy(env, window, program=None):
                            % (error, last[0].decode("utf-8", "replace"))) from None
 
 
-# What the result box shows while a lookup runs.
+# What the result box shows while a lookup runs, the source being asked
+# in brackets behind it.
 PROGRESS = "情報を取得しています…".encode("utf-8")
 
 

@@ -1,5 +1,6 @@
 //===- platform/afx/win_app_qt.cpp - Application object over QApplication -===//
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 
 #include <pwd.h>
@@ -17,6 +18,18 @@
 #include "platform/afx/window_p.h"
 
 void InitCommonControls() {}
+
+void CCmdTarget::BeginWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
+  QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+}
+
+void CCmdTarget::EndWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
+  QApplication::restoreOverrideCursor();
+}
 
 namespace {
 

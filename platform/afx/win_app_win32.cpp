@@ -16,3 +16,16 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   if (run) brisko::afx::Report("message loop after InitInstance (not supported)", 0);
   return app.ExitInstance();
 }
+
+void CCmdTarget::BeginWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
+  // Kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32650))); // IDC_APPSTARTING
+}
+
+void CCmdTarget::EndWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); // IDC_ARROW
+}

@@ -35,7 +35,8 @@ from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, json_document,  # noq
                          locale_charset, logged_lines, print_outputs, result_text, start_listener, unused_port)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
-from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb, wait_for  # noqa: E402
+from brisko_x import (fetch_and_copy, find_window, read_clipboard, run, start_lookup,  # noqa: E402
+                      start_xvfb, wait_for)
 
 MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 
@@ -331,6 +332,34 @@ class SourcesWindowTest(unittest.TestCase):
         finally:
             self.shot("musicbrainz")
         self.assertEqual(copied, text_of(JAPANESE_MB, "\n").encode("utf-8"))
+        run(["xdotool", "key", "Escape"], env=case.env)
+        self.assertEqual(self.program.wait(60), 0)
+
+    def test_the_box_names_the_source_being_asked(self):
+        # CDDB refuses at once; MusicBrainz holds its answer: meanwhile the
+        # box names it, as the failure text would.
+        case = Run(self)
+        case.refusing_cddb()
+        case.musicbrainz(["%s=hold" % JAPANESE_ID])
+        window = self.start_window(case)
+        dialog = start_lookup(case.env, window, self.program)
+        wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
+                 interval=0.05)
+        expected = ("情報を取得しています…（MusicBrainz (127.0.0.1:%d)）" % case.mb_port).encode("utf-8")
+        last = [b""]
+
+        def shown():
+            dialog.copy_result_box()
+            last[0] = read_clipboard(case.env)
+            return last[0] == expected
+        try:
+            wait_for("the box to name MusicBrainz", shown, 60, interval=0.1)
+        except RuntimeError:
+            self.report()
+            self.fail("the box shows %r, not %r" % (last[0].decode("utf-8", "replace"),
+                                                    expected.decode("utf-8")))
+        finally:
+            self.shot("asking")
         run(["xdotool", "key", "Escape"], env=case.env)
         self.assertEqual(self.program.wait(60), 0)
 
