@@ -2,7 +2,8 @@
 //
 // The dialog is Windows' own, made from the executable's DIALOGEX resource:
 // dialog units, the template's font, the tab order, Enter, Escape and the
-// system menu are the system's. At WM_INITDIALOG the CDialog subclasses the
+// system menu are the system's. It is a Unicode window (DialogBoxParamW).
+// At WM_INITDIALOG the CDialog subclasses the
 // window, so that every message after it meets the message map first and
 // the dialog manager's procedure (DefDlgProc) as the default.
 //
@@ -31,7 +32,9 @@ INT_PTR CDialog::DoModal() {
     parent = AfxGetApp()->m_pMainWnd;
   HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
   if (owner == nullptr) owner = GetActiveWindow();
-  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner,
+  // The W function: a Unicode dialog, whose template texts (UTF-16 in the
+  // resource) and every text set later show whole in any ANSI code page.
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), owner,
                                          &DialogProc, reinterpret_cast<LPARAM>(this));
   if (result == -1) brisko::afx::Report("dialog template (DialogBoxParam failed)", m_templateId);
   // The window is gone; WM_NCDESTROY has detached it already.

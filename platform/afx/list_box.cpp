@@ -5,9 +5,12 @@
 //===----------------------------------------------------------------------===//
 #include "platform/afx/afxwin.h"
 
+// On Windows the text goes to the control as UTF-16 (controls_win32.cpp).
+#ifndef _WIN32
 int CListBox::AddString(const char* text) {
   return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
 }
+#endif
 
 int CListBox::SetCurSel(int index) {
   return static_cast<int>(SendMessage(LB_SETCURSEL, static_cast<WPARAM>(index), 0));

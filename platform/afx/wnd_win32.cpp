@@ -1,26 +1,37 @@
 //===- platform/afx/wnd_win32.cpp - Windows, menus, painting, data exchange ===//
+//
+// Every text goes to the system and comes back through the W functions, as
+// UTF-16 turned from and into the program's UTF-8: a title shows whole
+// whatever the ANSI code page holds. The windows are Unicode windows (made
+// by DialogBoxParamW, subclassed by SetWindowLongPtrW, whose A form would
+// make them ANSI ones), so no text the layer hands over is turned into the
+// code page on the way. A message the program sends itself through
+// CWnd::SendMessage is the system's ANSI one, as in MFC built without UNICODE.
+//
+//===----------------------------------------------------------------------===//
 #include <cstdio>
 #include <string>
 
 #include "platform/afx/window_win32_p.h"
+#include "platform/system/wide_text.h"
 
 namespace brisko::afx {
 
 namespace {
 
-constexpr const char* kWndProperty = "Brisko.CWnd";
-constexpr const char* kSuperProperty = "Brisko.SuperProc";
+constexpr const wchar_t* kWndProperty = L"Brisko.CWnd";
+constexpr const wchar_t* kSuperProperty = L"Brisko.SuperProc";
 
-WNDPROC SuperProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropA(hwnd, kSuperProperty)); }
+WNDPROC SuperProcOf(HWND hwnd) { return reinterpret_cast<WNDPROC>(GetPropW(hwnd, kSuperProperty)); }
 
 // Undoes Subclass or AttachControl for `hwnd`: the window keeps no pointer
 // to an object that may be gone.
 void Unlink(HWND hwnd) {
   if (WNDPROC super = SuperProcOf(hwnd)) {
-    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
-    RemovePropA(hwnd, kSuperProperty);
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(super));
+    RemovePropW(hwnd, kSuperProperty);
   }
-  RemovePropA(hwnd, kWndProperty);
+  RemovePropW(hwnd, kWndProperty);
 }
 
 BOOL CALLBACK DetachChild(HWND child, LPARAM) {
@@ -31,7 +42,7 @@ BOOL CALLBACK DetachChild(HWND child, LPARAM) {
 LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = WndFromHandle(hwnd);
   const WNDPROC super = SuperProcOf(hwnd);
-  if (wnd == nullptr || super == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (wnd == nullptr || super == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
   case WM_DESTROY:
     // The controls go with the dialog: their wrappers forget them now.
@@ -48,7 +59,7 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   case WM_NCDESTROY:
     // The last message: the window goes back to its own procedure for it.
     wnd->Detach();
-    return CallWindowProcA(super, hwnd, message, wParam, lParam);
+    return CallWindowProcW(super, hwnd, message, wParam, lParam);
   default: break;
   }
   return wnd->WindowProc(message, wParam, lParam);
@@ -61,24 +72,26 @@ void Report(const char* what, unsigned long long value) {
 }
 
 CWnd* WndFromHandle(HWND hwnd) {
-  return hwnd != nullptr ? static_cast<CWnd*>(GetPropA(hwnd, kWndProperty)) : nullptr;
+  return hwnd != nullptr ? static_cast<CWnd*>(GetPropW(hwnd, kWndProperty)) : nullptr;
 }
 
 void AttachControl(CWnd& wnd, HWND hwnd) {
   wnd.m_hWnd = hwnd;
-  SetPropA(hwnd, kWndProperty, &wnd);
+  SetPropW(hwnd, kWndProperty, &wnd);
 }
 
 void Subclass(CWnd& wnd, HWND hwnd) {
   AttachControl(wnd, hwnd);
-  const auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
-  SetPropA(hwnd, kSuperProperty, reinterpret_cast<HANDLE>(super));
-  SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
+  const auto super = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+  SetPropW(hwnd, kSuperProperty, reinterpret_cast<HANDLE>(super));
+  SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
 }
 
 } // namespace brisko::afx
 
 using brisko::afx::Report;
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
 
 // --- CWnd ---------------------------------------------------------------
 
@@ -97,8 +110,8 @@ HWND CWnd::Detach() {
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (m_hWnd == nullptr) return 0;
   // A subclassed dialog's default is its dialog procedure (DefDlgProc).
-  if (WNDPROC super = brisko::afx::SuperProcOf(m_hWnd)) return CallWindowProcA(super, m_hWnd, message, wParam, lParam);
-  return ::DefWindowProc(m_hWnd, message, wParam, lParam);
+  if (WNDPROC super = brisko::afx::SuperProcOf(m_hWnd)) return CallWindowProcW(super, m_hWnd, message, wParam, lParam);
+  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -111,27 +124,31 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND CWnd::GetDlgItem(int id) const { return m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, id) : nullptr; }
 
-void CWnd::SetWindowText(const char* text) {
-  if (m_hWnd != nullptr) ::SetWindowText(m_hWnd, text != nullptr ? text : "");
-}
-
 namespace {
 
-// GetWindowTextA in full, whatever its length.
+std::wstring Wide(const char* text) { return text != nullptr ? WideFromUtf8(text) : std::wstring(); }
+
+void SetTextOfWindow(HWND hwnd, const char* text) {
+  if (hwnd != nullptr) ::SetWindowTextW(hwnd, Wide(text).c_str());
+}
+
+// GetWindowTextW in full, whatever its length, as UTF-8.
 std::string TextOfWindow(HWND hwnd) {
   if (hwnd == nullptr) return {};
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-  const int length = GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+  const int length = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
   text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return text;
+  return Utf8FromWide(text);
 }
 
 } // namespace
 
+void CWnd::SetWindowText(const char* text) { SetTextOfWindow(m_hWnd, text); }
+
 void CWnd::GetWindowText(std::string& text) const { text = TextOfWindow(m_hWnd); }
 
 void CWnd::SetDlgItemText(int id, const char* text) {
-  if (m_hWnd != nullptr) ::SetDlgItemText(m_hWnd, id, text != nullptr ? text : "");
+  if (m_hWnd != nullptr) ::SetDlgItemTextW(m_hWnd, id, Wide(text).c_str());
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) { return m_hWnd != nullptr ? ::EnableWindow(m_hWnd, enable) : FALSE; }
@@ -172,7 +189,10 @@ HMENU SystemMenuOf(HWND owner) { return owner != nullptr ? ::GetSystemMenu(owner
 
 BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
   HMENU menu = SystemMenuOf(m_owner);
-  return menu != nullptr ? ::AppendMenu(menu, flags, id, text) : FALSE;
+  if (menu == nullptr) return FALSE;
+  // A separator's "text" is no string: nothing to turn.
+  if (text == nullptr || (flags & MF_SEPARATOR) != 0) return ::AppendMenuW(menu, flags, id, nullptr);
+  return ::AppendMenuW(menu, flags, id, WideFromUtf8(text).c_str());
 }
 
 int CMenu::GetMenuItemCount() const {
@@ -189,11 +209,12 @@ int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
   text.clear();
   HMENU menu = SystemMenuOf(m_owner);
   if (menu == nullptr) return 0;
-  const int length = ::GetMenuString(menu, position, nullptr, 0, flags);
+  const int length = ::GetMenuStringW(menu, position, nullptr, 0, flags);
   if (length <= 0) return 0;
-  text.assign(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetMenuString(menu, position, text.data(), length + 1, flags);
-  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetMenuStringW(menu, position, wide.data(), length + 1, flags);
+  wide.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  text = Utf8FromWide(wide);
   return static_cast<int>(text.size());
 }
 
@@ -228,5 +249,5 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value) {
   if (dx->m_bSaveAndValidate)
     value = TextOfWindow(hwnd);
   else
-    ::SetWindowText(hwnd, value.c_str());
+    SetTextOfWindow(hwnd, value.c_str());
 }
