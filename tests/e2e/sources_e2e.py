@@ -341,6 +341,10 @@ class SourcesWindowTest(unittest.TestCase):
         case = Run(self)
         case.refusing_cddb()
         case.musicbrainz(["%s=hold" % JAPANESE_ID])
+        # No XDG_RUNTIME_DIR, as over ssh or on a bare X server: the start
+        # prints nothing (Qt would warn of it at every start).
+        self.assertNotIn("XDG_RUNTIME_DIR", case.env)
+        case.env["TMPDIR"] = case.work
         window = self.start_window(case)
         dialog = start_lookup(case.env, window, self.program)
         wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
@@ -362,6 +366,8 @@ class SourcesWindowTest(unittest.TestCase):
             self.shot("asking")
         run(["xdotool", "key", "Escape"], env=case.env)
         self.assertEqual(self.program.wait(60), 0)
+        with open(os.path.join(case.work, "brisko.log"), encoding="utf-8", errors="replace") as log:
+            self.assertEqual(log.read(), "")
 
     def test_close_during_a_held_answer(self):
         self.close_during_the_answer(lambda case: case.musicbrainz(["%s=hold" % JAPANESE_ID]))
