@@ -40,12 +40,7 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
   app.m_arguments = Arguments(argc, argv);
-  const BOOL run = app.InitInstance();
-  // The main window was a local of InitInstance in a dialog-based program;
-  // it is gone now, so the pointer must not outlive it.
-  app.m_pMainWnd = nullptr;
-  if (run) brisko::afx::Report("message loop after InitInstance (not supported)", 0);
-  return app.ExitInstance();
+  return brisko::afx::RunApplication(app);
 }
 
 void CCmdTarget::BeginWaitCursor() {

@@ -1,4 +1,4 @@
-//===- platform/afx/wnd_win32.cpp - Windows, menus, painting, data exchange ===//
+//===- platform/afx/wnd_win32.cpp - Windows, system menus, painting -------===//
 //
 // Every text goes to the system and comes back through the W functions, as
 // UTF-16 turned from and into the program's UTF-8: a title shows whole
@@ -8,14 +8,19 @@
 // code page on the way. A message the program sends itself through
 // CWnd::SendMessage is the system's ANSI one, as in MFC built without UNICODE.
 //
+// The calls CWnd, CMenu and DDX_* rest on (window_backend_p.h) are the
+// system's own here; painting is BeginPaint and EndPaint.
+//
 //===----------------------------------------------------------------------===//
-#include <cstdio>
 #include <string>
 
 #include "platform/afx/window_win32_p.h"
 #include "platform/system/wide_text.h"
 
 namespace brisko::afx {
+
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
 
 namespace {
 
@@ -67,15 +72,12 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 } // namespace
 
-void Report(const char* what, unsigned long long value) {
-  std::fprintf(stderr, "brisko: dialog layer: unhandled %s (0x%llx)\n", what, value);
-}
-
 CWnd* WndFromHandle(HWND hwnd) {
   return hwnd != nullptr ? static_cast<CWnd*>(GetPropW(hwnd, kWndProperty)) : nullptr;
 }
 
 void AttachControl(CWnd& wnd, HWND hwnd) {
+  if (hwnd == nullptr) return;
   wnd.m_hWnd = hwnd;
   SetPropW(hwnd, kWndProperty, &wnd);
 }
@@ -87,50 +89,18 @@ void Subclass(CWnd& wnd, HWND hwnd) {
   SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc));
 }
 
-} // namespace brisko::afx
-
-using brisko::afx::Report;
-using brisko::platform::Utf8FromWide;
-using brisko::platform::WideFromUtf8;
-
-// --- CWnd ---------------------------------------------------------------
-
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() { Detach(); }
-
-HWND CWnd::Detach() {
-  HWND hwnd = m_hWnd;
-  if (hwnd != nullptr && brisko::afx::WndFromHandle(hwnd) == this) brisko::afx::Unlink(hwnd);
-  m_hWnd = nullptr;
-  m_systemMenu.reset();
-  return hwnd;
+void UnlinkWnd(HWND hwnd, const CWnd& wnd) {
+  if (hwnd != nullptr && WndFromHandle(hwnd) == &wnd) Unlink(hwnd);
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (m_hWnd == nullptr) return 0;
+LRESULT DefaultProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hwnd == nullptr) return 0;
   // A subclassed dialog's default is its dialog procedure (DefDlgProc).
-  if (WNDPROC super = brisko::afx::SuperProcOf(m_hWnd)) return CallWindowProcW(super, m_hWnd, message, wParam, lParam);
-  return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+  if (WNDPROC super = SuperProcOf(hwnd)) return CallWindowProcW(super, hwnd, message, wParam, lParam);
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::PostMessage(m_hWnd, message, wParam, lParam);
-}
-
-HWND CWnd::GetDlgItem(int id) const { return m_hWnd != nullptr ? ::GetDlgItem(m_hWnd, id) : nullptr; }
-
-namespace {
-
-std::wstring Wide(const char* text) { return text != nullptr ? WideFromUtf8(text) : std::wstring(); }
-
-void SetTextOfWindow(HWND hwnd, const char* text) {
-  if (hwnd != nullptr) ::SetWindowTextW(hwnd, Wide(text).c_str());
-}
+HWND DialogItem(HWND dialog, int id) { return dialog != nullptr ? ::GetDlgItem(dialog, id) : nullptr; }
 
 // GetWindowTextW in full, whatever its length, as UTF-8.
 std::string TextOfWindow(HWND hwnd) {
@@ -141,44 +111,21 @@ std::string TextOfWindow(HWND hwnd) {
   return Utf8FromWide(text);
 }
 
-} // namespace
-
-void CWnd::SetWindowText(const char* text) { SetTextOfWindow(m_hWnd, text); }
-
-void CWnd::GetWindowText(std::string& text) const { text = TextOfWindow(m_hWnd); }
-
-void CWnd::SetDlgItemText(int id, const char* text) {
-  if (m_hWnd != nullptr) ::SetDlgItemTextW(m_hWnd, id, Wide(text).c_str());
+void SetTextOfWindow(HWND hwnd, std::string_view utf8) {
+  if (hwnd != nullptr) ::SetWindowTextW(hwnd, WideFromUtf8(utf8).c_str());
 }
 
-BOOL CWnd::EnableWindow(BOOL enable) { return m_hWnd != nullptr ? ::EnableWindow(m_hWnd, enable) : FALSE; }
+bool HasSystemMenu(HWND hwnd, BOOL revert) { return hwnd != nullptr && ::GetSystemMenu(hwnd, revert) != nullptr; }
 
-BOOL CWnd::IsWindowEnabled() const { return m_hWnd != nullptr ? ::IsWindowEnabled(m_hWnd) : FALSE; }
+bool IsMinimized(HWND hwnd) { return hwnd != nullptr && ::IsIconic(hwnd) != FALSE; }
 
-CMenu* CWnd::GetSystemMenu(BOOL revert) {
-  if (m_hWnd == nullptr || ::GetSystemMenu(m_hWnd, revert) == nullptr) return nullptr;
-  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>(m_hWnd);
-  return m_systemMenu.get();
+RECT ClientRectOf(HWND hwnd) {
+  RECT rect{0, 0, 0, 0};
+  if (hwnd != nullptr) ::GetClientRect(hwnd, &rect);
+  return rect;
 }
 
-HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
-  return reinterpret_cast<HICON>(
-      SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
-}
-
-BOOL CWnd::IsIconic() const { return m_hWnd != nullptr ? ::IsIconic(m_hWnd) : FALSE; }
-
-void CWnd::GetClientRect(RECT* rect) const {
-  if (rect == nullptr) return;
-  *rect = RECT{0, 0, 0, 0};
-  if (m_hWnd != nullptr) ::GetClientRect(m_hWnd, rect);
-}
-
-void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
-
-void CWnd::OnPaint() { DefWindowProc(WM_PAINT, 0, 0); }
-
-// --- CMenu: the window's own system menu ------------------------------------
+// --- The system menu: the window's own ---------------------------------------
 
 namespace {
 
@@ -187,36 +134,36 @@ HMENU SystemMenuOf(HWND owner) { return owner != nullptr ? ::GetSystemMenu(owner
 
 } // namespace
 
-BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
-  HMENU menu = SystemMenuOf(m_owner);
+BOOL AppendSystemMenuItem(HWND owner, UINT flags, UINT id, const char* utf8) {
+  HMENU menu = SystemMenuOf(owner);
   if (menu == nullptr) return FALSE;
   // A separator's "text" is no string: nothing to turn.
-  if (text == nullptr || (flags & MF_SEPARATOR) != 0) return ::AppendMenuW(menu, flags, id, nullptr);
-  return ::AppendMenuW(menu, flags, id, WideFromUtf8(text).c_str());
+  if (utf8 == nullptr || (flags & MF_SEPARATOR) != 0) return ::AppendMenuW(menu, flags, id, nullptr);
+  return ::AppendMenuW(menu, flags, id, WideFromUtf8(utf8).c_str());
 }
 
-int CMenu::GetMenuItemCount() const {
-  HMENU menu = SystemMenuOf(m_owner);
+int SystemMenuItemCount(HWND owner) {
+  HMENU menu = SystemMenuOf(owner);
   return menu != nullptr ? ::GetMenuItemCount(menu) : -1;
 }
 
-UINT CMenu::GetMenuItemID(int position) const {
-  HMENU menu = SystemMenuOf(m_owner);
+UINT SystemMenuItemId(HWND owner, int position) {
+  HMENU menu = SystemMenuOf(owner);
   return menu != nullptr ? ::GetMenuItemID(menu, position) : static_cast<UINT>(-1);
 }
 
-int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
-  text.clear();
-  HMENU menu = SystemMenuOf(m_owner);
-  if (menu == nullptr) return 0;
+std::string SystemMenuItemText(HWND owner, UINT position, UINT flags) {
+  HMENU menu = SystemMenuOf(owner);
+  if (menu == nullptr) return {};
   const int length = ::GetMenuStringW(menu, position, nullptr, 0, flags);
-  if (length <= 0) return 0;
+  if (length <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
   const int copied = ::GetMenuStringW(menu, position, wide.data(), length + 1, flags);
   wide.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
-  text = Utf8FromWide(wide);
-  return static_cast<int>(text.size());
+  return Utf8FromWide(wide);
 }
+
+} // namespace brisko::afx
 
 // --- CPaintDC -----------------------------------------------------------
 
@@ -226,28 +173,4 @@ CPaintDC::CPaintDC(CWnd* wnd)
 
 CPaintDC::~CPaintDC() {
   if (m_hWndPainted != nullptr) EndPaint(m_hWndPainted, &m_ps);
-}
-
-// --- Dialog data exchange ---------------------------------------------------
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-  if (control.m_hWnd != nullptr) return;
-  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
-  if (hwnd == nullptr) {
-    Report("DDX_Control for a missing control", static_cast<unsigned>(id));
-    return;
-  }
-  brisko::afx::AttachControl(control, hwnd);
-}
-
-void DDX_Text(CDataExchange* dx, int id, std::string& value) {
-  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
-  if (hwnd == nullptr) {
-    Report("DDX_Text for a missing control", static_cast<unsigned>(id));
-    return;
-  }
-  if (dx->m_bSaveAndValidate)
-    value = TextOfWindow(hwnd);
-  else
-    SetTextOfWindow(hwnd, value.c_str());
 }

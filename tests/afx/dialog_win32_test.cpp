@@ -514,6 +514,11 @@ public:
       m_checks.Expect(result == IDCANCEL && dialog.m_cancelled && !dialog.m_okayed,
                       "Escape ended the dialog through OnCancel (DoModal " + std::to_string(result) + ")");
       m_checks.Expect(dialog.m_hWnd == nullptr, "the CDialog forgot its window");
+      // A CWnd without a window posts nothing, to the thread neither.
+      MSG message{};
+      m_checks.Expect(dialog.PostMessage(WM_APP + 7) == FALSE &&
+                          PeekMessageW(&message, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE) == FALSE,
+                      "PostMessage of a CWnd without a window posts nothing");
     }
     {
       TestDialog dialog(m_checks, TestDialog::Ending::kEnter);
