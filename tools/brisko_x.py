@@ -99,7 +99,7 @@ def read_clipboard(env):
 
 class Dialog:
     """Clicks and keys at places of the main dialog, given in its dialog units
-    (221 x 223): the window is the dialog's client area, as there is no
+    (231 x 233): the window is the dialog's client area, as there is no
     window manager on Xvfb."""
 
     def __init__(self, env, window):
@@ -108,14 +108,14 @@ class Dialog:
         self.width, self.height = window_size(env, window)
 
     def click(self, x, y):
-        run(["xdotool", "mousemove", "--window", self.window, str(x * self.width // 221),
-             str(y * self.height // 223), "click", "1"], env=self.env)
+        run(["xdotool", "mousemove", "--window", self.window, str(x * self.width // 231),
+             str(y * self.height // 233), "click", "1"], env=self.env)
 
     def keys(self, *keys):
         run(["xdotool", "key", "--delay", "50"] + list(keys), env=self.env)
 
     def copy_result_box(self):
-        self.click(110, 120)  # the result box: 2..218 by 41..199
+        self.click(115, 125)  # the result box: 7..223 by 46..204
         self.keys("ctrl+a", "ctrl+c")
 
 
@@ -159,13 +159,13 @@ def start_lookup(env, window, program=None):
         still_running(program, what)
         if read_clipboard(env) == b"probe":
             return True
-        dialog.click(110, 120)
+        dialog.click(115, 125)
         dialog.keys("ctrl+a")
         run(["xdotool", "type", "probe"], env=env)
         dialog.copy_result_box()
         return read_clipboard(env) == b"probe"
     wait_for(what, takes_input, INPUT_S, interval=0.2)
-    dialog.click(60, 12)  # the drive list's field: 46..84 by 6..20
+    dialog.click(65, 17)  # the drive list's field: 51..89 by 11..25
     dialog.keys("Return")
     return dialog
 

@@ -64,13 +64,13 @@ def press_in_drive_list(env, window, program, key):
 
     def takes_input():
         still_running(program, what)
-        dialog.click(110, 120)
+        dialog.click(115, 125)
         dialog.keys("ctrl+a")
         run(["xdotool", "type", "probe"], env=env)
         dialog.copy_result_box()
         return read_clipboard(env) == b"probe"
     wait_for(what, takes_input, INPUT_S, interval=0.2)
-    dialog.click(60, 12)
+    dialog.click(65, 17)
     dialog.keys(key)
     return dialog
 
@@ -196,7 +196,7 @@ def run_case(brisko, locale, artifacts):
         # 3. Shift+Enter asks past the cache: the failure, the file kept.
         run(["xdotool", "keyup", "shift"], env=env)
         dialog.copy_result_box()
-        dialog.click(60, 12)
+        dialog.click(65, 17)
         dialog.keys("shift+Return")
         what = "the failure text after Shift+Enter"
 
