@@ -42,6 +42,8 @@ public:
   // Posted by the lookup's thread when a source asks the user to choose
   // among several matches.
   static constexpr UINT WM_CHOOSE_CANDIDATE = WM_APP + 3;
+  // Posted by the lookup's thread before it asks each source.
+  static constexpr UINT WM_LOOKUP_PROGRESS = WM_APP + 4;
 
   // Whether a lookup is running (its controls disabled, its progress shown).
   BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
@@ -67,6 +69,7 @@ protected:
   void StartLookup(bool refresh);
   void OnRefresh();
   LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLookupProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnChooseCandidate(WPARAM wParam, LPARAM lParam);
   void OnCancel() override;

@@ -44,9 +44,19 @@ void CBriskoDlg::StartLookup(bool refresh) {
   m_chooser = std::make_shared<CWindowChooser>(m_hWnd, WM_CHOOSE_CANDIDATE);
   m_chooser->SetListEverything(refresh);
   m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd,
-                                             WM_LOOKUP_DONE, m_chooser, refresh);
+                                             WM_LOOKUP_DONE, m_chooser, refresh, WM_LOOKUP_PROGRESS);
   DisableForLookup();
   SetDlgItemText(IDC_RESULT, LookupProgressText());
+  // Busy over the window while the sources are asked; it still answers.
+  BeginWaitCursor();
+}
+
+LRESULT CBriskoDlg::OnLookupProgress(WPARAM, LPARAM) {
+  // A message that comes after the end (or after a cancel) changes nothing.
+  if (!m_lookup) return 0;
+  const std::string source = m_lookup->Asking();
+  if (!source.empty()) SetDlgItemText(IDC_RESULT, LookupProgressText(source));
+  return 0;
 }
 
 LRESULT CBriskoDlg::OnChooseCandidate(WPARAM, LPARAM) {
@@ -87,6 +97,7 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   }
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
   m_chooser.reset();
+  EndWaitCursor();
   RestoreAfterLookup();
   UpdateData(FALSE);
   // A disc change that came meanwhile refreshes the label now.

@@ -84,8 +84,9 @@ CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
 CMusicBrainzSource::~CMusicBrainzSource() = default;
 
 std::string CMusicBrainzSource::Name() const {
-  std::string host;
-  return UrlHost(m_settings.url, host) ? host : m_settings.url;
+  // As the user knows it, beside the CDDB servers' "host:port".
+  std::string where;
+  return "MusicBrainz (" + (UrlHostAndPort(m_settings.url, where) ? where : m_settings.url) + ")";
 }
 
 HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {

@@ -375,7 +375,7 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   settings.caFile = server.caFile();
   CRateLimiter unlimited{0};
   CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
-  EXPECT_EQ(source.Name(), "127.0.0.1");
+  EXPECT_EQ(source.Name(), "MusicBrainz (127.0.0.1:" + std::to_string(server.port()) + ")");
   const struct {
     const char* drive;
     const char* title;
