@@ -10,9 +10,9 @@
 // which it gives up before the window opens (it may show for a moment).
 //
 //===----------------------------------------------------------------------===//
-#include "app/brisko_app.h"
-#include "app/command_line.h"
-#include "app/console_output.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/command_line/command_line.h"
+#include "app/console/console_output.h"
 
 int main(int argc, char* argv[]) {
   const bool window = argc == 1 || (argc == 2 && argv[1][0] != '-');

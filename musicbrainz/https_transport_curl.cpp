@@ -15,7 +15,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

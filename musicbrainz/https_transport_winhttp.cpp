@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "musicbrainz/wide_text_win32_p.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "musicbrainz/release_parser.h"
 #include "musicbrainz/transport_outcome.h"
 #include "musicbrainz/url_host.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "musicbrainz/musicbrainz_settings.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 
 #include "musicbrainz/cd_formats.h"
 #include "musicbrainz/musicbrainz_settings.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_options.h"
-#include "app/command_line_qt_p.h"
+#include "app/settings/command_line_options.h"
+#include "app/settings/command_line_qt_p.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup_report.h"
-#include "app/lookup_sources.h"
-#include "app/title_lookup.h"
-#include "app/utf8_text_source.h"
+#include "lookup/lookup_report.h"
+#include "lookup/lookup_sources.h"
+#include "lookup/title_lookup.h"
+#include "lookup/utf8_text_source.h"
 #include "platform/system/code_page.h"
 
 namespace {

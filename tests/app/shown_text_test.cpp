@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shown_text.h"
+#include "lookup/shown_text.h"
 #include "platform/system/code_page.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/redirect_chain.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "tests/musicbrainz/local_musicbrainz_server.h"
 #include "tests/platform/toc_file_dir.h"
 

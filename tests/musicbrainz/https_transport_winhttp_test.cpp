@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "musicbrainz/https_transport_winhttp.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

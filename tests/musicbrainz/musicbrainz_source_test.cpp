@@ -13,7 +13,7 @@
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/transport_outcome.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "tests/support/recording_chooser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "musicbrainz/rate_limiter.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "musicbrainz/musicbrainz_settings.h"
 #include "musicbrainz/release_parser.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 

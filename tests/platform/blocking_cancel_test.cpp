@@ -8,7 +8,7 @@
 // are never touched.
 //
 //===----------------------------------------------------------------------===//
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 #include <gtest/gtest.h>
 

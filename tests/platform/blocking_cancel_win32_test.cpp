@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #ifdef _WIN32
 
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include <future>
 
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "platform/winsock/winsock.h"
 
 namespace {

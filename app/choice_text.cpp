@@ -1,6 +1,0 @@
-//===- app/choice_text.cpp - The result text when no entry was chosen -----===//
-#include "app/choice_text.h"
-
-#include "platform/afx/ansi_text.h"
-
-std::string NoChoiceText() { return AnsiText(u8"選択されませんでした"); }
