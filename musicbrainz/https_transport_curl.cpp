@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -54,6 +53,7 @@ private:
 };
 
 struct Transfer {
+  bool (*threadCancelled)() = nullptr;
   std::string body;
   std::size_t limit = 0;
   bool tooLarge = false;
@@ -73,7 +73,7 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user
 
 int LookForCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (winsock::CurrentThreadCancelled()) transfer->cancelled = true;
+  if (transfer->threadCancelled()) transfer->cancelled = true;
   return transfer->cancelled ? 1 : 0; // nonzero: CURLE_ABORTED_BY_CALLBACK
 }
 
@@ -124,13 +124,13 @@ TransportResult TransportResultFromCurlCode(int code) {
   }
 }
 
-CCurlHttpsTransport::CCurlHttpsTransport() { InitialiseCurlOnce(); }
-
-std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport() { return std::make_unique<CCurlHttpsTransport>(); }
+CCurlHttpsTransport::CCurlHttpsTransport(bool (*threadCancelled)()) : m_threadCancelled{threadCancelled} {
+  InitialiseCurlOnce();
+}
 
 HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   HttpsResponse response;
-  if (winsock::CurrentThreadCancelled()) {
+  if (m_threadCancelled()) {
     response.result = TransportResult::Cancelled;
     return response;
   }
@@ -154,6 +154,7 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   }
 
   Transfer transfer;
+  transfer.threadCancelled = m_threadCancelled;
   transfer.limit = request.maxBodyBytes;
   char error[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
@@ -205,7 +206,7 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
       break;
     }
-    if (winsock::CurrentThreadCancelled()) {
+    if (m_threadCancelled()) {
       transfer.cancelled = true;
       break;
     }
