@@ -53,6 +53,13 @@ struct SourceOutcome {
   bool clientRefused = false;
 };
 
+// The one way an outcome is made, by every source and by the lookup itself:
+// what happened, what the peer said, and whether the service refused this
+// client by its name.
+inline SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
+  return SourceOutcome{result, std::move(detail), clientRefused};
+}
+
 // The disc a lookup asks about: read once when the lookup starts, so that
 // the cache and every source name the same disc, and the drive it was read
 // from, for what a source still asks of the drive itself (its CD-Text, the

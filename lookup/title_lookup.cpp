@@ -58,9 +58,7 @@ CEntryCache CacheOf(const LookupConfig& config) {
 bool StillInDrive(const CLookupDisc& disc, LookupReport& report) {
   CDisc now;
   if (disc.drive != nullptr && disc.disc && ReadDisc(disc.drive, now) && now == *disc.disc) return true;
-  SourceOutcome changed;
-  changed.result = SourceResult::DiscChanged;
-  report.attempts.push_back({disc.drive != nullptr ? disc.drive : "", changed});
+  report.attempts.push_back({disc.drive != nullptr ? disc.drive : "", Outcome(SourceResult::DiscChanged)});
   return false;
 }
 
@@ -71,7 +69,7 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
   // A drive the user may not open fails every source alike: said once, as
   // the drive's, and no source is asked.
   if (DriveRefusesAccess(drive)) {
-    report.attempts = {{"", {SourceResult::AccessDenied, {}, false}}};
+    report.attempts = {{"", Outcome(SourceResult::AccessDenied)}};
     return FALSE;
   }
   const CLookupDisc disc = LookupDiscIn(drive);

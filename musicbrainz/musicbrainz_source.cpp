@@ -14,13 +14,6 @@
 
 namespace {
 
-SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  return outcome;
-}
-
 // "Title / Artist (year, country, label, catno, barcode)", leaving out
 // what the release lacks, and the brackets when it lacks all.
 std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts& facts) {

@@ -24,14 +24,6 @@ constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kHint =
     "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
 
-SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  outcome.clientRefused = clientRefused;
-  return outcome;
-}
-
 class LookupReportTest : public testing::Test {
 protected:
   void SetUp() override { brisko::platform::SetACPForTest(CP_UTF8); }
