@@ -7,6 +7,8 @@
 BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # bench/: libcddb, the measure of a command-line lookup
+  libcddb2-dev
   libdiscid-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/
