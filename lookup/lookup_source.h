@@ -6,7 +6,7 @@
 // failure text can tell the user, line by line, what went wrong where.
 //
 // Free of Qt and of any window: sources run on the lookup's own thread. A
-// cancel of that thread (winsock::BlockingCallCancel, taken when the window
+// cancel of that thread (brisko::platform::BlockingCallCancel, taken when the window
 // closes) must end a source's work promptly.
 //
 //===----------------------------------------------------------------------===//

@@ -23,7 +23,7 @@ class CModuleHttpsTransport final : public CHttpsTransport {
 public:
   explicit CModuleHttpsTransport(std::unique_ptr<CProgramModule> module) : m_module{std::move(module)} {
     auto make = reinterpret_cast<BriskoCurlTransportNewFn>(m_module->Symbol(BRISKO_CURL_TRANSPORT_NEW));
-    if (make != nullptr) m_transport.reset(make(&winsock::CurrentThreadCancelled));
+    if (make != nullptr) m_transport.reset(make(&brisko::platform::CurrentThreadCancelled));
     if (!m_transport)
       m_error = m_module->Loaded() ? BRISKO_CURL_MODULE " offers no transport" : m_module->Error();
   }

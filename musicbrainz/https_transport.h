@@ -13,7 +13,7 @@
 //   rate limit); a Location outside HTTPS ends the request as NotHttps;
 // - stop taking the body beyond `maxBodyBytes`;
 // - end within a fraction of a second when the calling thread's blocking
-//   work is cancelled (winsock::CurrentThreadCancelled).
+//   work is cancelled (brisko::platform::CurrentThreadCancelled).
 //
 //===----------------------------------------------------------------------===//
 #pragma once

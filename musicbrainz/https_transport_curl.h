@@ -25,7 +25,7 @@ public:
   // the program's own cancel token, handed over by the program when this
   // transport lives in a module of its own (curl_module.h), since a module
   // holds no cancel token of its own.
-  explicit CCurlHttpsTransport(bool (*threadCancelled)() = &winsock::CurrentThreadCancelled);
+  explicit CCurlHttpsTransport(bool (*threadCancelled)() = &brisko::platform::CurrentThreadCancelled);
   HttpsResponse Get(const HttpsRequest& request) override;
 
 private:

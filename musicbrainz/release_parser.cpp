@@ -330,7 +330,7 @@ MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const MusicBrain
   problem.clear();
   if (json.size() > kMusicBrainzMaxAnswer) return Refused("the answer is larger than 4 MiB", candidates, facts, problem);
   const MusicBrainzCancelled isCancelled =
-      cancelled ? cancelled : MusicBrainzCancelled{winsock::CurrentThreadCancelled};
+      cancelled ? cancelled : MusicBrainzCancelled{brisko::platform::CurrentThreadCancelled};
   if (isCancelled()) return MusicBrainzAnswer::Cancelled;
 
   CDepthCheck check{isCancelled};

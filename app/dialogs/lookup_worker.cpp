@@ -24,7 +24,7 @@ void CLookupWorker::Cancel() {
 
 void CLookupWorker::Run() {
   {
-    winsock::BlockingCallScope scope(m_cancel);
+    brisko::platform::BlockingCallScope scope(m_cancel);
     CDiscEntry entry;
     LookupReport report;
     const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry, report,

@@ -55,7 +55,7 @@ private:
   const UINT m_message;
   const std::shared_ptr<CWindowChooser> m_chooser;
   const bool m_refresh;
-  winsock::BlockingCallCancel m_cancel;
+  brisko::platform::BlockingCallCancel m_cancel;
 
   std::mutex m_mutex; // the outcome, written by the worker, read by the window
   BOOL m_found = FALSE;

@@ -26,12 +26,16 @@
 // the system lets it, and a name lookup (getaddrinfo) cannot be cancelled
 // at all.
 //
+// Besides the sockets, the HTTPS transports and the MusicBrainz rate
+// limiter look at the token (CurrentThreadCancelled), which is why it has a
+// place of its own.
+//
 //===----------------------------------------------------------------------===//
 #pragma once
 
 #include <memory>
 
-namespace winsock {
+namespace brisko::platform {
 
 class BlockingCallCancel {
 public:
@@ -71,4 +75,4 @@ private:
 // short interval. False for a thread tied to none. Sets no error code.
 bool CurrentThreadCancelled();
 
-} // namespace winsock
+} // namespace brisko::platform

@@ -18,7 +18,7 @@
 
 namespace posix = brisko::platform::posix;
 
-struct winsock::BlockingCallCancel::State {
+struct brisko::platform::BlockingCallCancel::State {
   std::mutex mutex;
   bool cancelled = false;
   std::vector<int> sockets;
@@ -27,11 +27,11 @@ struct winsock::BlockingCallCancel::State {
 namespace {
 
 // The cancellation the calling thread is tied to, if any.
-thread_local std::shared_ptr<winsock::BlockingCallCancel::State> t_state;
+thread_local std::shared_ptr<brisko::platform::BlockingCallCancel::State> t_state;
 
 } // namespace
 
-namespace winsock {
+namespace brisko::platform {
 
 BlockingCallCancel::BlockingCallCancel() : m_state(std::make_shared<State>()) {}
 
@@ -55,18 +55,18 @@ BlockingCallScope::BlockingCallScope(BlockingCallCancel& cancel) : m_previous(st
 BlockingCallScope::~BlockingCallScope() { t_state = std::move(m_previous); }
 
 bool CurrentThreadCancelled() {
-  winsock::BlockingCallCancel::State* state = t_state.get();
+  brisko::platform::BlockingCallCancel::State* state = t_state.get();
   if (state == nullptr) return false;
   std::lock_guard lock{state->mutex};
   return state->cancelled;
 }
 
-} // namespace winsock
+} // namespace brisko::platform
 
 namespace brisko::platform::cancel {
 
 int OpenSocket(bool ipv6) {
-  winsock::BlockingCallCancel::State* state = t_state.get();
+  brisko::platform::BlockingCallCancel::State* state = t_state.get();
   if (state == nullptr) return posix::OpenTcpSocket(ipv6);
   std::lock_guard lock{state->mutex};
   if (state->cancelled) {
@@ -86,7 +86,7 @@ int OpenSocket(bool ipv6) {
 }
 
 int CloseSocket(int fd) {
-  winsock::BlockingCallCancel::State* state = t_state.get();
+  brisko::platform::BlockingCallCancel::State* state = t_state.get();
   if (state == nullptr) return posix::CloseSocket(fd);
   std::lock_guard lock{state->mutex};
   std::erase(state->sockets, fd);
@@ -94,7 +94,7 @@ int CloseSocket(int fd) {
 }
 
 bool Cancelled() {
-  winsock::BlockingCallCancel::State* state = t_state.get();
+  brisko::platform::BlockingCallCancel::State* state = t_state.get();
   if (state == nullptr) return false;
   std::lock_guard lock{state->mutex};
   if (!state->cancelled) return false;

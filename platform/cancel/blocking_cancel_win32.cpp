@@ -10,18 +10,18 @@
 
 #include "platform/cancel/socket_cancel_p.h"
 
-struct winsock::BlockingCallCancel::State {
+struct brisko::platform::BlockingCallCancel::State {
   std::atomic<bool> cancelled{false};
 };
 
 namespace {
 
 // The cancellation the calling thread is tied to, if any.
-thread_local std::shared_ptr<winsock::BlockingCallCancel::State> t_state;
+thread_local std::shared_ptr<brisko::platform::BlockingCallCancel::State> t_state;
 
 } // namespace
 
-namespace winsock {
+namespace brisko::platform {
 
 BlockingCallCancel::BlockingCallCancel() : m_state(std::make_shared<State>()) {}
 
@@ -38,18 +38,18 @@ BlockingCallScope::BlockingCallScope(BlockingCallCancel& cancel) : m_previous(st
 BlockingCallScope::~BlockingCallScope() { t_state = std::move(m_previous); }
 
 bool CurrentThreadCancelled() {
-  const winsock::BlockingCallCancel::State* state = t_state.get();
+  const brisko::platform::BlockingCallCancel::State* state = t_state.get();
   return state != nullptr && state->cancelled.load();
 }
 
-} // namespace winsock
+} // namespace brisko::platform
 
 namespace brisko::platform::cancel {
 
 bool Cancellable() { return t_state != nullptr; }
 
 bool Cancelled() {
-  if (!winsock::CurrentThreadCancelled()) return false;
+  if (!brisko::platform::CurrentThreadCancelled()) return false;
   WSASetLastError(WSAEINTR);
   return true;
 }

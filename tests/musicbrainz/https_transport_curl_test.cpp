@@ -234,9 +234,9 @@ TEST_F(CurlTransportTest, StopsTakingAnAnswerOverTheLimit) {
 TEST_F(CurlTransportTest, AHeldAnswerEndsOnTheCancel) {
   brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples, {"--answer", "*=hold"});
   ASSERT_NE(server.port(), 0);
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   auto lookup = std::async(std::launch::async, [&] {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     CCurlHttpsTransport transport;
     return transport.Get(Request(SamplePath(server.url()), server.caFile()));
   });

@@ -280,8 +280,8 @@ TEST_F(SourceTest, ARedirectOutOfHttpsIsNotFollowed) {
 
 TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   const auto source = Source(Answer(404));
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
   cancel.Cancel();
   CDiscEntry entry;
   EXPECT_EQ(source->LookUp(Disc(), entry).result, SourceResult::Cancelled);

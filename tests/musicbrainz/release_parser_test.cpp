@@ -449,7 +449,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
   std::string json = R"({"releases": [], "pad": [{})";
   while (json.size() + 4 < kMusicBrainzMaxAnswer) json += ",{}";
   json += "]}";
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   std::promise<void> inTheMiddle;
   std::promise<void> cancelled;
   std::shared_future<void> cancelledSeen = cancelled.get_future().share();
@@ -459,7 +459,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
   std::vector<MusicBrainzReleaseFacts> facts(1);
   std::string problem;
   std::thread parse([&] {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     // The third look falls inside the text (the first is before it, the
     // others every few thousand values): there the parse waits until the
     // window has gone.
@@ -468,7 +468,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
         inTheMiddle.set_value();
         cancelledSeen.wait();
       }
-      return winsock::CurrentThreadCancelled();
+      return brisko::platform::CurrentThreadCancelled();
     };
     answer = ParseMusicBrainzAnswer(json, Disc({150}, 20000), candidates, facts, problem, looksForCancel);
   });
@@ -484,9 +484,9 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
 }
 
 TEST(ReleaseParser, AThreadAlreadyCancelledParsesNothing) {
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   cancel.Cancel();
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallScope scope{cancel};
   std::vector<CDiscEntry> candidates(1);
   std::string problem;
   // The thread's own cancel, looked at by default.
