@@ -5,7 +5,7 @@
  * prints the milliseconds from just before its exec to the first MapNotify;
  * then ends COMMAND (SIGTERM) and waits for it. Exits 1 when COMMAND ended
  * before mapping a window. */
-#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -25,7 +25,12 @@ int main(int argc, char* argv[]) {
     fprintf(stderr, "usage: first_map COMMAND [ARGUMENT...]\n");
     return 2;
   }
-  Display* display = XOpenDisplay(NULL);
+  /* A server just started may not take connections yet: a few tries. */
+  Display* display = NULL;
+  for (int attempt = 0; attempt < 50 && display == NULL; ++attempt) {
+    display = XOpenDisplay(NULL);
+    if (display == NULL) usleep(100 * 1000);
+  }
   if (display == NULL) {
     fprintf(stderr, "first_map: no display\n");
     return 2;
