@@ -4,6 +4,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "cache/cache_file_p.h"
+#include "platform/system/code_page.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() { return brisko::platform::SystemErrorText(errno); }
 
 } // namespace
 
@@ -32,7 +33,7 @@ bool MakeCacheFolder(const std::string& folder, std::string& problem) {
   const int error = errno;
   struct stat info {};
   if (error == EEXIST && ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
-  problem = folder + ": " + std::strerror(error == EEXIST ? ENOTDIR : error);
+  problem = folder + ": " + brisko::platform::SystemErrorText(error == EEXIST ? ENOTDIR : error);
   return false;
 }
 

@@ -1,12 +1,12 @@
 //===- cache/xmcd_reader.cpp - Reading a cached xmcd file ----------------===//
 //
-// ParseEntry decodes escapes and finds the disc title's " / " character by
-// character of the ANSI code page in force. A file written under Shift_JIS
-// and read under UTF-8 (or the other way round) may therefore read other
-// titles than were written, so a file whose "# Locale charset:" line names a
-// code page that walks its bytes otherwise than today's is refused; the next
-// lookup writes it again. Files of other tools name no charset and are read
-// as the locale reads them.
+// The file is decoded whole before ParseEntry reads it: in the encoding its
+// "# Entry charset:" line names, so that a file reads the same under every
+// locale; a file without one (written by an older version, or another
+// tool's ~/.cddb) goes through the detection every entry from outside goes
+// through (cddb/entry_encoding.h). The "# Locale charset:" line older
+// versions wrote named the locale of the day, not the entry's encoding, and
+// is passed over.
 //
 //===----------------------------------------------------------------------===//
 #include "cache/xmcd_reader.h"
@@ -18,15 +18,15 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cache/xmcd_writer.h"
 #include "cddb/cddb_client.h"
+#include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
 
 namespace {
-
-constexpr const char* kCharsetLabel = "# Locale charset:";
 
 // Closes the descriptor on every path.
 class CFileDescriptor {
@@ -43,27 +43,20 @@ private:
   int m_fd;
 };
 
-bool IsDoubleByte(UINT codePage) { return codePage == CP_SHIFT_JIS; }
-
-// The code page the file's "# Locale charset:" line names, or 0 without one.
-UINT RecordedCodePage(const std::string& text) {
+// The encoding the file's "# Entry charset:" line names, or nothing without
+// one (or with a name of no encoding read here).
+std::optional<EntryEncoding> RecordedEncoding(const std::string& text) {
   std::size_t at = 0;
   // The label stands at the start of a line of the comment header.
-  while ((at = text.find(kCharsetLabel, at)) != std::string::npos) {
+  while ((at = text.find(kXmcdCharsetLabel, at)) != std::string::npos) {
     if (at == 0 || text[at - 1] == '\n') break;
     at += 1;
   }
-  if (at == std::string::npos) return 0;
-  const std::size_t begin = at + std::strlen(kCharsetLabel);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t begin = at + std::strlen(kXmcdCharsetLabel);
   std::string name = text.substr(begin, text.find_first_of("\r\n", begin) - begin);
   CCddbClient::Trim(name);
-  return brisko::platform::CodePageFromCharset(name);
-}
-
-bool HasHighBytes(const std::string& text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  return false;
+  return EntryEncodingFromName(name);
 }
 
 } // namespace
@@ -86,22 +79,26 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
     problem = "cut short (it does not end with the PLAYORDER line)";
     return false;
   }
-  const UINT recorded = RecordedCodePage(text);
-  if (recorded != 0 && IsDoubleByte(recorded) != IsDoubleByte(GetACP()) && HasHighBytes(text)) {
-    problem = "written under another character set than the locale's";
-    return false;
+  const std::optional<EntryEncoding> recorded = RecordedEncoding(text);
+  DecodedText decoded;
+  if (recorded) {
+    decoded.encoding = *recorded;
+    decoded.utf8 = DecodeEntryText(text, *recorded);
+  } else {
+    decoded = DecodeOutsideText(text);
   }
   // The status line a "cddb read" answer starts with, which ParseEntry
   // expects, ended as the file's lines are: a CR LF anywhere in the text
   // wins over an earlier bare LF.
-  const char* lineEnd = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  std::string answer = "210 cached entry follows" + (lineEnd + text);
+  const char* lineEnd = decoded.utf8.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string answer = "210 cached entry follows" + (lineEnd + decoded.utf8);
   CCddbClient client;
   CDiscEntry parsed;
   if (!client.ParseEntry(answer.data(), parsed)) {
     problem = "not a complete xmcd entry";
     return false;
   }
+  parsed.m_encoding = decoded.encoding;
   entry = std::move(parsed);
   return true;
 }
@@ -151,12 +148,12 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
 #endif
   if (file.Get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return XmcdFileResult::Absent;
-    problem = std::strerror(errno);
+    problem = brisko::platform::SystemErrorText(errno);
     return XmcdFileResult::Refused;
   }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
-    problem = std::strerror(errno);
+    problem = brisko::platform::SystemErrorText(errno);
     return XmcdFileResult::Refused;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -175,7 +172,7 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
     const ssize_t got = ::read(file.Get(), piece, sizeof piece);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      problem = std::strerror(errno);
+      problem = brisko::platform::SystemErrorText(errno);
       return XmcdFileResult::Refused;
     }
     if (got == 0) break;

@@ -23,8 +23,9 @@ enum class XmcdFileResult {
 
 // Parses the text of a cache file. Fails, with `problem` saying why, on a
 // NUL byte, more than kMaxXmcdFileBytes, a text that does not end with the
-// PLAYORDER line (cut short), an entry ParseEntry refuses, or a file written
-// under another locale's character set whose bytes would read otherwise here.
+// PLAYORDER line (cut short) or an entry ParseEntry refuses. The text is
+// decoded first, in the encoding its "# Entry charset:" line names, else in
+// the one detected from its bytes; `entry` records which.
 bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& problem);
 
 // Reads and parses the file at `path`: a regular file of at most

@@ -1,29 +1,29 @@
 //===- cache/xmcd_writer.cpp - Writing an entry as an xmcd file ----------===//
 //
-// Each value is walked as SplitKeyValue walks it when reading: a lead byte
-// of the code page takes the next byte along as one character, so a
-// Shift_JIS character whose second byte is a backslash is written as it is,
-// while a backslash standing alone is doubled. Cuts between continuation
-// lines fall only between such characters (and escapes), never behind a CR
-// (which would turn the line end into CR LF) and never before a UTF-8
-// continuation byte, so that the pieces are whole characters for other
-// tools too.
+// The text is made in UTF-8, as the entry holds it, and encoded whole into
+// the entry's own encoding at the end, so that the titles' bytes are those
+// the source sent (a Shift_JIS character whose second byte is a backslash
+// included: the reader decodes before it unescapes). Cuts between
+// continuation lines fall only between characters (and escapes), never
+// behind a CR (which would turn the line end into CR LF) and never before a
+// UTF-8 continuation byte, so that the pieces are whole characters in any
+// encoding.
 //
-// Whatever the walk cannot keep (an artist's name with " / " in it, a lead
-// byte followed by a line feed) shows when the text is read back, which
-// every write does before it is accepted.
+// Whatever the walk cannot keep (an artist's name with " / " in it) shows
+// when the text is read back, which every write does before it is accepted.
 //
 //===----------------------------------------------------------------------===//
 #include "cache/xmcd_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cache/disc_key.h"
 #include "cache/xmcd_reader.h"
 #include "cddb/cddb_client.h"
-#include "platform/system/code_page.h"
+#include "cddb/entry_encoding.h"
 
 #ifndef BRISKO_VERSION_TEXT
 #define BRISKO_VERSION_TEXT "0"
@@ -37,7 +37,7 @@ bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 
 // unless a single character or escape is longer than the room left. A cut
 // goes before the last unit that starts no UTF-8 continuation, or, where the
 // piece holds none, before the unit that does not fit.
-std::vector<std::string> EscapedPieces(const std::string& value, UINT codePage) {
+std::vector<std::string> EscapedPieces(const std::string& value) {
   std::vector<std::string> pieces(1);
   std::size_t goodCut = 0; // in the last piece; 0: none
   auto add = [&](const std::string& unit) {
@@ -56,31 +56,19 @@ std::vector<std::string> EscapedPieces(const std::string& value, UINT codePage) 
     }
     pieces.back() += unit;
   };
-  for (std::size_t i = 0; i < value.size();) {
-    const char byte = value[i];
-    const bool lead = brisko::platform::IsLeadByteInCodePage(codePage, static_cast<BYTE>(byte));
-    // A line feed can only be written as an escape; behind a lead byte the
-    // reader would take its backslash as the second byte, which the read
-    // back then shows.
-    if (lead && i + 1 < value.size() && value[i + 1] != '\0' && value[i + 1] != '\n') {
-      add(value.substr(i, 2));
-      i += 2;
-      continue;
-    }
+  for (const char byte : value) {
     switch (byte) {
     case '\\': add("\\\\"); break;
     case '\n': add("\\n"); break;
     case '\t': add("\\t"); break;
     default: add(std::string(1, byte)); break;
     }
-    ++i;
   }
   return pieces;
 }
 
-void AppendKeyword(std::string& text, const std::string& keyword, const std::string& value,
-                   UINT codePage) {
-  for (const std::string& piece : EscapedPieces(value, codePage)) {
+void AppendKeyword(std::string& text, const std::string& keyword, const std::string& value) {
+  for (const std::string& piece : EscapedPieces(value)) {
     text += keyword;
     text += '=';
     text += piece;
@@ -140,12 +128,8 @@ std::string Difference(const CDiscEntry& written, const CDiscEntry& read) {
 
 } // namespace
 
-std::string LocaleCharsetName() {
-  switch (GetACP()) {
-  case CP_SHIFT_JIS: return "Shift_JIS";
-  case CP_UTF8: return "UTF-8";
-  default: return "Windows-1252";
-  }
+std::string XmcdCharsetLine(EntryEncoding encoding) {
+  return std::string(kXmcdCharsetLabel) + " " + EntryEncodingName(encoding) + "\n";
 }
 
 bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& problem) {
@@ -158,7 +142,6 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
     problem = field + " ends in a carriage return";
     return false;
   }
-  const UINT codePage = GetACP();
   std::string out = "# xmcd\n#\n# Track frame offsets:\n";
   for (std::int32_t offset : entry.m_frameOffsets) out += "#\t" + std::to_string(offset) + "\n";
   out += "#\n# Disc length: " + std::to_string(entry.m_discLength) + " seconds\n#\n";
@@ -172,16 +155,35 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
   } else {
     out += "# Submitted via: Brisko " BRISKO_VERSION_TEXT "\n";
   }
-  out += "# Locale charset: " + LocaleCharsetName() + "\n#\n";
+  // Filled in below, once the encoding the text can be written in is known.
+  const std::size_t charsetAt = out.size();
+  out += "#\n";
   out += "DISCID=" + DiscIdText(entry.m_discId) + "\n";
-  AppendKeyword(out, "DTITLE", discTitle, codePage);
+  AppendKeyword(out, "DTITLE", discTitle);
   for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
-    AppendKeyword(out, "TTITLE" + std::to_string(i), entry.m_trackTitles[i], codePage);
+    AppendKeyword(out, "TTITLE" + std::to_string(i), entry.m_trackTitles[i]);
   // The rest of the layout, empty: the result shows none of it.
   out += "EXTD=\n";
   for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
     out += "EXTT" + std::to_string(i) + "=\n";
   out += "PLAYORDER=\n";
+
+  // The entry's own encoding, so that its bytes are those that came; UTF-8
+  // where a title was changed into what that encoding lacks.
+  EntryEncoding encoding = entry.m_encoding;
+  std::string withCharset = out;
+  withCharset.insert(charsetAt, XmcdCharsetLine(encoding));
+  std::optional<std::string> bytes = EncodeEntryText(withCharset, encoding);
+  if (!bytes) {
+    encoding = EntryEncoding::Utf8;
+    out.insert(charsetAt, XmcdCharsetLine(encoding));
+    bytes = EncodeEntryText(out, encoding);
+    if (!bytes) {
+      problem = "a title is not UTF-8";
+      return false;
+    }
+  }
+  out = std::move(*bytes);
 
   if (out.size() > kMaxXmcdFileBytes) {
     problem = "the entry would take more than 1 MiB";

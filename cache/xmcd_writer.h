@@ -4,12 +4,12 @@
 // offsets, the disc length, the disc ID, the disc title as "artist / title"
 // and the track titles, in the xmcd layout of a ~/.cddb file, lines ending
 // in LF. Values are escaped (\n \t \\) and cut over continuation lines as
-// ParseEntry reads them in the ANSI code page in force, and the file names
-// that code page ("# Locale charset:"), because under Shift_JIS a backslash
-// byte can be the second half of a character rather than an escape.
+// ParseEntry reads them.
 //
-// The titles' bytes are written as they are: the locale's encoding from a
-// CDDB server, UTF-8 from other sources.
+// The file is in the entry's own encoding (CDiscEntry::m_encoding), so the
+// titles' bytes are those the source sent, and a comment line names it
+// ("# Entry charset: Shift_JIS"), which xmcd readers of other tools pass
+// over: the file then reads the same under every locale.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -28,11 +28,12 @@ inline constexpr std::size_t kXmcdValueBytesPerLine = 70;
 
 // Writes `entry` as xmcd text into `text`. Fails, leaving `problem` to say
 // why, when the text would not read back through ParseEntry as the same
-// entry (a NUL byte in a title, an artist's name that holds " / ", bytes the
-// code page cannot keep apart from the line ends) or would exceed
+// entry (a NUL byte in a title, an artist's name that holds " / ") or would exceed
 // kMaxXmcdFileBytes. Blanks around the artist and the title are not kept:
 // ParseEntry trims them.
 bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& problem);
 
-// The name the "# Locale charset:" line gives the ANSI code page in force.
-std::string LocaleCharsetName();
+// The comment line that records an entry's encoding.
+inline constexpr const char* kXmcdCharsetLabel = "# Entry charset:";
+// That line for `encoding`, with its LF.
+std::string XmcdCharsetLine(EntryEncoding encoding);

@@ -17,6 +17,7 @@
 #include "cddb/cddb_server.h"
 #include "cddb/disc_entry.h"
 #include "cddb/disc_match.h"
+#include "cddb/entry_encoding.h"
 #include "cddb/server_status.h"
 #include "disc/toc.h"
 #include "platform/system/windows_types.h"
@@ -129,12 +130,15 @@ public:
   // completes, yet says why.
   std::string m_lastHttpStatusLine;
   std::string m_lastStatusLine;
+  // The encoding the last whole response was found in (entry_encoding.h);
+  // the response and both lines are UTF-8, decoded where they came in.
+  EntryEncoding m_lastEncoding = EntryEncoding::Utf8;
 
 protected:
   // The exchange every command runs: connect (to the proxy when one is set),
   // send the GET request for `command` ("stat", "cddb+query+...", ...),
   // collect the response and hand the whole response text (HTTP header
-  // included, writable) to `respond`, whose result becomes the command's.
+  // included, writable, decoded to UTF-8) to `respond`, whose result becomes the command's.
   // Closes the socket and frees the buffer on every path.
   BOOL RunCommand(const CCddbServer& server, const std::string& command, BOOL singleLine,
                   const std::function<BOOL(char* response)>& respond);

@@ -170,7 +170,7 @@ SourceOutcome CCddbSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
     std::vector<CCandidate> candidates;
     candidates.reserve(matches.size());
     for (const CDiscMatch& match : matches)
-      candidates.push_back({Name(), MatchLine(match), false});
+      candidates.push_back({Name(), MatchLine(match), true}); // decoded where it came in
     const int index = m_chooser->Choose(candidates);
     if (index < 0 || static_cast<std::size_t>(index) >= matches.size())
       return Outcome(SourceResult::NotChosen);

@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "cddb/entry_encoding.h"
+
+// Its texts are UTF-8; `m_encoding` says what the source sent them in (a
+// CDDB server's entry its detected encoding, MusicBrainz and CD-Text UTF-8),
+// so that the cache can keep the bytes as they came.
 class CDiscEntry {
 public:
+  EntryEncoding m_encoding = EntryEncoding::Utf8;
   std::vector<std::int32_t> m_frameOffsets;
   std::int32_t m_discLength = 0;
   std::int32_t m_revision = 0;

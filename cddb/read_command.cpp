@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cddb/cddb_client.h"
+#include "cddb/entry_encoding.h"
 
 namespace {
 
@@ -40,13 +41,17 @@ BOOL CCddbClient::Read(const CCddbServer& server, DWORD discId, const std::strin
                        CDiscEntry& entry) {
   char id[9];
   std::snprintf(id, sizeof id, "%08x", static_cast<unsigned>(discId));
-  const std::string command = "cddb+read+" + EncodedCategory(category) + "+" + id;
+  // The category goes back in the bytes the query's answer had it in
+  // (decoded since), so that a server finds its own name again.
+  const std::string sent = EncodeEntryText(category, m_lastEncoding).value_or(category);
+  const std::string command = "cddb+read+" + EncodedCategory(sent) + "+" + id;
   return RunCommand(server, command, FALSE, [&](char* response) {
     m_lastResponse = response;
     const BOOL parsed = ParseEntry(BodyStart(response), entry);
     // The entry describes the disc that was asked for, whatever its DISCID
     // line says.
     entry.m_discId = discId;
+    entry.m_encoding = m_lastEncoding;
     return parsed;
   });
 }

@@ -13,6 +13,7 @@
 
 #include "cddb/cddb_client.h"
 #include "cddb/client_socket.h"
+#include "cddb/entry_encoding.h"
 #include "cddb/response_buffer.h"
 #include "platform/winsock/winsock.h"
 
@@ -66,18 +67,23 @@ BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& comma
   }
   // A replacement reader may succeed without a buffer; give it an empty text.
   char empty[1] = {'\0'};
-  char* response = holder.Data() != nullptr ? holder.Data() : empty;
+  const char* received = holder.Data() != nullptr ? holder.Data() : empty;
   m_lastExchangeEnd = CddbExchangeEnd::Answered;
-  KeepStatusLines(response, TRUE);
-  return respond(response);
+  KeepStatusLines(received, TRUE);
+  // The response is decoded here, once: the commands, their parsers and
+  // everything after them see UTF-8.
+  DecodedText decoded = DecodeOutsideText(received);
+  m_lastEncoding = decoded.encoding;
+  return respond(decoded.utf8.data());
 }
 
 void CCddbClient::KeepStatusLines(const char* response, BOOL whole) {
   // A line as sent: up to its CR LF or bare LF, or the end of a whole
   // response; in a response cut short, only a line that has ended counts.
+  // Each line is decoded on its own: it may be all that came of the response.
   const auto firstLine = [whole](const char* text, std::string& line) {
     const std::size_t length = std::strcspn(text, "\r\n");
-    if (whole || text[length] != '\0') line.assign(text, length);
+    if (whole || text[length] != '\0') line = DecodeOutsideText(std::string_view(text, length)).utf8;
   };
   if (std::strncmp(response, "HTTP/", 5) == 0) firstLine(response, m_lastHttpStatusLine);
   // BodyStart only reads; the cast spares a copy of the whole response.

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/system/code_page.h"
 
 namespace brisko::cddb {
 namespace {
@@ -24,19 +23,8 @@ int HexDigit(char c) {
 } // namespace
 
 const char* FindText(const char* text, const char* searched) {
-  const char* hit = std::strstr(text, searched);
-  if (hit == nullptr) return nullptr;
-  // Lead bytes are never ASCII, so up to the first byte from 0x80 up every
-  // byte is a character of its own and a byte match there is a real one.
-  const char* p = text;
-  while (p < hit && static_cast<unsigned char>(*p) < 0x80) ++p;
-  if (p == hit) return hit;
-
-  const std::size_t length = std::strlen(searched);
-  for (;; p = CharNextA(p)) {
-    if (std::strncmp(p, searched, length) == 0) return p;
-    if (*p == '\0') return nullptr;
-  }
+  // UTF-8: a match of bytes is a match of characters.
+  return std::strstr(text, searched);
 }
 
 std::int32_t AtoiClamped(const char* text) {

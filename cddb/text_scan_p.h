@@ -1,7 +1,7 @@
 //===- cddb/text_scan_p.h - Scanning helpers of the parsers ------*- C++ -*-===//
 //
 // Small scanning pieces shared by the response text helpers and the three
-// response parsers: white space, the character-aware substring search, the
+// response parsers: white space, the substring search, the
 // number conversions the responses need, and a line cutter that walks a
 // response in one pass. Private to cddb/.
 //
@@ -17,10 +17,9 @@ namespace brisko::cddb {
 // The white space of the C locale's isspace, without depending on the locale.
 inline bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The first occurrence of `searched` in the NUL-terminated `text` that begins
-// on a character boundary of the ANSI code page (never on the trail byte of a
-// double-byte character), or nullptr. On code pages without lead bytes this
-// is strstr. An empty `searched` matches at `text`.
+// The first occurrence of `searched` in the NUL-terminated UTF-8 `text`, or
+// nullptr: strstr, since no byte of a UTF-8 character beyond ASCII is ASCII.
+// An empty `searched` matches at `text`.
 const char* FindText(const char* text, const char* searched);
 inline bool ContainsText(const char* text, const char* searched) {
   return FindText(text, searched) != nullptr;

@@ -1,23 +1,11 @@
 //===- lookup/listing_chooser.cpp - The command line's list of candidates ----===//
 #include "lookup/listing_chooser.h"
 
-#include "platform/afx/ansi_text.h"
-
-namespace {
-
-std::string Printable(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return text;
-}
-
-} // namespace
+#include "lookup/shown_text.h"
 
 std::string ListedLine(int number, const CCandidate& candidate) {
-  const std::string text = candidate.utf8 ? AnsiFromUtf8(candidate.text) : candidate.text;
-  return std::to_string(number) + " " + Printable(AnsiFromUtf8(candidate.source)) + " " + Printable(text);
+  // Every candidate's text is UTF-8, decoded where it entered.
+  return std::to_string(number) + " " + ShownText(candidate.source) + " " + ShownText(candidate.text);
 }
 
 int CListingChooser::Choose(const std::vector<CCandidate>& candidates) {

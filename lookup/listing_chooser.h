@@ -18,7 +18,7 @@ class CListingChooser final : public CCandidateChooser {
 public:
   explicit CListingChooser(std::ostream& out) : m_out(out) {}
 
-  // Prints "N source text" lines in the locale's encoding and gives -1.
+  // Prints "N source text" lines, their texts shown safely, and gives -1.
   int Choose(const std::vector<CCandidate>& candidates) override;
 
   // How many lines have been printed.

@@ -3,7 +3,6 @@
 
 #include "app/settings/proxy_environment.h"
 #include "app/settings/server_list.h"
-#include "lookup/utf8_text_source.h"
 #include "cddb/cddb_source.h"
 #include "cdtext/cd_text_source.h"
 #include "musicbrainz/musicbrainz_source.h"
@@ -42,10 +41,10 @@ std::vector<std::unique_ptr<CLookupSource>> MakeSources(const LookupConfig& conf
       MusicBrainzSettings settings;
       settings.url = config.musicBrainzUrl;
       settings.caFile = config.musicBrainzCaFile;
-      sources.push_back(
-          std::make_unique<CUtf8TextSource>(std::make_unique<CMusicBrainzSource>(settings)));
+      // MusicBrainz and CD-Text give UTF-8, as every text inside the program is.
+      sources.push_back(std::make_unique<CMusicBrainzSource>(settings));
     } else if (name == "cdtext") {
-      sources.push_back(std::make_unique<CUtf8TextSource>(std::make_unique<CCdTextSource>()));
+      sources.push_back(std::make_unique<CCdTextSource>());
     }
   }
   return sources;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "lookup/drive_access.h"
+#include "app/console/console_output.h"
 #include "lookup/lookup_sources.h"
 #include "lookup/shown_text.h"
 #include "cache/cache_source.h"
 #include "cache/disc_key.h"
-#include "platform/afx/ansi_text.h"
 
 LookupConfig DefaultLookupConfig() {
   // Two host names of the public CDDB service, both answering HTTP on port
@@ -40,9 +40,11 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
 
 namespace {
 
+// A warning names files and categories from outside: shown safely, and
+// encoded for the locale where it leaves.
 void PrintWarnings(const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) std::fprintf(stderr, "brisko: %s\n", warning.c_str());
-  std::fflush(stderr);
+  for (const std::string& warning : warnings)
+    WriteConsoleText(stderr, "brisko: " + ShownText(warning) + "\n");
 }
 
 CEntryCache CacheOf(const LookupConfig& config) {
@@ -117,10 +119,10 @@ bool DiscChanged(const LookupReport& report) {
 
 std::string ResultText(const CDiscEntry& entry) {
   std::string text;
-  text += AnsiText(u8"アルバムタイトル：") + ShownText(entry.m_title) + "\r\n";
-  text += AnsiText(u8"アーチスト名　　：") + ShownText(entry.m_artist) + "\r\n";
-  text += AnsiText(u8"トータル時間　　：") + std::to_string(entry.m_discLength / 60) +
-          AnsiText(u8"分") + std::to_string(entry.m_discLength % 60) + AnsiText(u8"秒") +
+  text += "アルバムタイトル：" + ShownText(entry.m_title) + "\r\n";
+  text += "アーチスト名　　：" + ShownText(entry.m_artist) + "\r\n";
+  text += "トータル時間　　：" + std::to_string(entry.m_discLength / 60) +
+          "分" + std::to_string(entry.m_discLength % 60) + "秒" +
           "\r\n";
   text += "\r\n";
   int number = 1;
@@ -132,4 +134,4 @@ std::string ResultText(const CDiscEntry& entry) {
   return text;
 }
 
-std::string LookupProgressText() { return AnsiText(u8"情報を取得しています…"); }
+std::string LookupProgressText() { return "情報を取得しています…"; }

@@ -56,7 +56,7 @@ bool DiscChanged(const LookupReport& report);
 
 // The text the result box shows for `entry`: title, artist, playing time,
 // an empty line and the numbered track titles, every line ending in CR LF,
-// in the ANSI code page in force. The titles are shown as ShownText shows
+// in UTF-8. The titles are shown as ShownText shows
 // them (lookup/shown_text.h).
 std::string ResultText(const CDiscEntry& entry);
 

@@ -10,6 +10,7 @@ BRISKO_BUILD_PACKAGES=(
   # bench/: libcddb, the measure of a command-line lookup
   libcddb2-dev
   libdiscid-dev
+  libicu-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev openssl curl
@@ -33,7 +34,7 @@ BRISKO_BUILD_PACKAGES=(
 # file).
 BRISKO_PACKAGE_PACKAGES=(
   cmake g++ ninja-build pkg-config qt6-base-dev
-  libdiscid-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
+  libdiscid-dev libicu-dev libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   dpkg-dev file librsvg2-bin
 )
 

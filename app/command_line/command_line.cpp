@@ -35,8 +35,8 @@
 #include "cdtext/cd_text_reader.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "platform/afx/afxsock.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/afx/resources.h"
+#include "platform/system/code_page.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int PrintResult(const std::string& text, int status) {
   if (Print(stdout, text)) return status;
   const int cause = errno;
   std::string line = "brisko: cannot write to standard output";
-  if (cause != 0) line += std::string(": ") + std::strerror(cause);
+  if (cause != 0) line += std::string(": ") + brisko::platform::SystemErrorText(cause);
   Print(stderr, line + "\n");
   return kOutputFailed;
 }
@@ -132,7 +132,7 @@ int PrintCdText(const std::string& drive) {
   if (read.status != cdtext::CdTextRead::Read) return Fail(CdTextReadFailure(drive, read));
   const std::string text = cdtext::FormatCdText(
       cdtext::DecodeCdText(data), cdtext::CdTextPreferenceFromEnvironment(),
-      [](const std::string& utf8) { return ShownText(AnsiFromUtf8(utf8)); });
+      [](const std::string& utf8) { return ShownText(utf8); });
   if (text.empty()) {
     Print(stderr, "brisko: no CD-Text on the disc in drive " + drive + "\n");
     return kNotFound;

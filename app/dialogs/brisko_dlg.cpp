@@ -9,9 +9,10 @@
 #include "app/dialogs/brisko_dlg.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "app/dialogs/about_dlg.h"
+#include "app/console/console_output.h"
+#include "lookup/shown_text.h"
 #include "app/settings/settings_file.h"
 #include "app/command_line/drive_argument.h"
 
@@ -63,7 +64,7 @@ BOOL CBriskoDlg::OnInitDialog() {
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hIcon, FALSE);
 
-  m_lookupConfig = LoadLookupConfig(std::cerr);
+  m_lookupConfig = LoadLookupConfig(CConsoleStreams().Err());
 
   m_client.ListCdDrives(m_drives);
   for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
@@ -83,9 +84,10 @@ int CBriskoDlg::FirstDriveIndex() const {
     if (m_drives[i] == std::string{letter, ':'}) return static_cast<int>(i);
   // Not a drive of ours: the window opens as it would without a name.
   if (const char named = SpelledDriveLetter(m_driveName); named != 0)
-    std::cerr << "brisko: no drive " << named << ": (the window opens as usual)\n";
+    WriteConsoleText(stderr, std::string("brisko: no drive ") + named + ": (the window opens as usual)\n");
   else
-    std::cerr << "brisko: \"" << m_driveName << "\" names no CD drive (the window opens as usual)\n";
+    WriteConsoleText(stderr, "brisko: \"" + ShownText(m_driveName) +
+                                 "\" names no CD drive (the window opens as usual)\n");
   return 0;
 }
 

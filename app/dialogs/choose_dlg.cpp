@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "platform/afx/ansi_text.h"
+#include "lookup/shown_text.h"
 
 CChooseDlg::CChooseDlg(std::vector<CCandidate> candidates, CWnd* pParent)
     : CDialog(CChooseDlg::IDD, pParent), m_candidates(std::move(candidates)) {}
@@ -25,10 +25,9 @@ int CChooseDlg::Choose() {
 
 BOOL CChooseDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  // CDDB servers send their text in the locale's encoding, which the list
-  // takes as it is; MusicBrainz's is UTF-8.
-  for (const CCandidate& candidate : m_candidates)
-    m_list.AddString(candidate.utf8 ? AnsiFromUtf8(candidate.text) : candidate.text);
+  // Every candidate's text is UTF-8, decoded where it entered, and shown
+  // as the result box shows titles.
+  for (const CCandidate& candidate : m_candidates) m_list.AddString(ShownText(candidate.text));
   m_list.SetCurSel(0);
   return TRUE; // the list, first in the tab order, takes the focus
 }

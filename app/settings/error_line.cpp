@@ -1,13 +1,14 @@
 //===- app/settings/error_line.cpp - One line about a setting on the error stream --===//
 #include "app/settings/error_line.h"
 
-#include <cwchar>
+#include "lookup/shown_text.h"
 
 namespace {
 
 constexpr std::string_view kEllipsis = "...";
 
-// The byte length of each character in turn, as the locale reads them.
+// The byte length of each UTF-8 character in turn (the texts are shown
+// safely first, so they are UTF-8).
 class CharacterSteps {
 public:
   explicit CharacterSteps(std::string_view text) : m_text(text) {}
@@ -15,13 +16,9 @@ public:
   // The length in bytes of the next character; 0 at the end.
   std::size_t Next() {
     if (m_at >= m_text.size()) return 0;
-    const std::size_t length = std::mbrlen(m_text.data() + m_at, m_text.size() - m_at, &m_state);
-    std::size_t step = 1;
-    if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-      m_state = std::mbstate_t{}; // not a character here: one byte, start afresh
-    } else if (length > 0) {
-      step = length;
-    }
+    const auto first = static_cast<unsigned char>(m_text[m_at]);
+    std::size_t step = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+    if (step > m_text.size() - m_at) step = m_text.size() - m_at;
     m_at += step;
     return step;
   }
@@ -29,7 +26,6 @@ public:
 private:
   std::string_view m_text;
   std::size_t m_at = 0;
-  std::mbstate_t m_state{};
 };
 
 std::size_t CharacterCount(std::string_view text) {
@@ -61,7 +57,10 @@ std::string HideUserInfo(std::string_view text) {
   return std::string(text.substr(0, start)) + "***" + std::string(text.substr(at));
 }
 
-std::string FitErrorLine(std::string_view head, std::string_view quoted, std::string_view tail) {
+std::string FitErrorLine(std::string_view head, std::string_view quotedText, std::string_view tail) {
+  // What the user wrote is outside data like a server's: shown safely.
+  const std::string shown = ShownText(quotedText);
+  const std::string_view quoted = shown;
   const std::size_t fixed = CharacterCount(head) + CharacterCount(tail);
   const std::size_t length = fixed + CharacterCount(quoted);
   std::string line(head);

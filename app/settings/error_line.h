@@ -2,8 +2,8 @@
 //
 // The lines that report a malformed setting name a file or a variable and
 // quote what the user wrote. They go to a terminal or a log, so they never
-// repeat credentials and stay short enough to read: at most 200 characters
-// of the locale's character set, the quoted value shortened first.
+// repeat credentials and stay short enough to read: at most 200 characters,
+// the quoted value shortened first and shown safely (lookup/shown_text.h).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -22,8 +22,7 @@ std::string HideUserInfo(std::string_view text);
 
 // `head` + `quoted` + `tail`, cut to kMaxErrorLineCharacters: when it is
 // longer, `quoted` loses its end to "..." first; when `head` and `tail`
-// alone are too long, the line's end goes. Characters are counted in the
-// locale's multibyte encoding, and never cut in two; a byte that is not a
-// character there counts as one. No line feed.
+// alone are too long, the line's end goes. Characters are counted in UTF-8,
+// as every text inside the program is, and never cut in two. No line feed.
 std::string FitErrorLine(std::string_view head, std::string_view quoted = {},
                          std::string_view tail = {});

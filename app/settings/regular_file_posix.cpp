@@ -1,5 +1,6 @@
 //===- app/settings/regular_file_posix.cpp - Whether a path names a file to read ---===//
 #include "app/settings/regular_file.h"
+#include "platform/system/code_page.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,7 +39,7 @@ std::string FileKind(mode_t mode) {
 // What is wrong with a file of this kind and size; nothing when it is a
 // regular file of at most `maxBytes`.
 std::optional<std::string> Refusal(const struct stat& info, long long maxBytes) {
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (S_ISDIR(info.st_mode)) return brisko::platform::SystemErrorText(EISDIR);
   if (!S_ISREG(info.st_mode)) return "not a regular file (" + FileKind(info.st_mode) + ")";
   if (info.st_size > maxBytes) {
     const bool mebibytes = maxBytes % (1024 * 1024) == 0;
@@ -60,7 +61,7 @@ RegularFileCheck CheckRegularFile(const std::string& path, long long maxBytes) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) return {RegularFileCheck::kMissing, ""};
-    return refused(std::strerror(errno));
+    return refused(brisko::platform::SystemErrorText(errno));
   }
   if (std::optional<std::string> reason = Refusal(info, maxBytes)) return refused(*reason);
   // Opened without blocking and looked at again, should the path have
@@ -68,9 +69,9 @@ RegularFileCheck CheckRegularFile(const std::string& path, long long maxBytes) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT) return {RegularFileCheck::kMissing, ""};
-    return refused(std::strerror(errno));
+    return refused(brisko::platform::SystemErrorText(errno));
   }
-  if (::fstat(file.Get(), &info) != 0) return refused(std::strerror(errno));
+  if (::fstat(file.Get(), &info) != 0) return refused(brisko::platform::SystemErrorText(errno));
   if (std::optional<std::string> reason = Refusal(info, maxBytes)) return refused(*reason);
   return {};
 }

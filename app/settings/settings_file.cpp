@@ -30,6 +30,7 @@
 #include "app/settings/server_list.h"
 #include "app/settings/settings_store.h"
 #include "app/settings/source_list.h"
+#include "platform/system/code_page.h"
 
 namespace {
 
@@ -37,9 +38,11 @@ constexpr DWORD kMaxMilliseconds = 3600000;
 // Far beyond any settings file; a larger one is not what the user meant.
 constexpr long long kMaxFileBytes = 1024 * 1024;
 
+// A variable's value is in the locale's character set: decoded here, where
+// it enters.
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
+  return value != nullptr ? brisko::platform::Utf8FromLocaleText(value) : "";
 }
 
 // The first of the two spellings that is set and not empty.

@@ -218,14 +218,14 @@ class CMenu {
 public:
   explicit CMenu(HWND owner) : m_owner(owner) {}
   // AppendMenu: MF_SEPARATOR, or MF_STRING with command `id` and `text`
-  // (ANSI code page; '&' marks the mnemonic). Choosing the item sends
+  // (UTF-8; '&' marks the mnemonic). Choosing the item sends
   // WM_SYSCOMMAND with `id` to the owner.
   BOOL AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
   BOOL AppendMenu(UINT flags, UINT id, const std::string& text) { return AppendMenu(flags, id, text.c_str()); }
   int GetMenuItemCount() const;
   // GetMenuItemID: the command of the item at `position`; 0 for a separator.
   UINT GetMenuItemID(int position) const;
-  // GetMenuString with MF_BYPOSITION: the item's text in the ANSI code page.
+  // GetMenuString with MF_BYPOSITION: the item's text in UTF-8.
   int GetMenuString(UINT position, std::string& text, UINT flags) const;
 
 private:
@@ -250,7 +250,7 @@ public:
   void SetWindowText(const char* text);
   void SetWindowText(const std::string& text) { SetWindowText(text.c_str()); }
   void GetWindowText(std::string& text) const;
-  // SetDlgItemText: the text of child `id` (ANSI code page).
+  // SetDlgItemText: the text of child `id` (UTF-8).
   void SetDlgItemText(int id, const char* text);
   void SetDlgItemText(int id, const std::string& text) { SetDlgItemText(id, text.c_str()); }
   // EnableWindow: TRUE when the window was disabled before the call.
@@ -340,7 +340,7 @@ public:
 
 // DDX_Control: attaches `control` to the dialog's child `id` (once).
 void DDX_Control(CDataExchange* dx, int id, CWnd& control);
-// DDX_Text: exchanges the text of child `id` with `value` (ANSI code page).
+// DDX_Text: exchanges the text of child `id` with `value` (UTF-8).
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 
 // CDialog: a modal dialog made from a dialog template.
@@ -386,7 +386,7 @@ public:
 // (keys or mouse) and LBN_DBLCLK when an entry is double-clicked.
 class CListBox : public CWnd {
 public:
-  // LB_ADDSTRING: appends `text` (ANSI code page); the index it went in at.
+  // LB_ADDSTRING: appends `text` (UTF-8); the index it went in at.
   int AddString(const char* text);
   int AddString(const std::string& text) { return AddString(text.c_str()); }
   // LB_SETCURSEL: selects `index` and scrolls it into view; -1 or an index

@@ -1,9 +1,11 @@
 //===- platform/afx/ansi_text.h - ANSI code page <-> UTF-8 --------*- C++ -*-===//
 //
-// The program's strings are bytes in the ANSI code page (GetACP: 932, 65001
-// or 1252); Qt's are Unicode. These conversions are the one crossing between
-// the two, in the spirit of MultiByteToWideChar / WideCharToMultiByte, with
-// UTF-8 standing in for UTF-16. They rest on iconv.
+// The program's strings are UTF-8 on both systems; some edges want bytes of
+// a code page (GetACP: 932, 65001 or 1252): the command line's output under
+// the locale (app/console/console_output_posix.cpp), a Windows console's
+// redirection. These conversions are that crossing, in the spirit of
+// MultiByteToWideChar / WideCharToMultiByte, with UTF-8 standing in for
+// UTF-16. On Linux they rest on iconv.
 //
 // Like the original platform, nothing is dropped: a byte sequence that does
 // not decode becomes U+FFFD (one per bad byte) and decoding goes on behind
@@ -32,8 +34,7 @@ std::string AnsiFromUtf8(std::string_view utf8, UINT codePage);
 std::string Utf8FromAnsi(std::string_view ansi);
 std::string AnsiFromUtf8(std::string_view utf8);
 
-// A text literal of the program in the ANSI code page now in force. The
-// sources are UTF-8, so the program writes its Japanese literals as
-// AnsiText(u8"...") and gets the bytes that a source saved in code page 932
-// would have given it on a Japanese system.
+// A UTF-8 literal in the ANSI code page now in force. The program's own
+// literals are plain UTF-8 now; this stays for the Windows backend's callers
+// until they take UTF-8 too.
 std::string AnsiText(std::u8string_view utf8);

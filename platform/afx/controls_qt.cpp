@@ -35,8 +35,8 @@ class ButtonWindow final : public Window {
 public:
   ButtonWindow(QPushButton* button, const AfxDialogItem& item, DialogWindow* parent)
       : Window(button, item.id, item.style, parent), m_button(button) {}
-  void SetText(const std::string& ansi) override { m_button->setText(QStringFromAnsi(ansi)); }
-  std::string Text() const override { return AnsiFromQString(m_button->text()); }
+  void SetText(const std::string& utf8) override { m_button->setText(QStringFromUtf8(utf8)); }
+  std::string Text() const override { return Utf8FromQString(m_button->text()); }
 
 private:
   QPushButton* m_button;
@@ -46,8 +46,8 @@ class StaticWindow final : public Window {
 public:
   StaticWindow(QLabel* label, const AfxDialogItem& item, DialogWindow* parent)
       : Window(label, item.id, item.style, parent), m_label(label) {}
-  void SetText(const std::string& ansi) override { m_label->setText(QStringFromAnsi(ansi)); }
-  std::string Text() const override { return AnsiFromQString(m_label->text()); }
+  void SetText(const std::string& utf8) override { m_label->setText(QStringFromUtf8(utf8)); }
+  std::string Text() const override { return Utf8FromQString(m_label->text()); }
 
 private:
   QLabel* m_label;
@@ -58,15 +58,15 @@ class EditWindow final : public Window {
 public:
   EditWindow(QPlainTextEdit* edit, const AfxDialogItem& item, DialogWindow* parent)
       : Window(edit, item.id, item.style, parent), m_edit(edit) {}
-  void SetText(const std::string& ansi) override {
-    QString text = QStringFromAnsi(ansi);
+  void SetText(const std::string& utf8) override {
+    QString text = QStringFromUtf8(utf8);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_edit->setPlainText(text);
   }
   std::string Text() const override {
     QString text = m_edit->toPlainText();
     text.replace(QChar('\n'), QStringLiteral("\r\n"));
-    return AnsiFromQString(text);
+    return Utf8FromQString(text);
   }
 
 private:
@@ -80,7 +80,7 @@ public:
 
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
-    case CB_ADDSTRING: return AddString(QStringFromAnsi(reinterpret_cast<const char*>(lParam)));
+    case CB_ADDSTRING: return AddString(QStringFromUtf8(reinterpret_cast<const char*>(lParam)));
     case CB_SETCURSEL: {
       // A programmatic selection sends no CBN_SELCHANGE: QComboBox signals
       // user choices through activated(), which this does not emit.
@@ -94,8 +94,8 @@ public:
     default: return Window::DefWindowProc(message, wParam, lParam);
     }
   }
-  void SetText(const std::string& ansi) override { m_combo->setEditText(QStringFromAnsi(ansi)); }
-  std::string Text() const override { return AnsiFromQString(m_combo->currentText()); }
+  void SetText(const std::string& utf8) override { m_combo->setEditText(QStringFromUtf8(utf8)); }
+  std::string Text() const override { return Utf8FromQString(m_combo->currentText()); }
 
 private:
   LRESULT AddString(const QString& text) {

@@ -265,9 +265,9 @@ LRESULT DialogWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-void DialogWindow::SetText(const std::string& ansi) { m_dialog->setWindowTitle(QStringFromAnsi(ansi)); }
+void DialogWindow::SetText(const std::string& utf8) { m_dialog->setWindowTitle(QStringFromUtf8(utf8)); }
 
-std::string DialogWindow::Text() const { return AnsiFromQString(m_dialog->windowTitle()); }
+std::string DialogWindow::Text() const { return Utf8FromQString(m_dialog->windowTitle()); }
 
 } // namespace brisko::afx
 

@@ -45,7 +45,7 @@ public:
     switch (message) {
     case LB_ADDSTRING: {
       const QuietScope quiet(*this);
-      m_list->addItem(QStringFromAnsi(reinterpret_cast<const char*>(lParam)));
+      m_list->addItem(QStringFromUtf8(reinterpret_cast<const char*>(lParam)));
       return m_list->count() - 1;
     }
     case LB_SETCURSEL: {
@@ -68,7 +68,7 @@ public:
     }
   }
   // A list box's own text is its window title, which no one sees.
-  void SetText(const std::string& ansi) override { m_text = ansi; }
+  void SetText(const std::string& utf8) override { m_text = utf8; }
   std::string Text() const override { return m_text; }
 
   // Whether a selection change comes from the program (no notification).

@@ -4,7 +4,8 @@
 // string table, icons and version record, kept as plain data that the
 // application defines (AfxGetResourceModule). As on the original platform,
 // resource texts are Unicode (UTF-8 here); LoadString hands them to the
-// program in the ANSI code page, and dialogs show them as they are.
+// program in UTF-8, the encoding of every text that crosses the dialog
+// layer, and dialogs show them as they are.
 //
 // On Windows the executable carries the same resources compiled from a
 // resource script that is written from this data at build time

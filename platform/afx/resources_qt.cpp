@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/afx/ansi_text.h"
 #include "platform/afx/window_p.h"
 
 namespace brisko::afx {
@@ -16,9 +15,10 @@ void Report(const char* what, unsigned long long value) {
   std::fprintf(stderr, "brisko: dialog layer: unhandled %s (0x%llx)\n", what, value);
 }
 
-QString QStringFromAnsi(const std::string& ansi) { return QString::fromStdString(Utf8FromAnsi(ansi)); }
+// The program's texts are UTF-8 at this edge, on both systems.
+QString QStringFromUtf8(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-std::string AnsiFromQString(const QString& text) { return AnsiFromUtf8(text.toStdString()); }
+std::string Utf8FromQString(const QString& text) { return text.toStdString(); }
 
 QString FontFamilyForFace(const QString& typeFace) {
   // The Japanese system faces of the original platform; IPAPGothic (regular)
@@ -67,7 +67,7 @@ BOOL LoadString(UINT id, std::string& text) {
   text.clear();
   for (const AfxStringResource& entry : AfxGetResourceModule().strings) {
     if (entry.id != id) continue;
-    text = AnsiText(entry.text);
+    text = reinterpret_cast<const char*>(entry.text);
     return TRUE;
   }
   return FALSE;

@@ -30,9 +30,9 @@ namespace brisko::afx {
 // Prints one line about something the stand-in does not handle.
 void Report(const char* what, unsigned long long value);
 
-// Text of the program (ANSI code page) to and from Qt's.
-QString QStringFromAnsi(const std::string& ansi);
-std::string AnsiFromQString(const QString& text);
+// Text of the program (UTF-8) to and from Qt's.
+QString QStringFromUtf8(const std::string& utf8);
+std::string Utf8FromQString(const QString& text);
 
 // The Qt font that stands for a template font: the Japanese system faces
 // become IPAPGothic where it is installed (metric-compatible), else the
@@ -80,7 +80,7 @@ public:
 
   // The window class's own procedure, reached when no message map handles a message.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
-  virtual void SetText(const std::string& ansi) = 0;
+  virtual void SetText(const std::string& utf8) = 0;
   virtual std::string Text() const = 0;
   virtual QMenu* SystemMenu() { return nullptr; }
 
@@ -105,7 +105,7 @@ public:
   ~DialogWindow() override;
 
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void SetText(const std::string& ansi) override;
+  void SetText(const std::string& utf8) override;
   std::string Text() const override;
   QMenu* SystemMenu() override { return m_systemMenu; }
 

@@ -19,8 +19,8 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-using brisko::afx::AnsiFromQString;
-using brisko::afx::QStringFromAnsi;
+using brisko::afx::Utf8FromQString;
+using brisko::afx::QStringFromUtf8;
 using brisko::afx::Report;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -291,7 +291,7 @@ BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
     Report("menu flags", flags);
     return FALSE;
   }
-  QAction* action = menu->addAction(QStringFromAnsi(text != nullptr ? text : ""));
+  QAction* action = menu->addAction(QStringFromUtf8(text != nullptr ? text : ""));
   action->setData(id);
   HWND owner = m_owner;
   QObject::connect(action, &QAction::triggered, [owner, id] { ::SendMessage(owner, WM_SYSCOMMAND, id, 0); });
@@ -315,7 +315,7 @@ int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
   QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
   if (flags != MF_BYPOSITION) Report("GetMenuString flags", flags);
   if (menu == nullptr || position >= static_cast<UINT>(menu->actions().size())) return 0;
-  text = AnsiFromQString(menu->actions().at(static_cast<int>(position))->text());
+  text = Utf8FromQString(menu->actions().at(static_cast<int>(position))->text());
   return static_cast<int>(text.size());
 }
 

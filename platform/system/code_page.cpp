@@ -31,6 +31,11 @@ UINT CodePageFromCharset(const std::string& charset) {
   return CP_WINDOWS_1252;
 }
 
+bool IsJapaneseLocaleName(const std::string& name) {
+  return name.size() >= 2 && name.compare(0, 2, "ja") == 0 &&
+         (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@');
+}
+
 void SetACPForTest(UINT codePage) { g_forcedCodePage.store(codePage); }
 
 UINT ForcedCodePageForTest() { return g_forcedCodePage.load(); }

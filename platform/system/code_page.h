@@ -1,8 +1,12 @@
 //===- platform/system/code_page.h - ANSI code page --------------*- C++ -*-===//
 //
 // Stand-in for the system's ANSI code page (GetACP, IsDBCSLeadByte,
-// CharNextA). On Windows it is a system setting; here it follows the
-// character set of the locale (LC_ALL, LC_CTYPE, LANG, in that order):
+// CharNextA). Text inside the program is UTF-8 on both systems; on Linux
+// the code page only says which encoding the locale's output wants (the
+// command line's text is encoded into it where it leaves) and, with
+// IsJapaneseLocale, whether the locale is Japanese. On Windows it is a
+// system setting; here it follows the character set of the locale (LC_ALL,
+// LC_CTYPE, LANG, in that order):
 //   Shift_JIS / CP932 / Windows-31J  -> 932, double-byte, lead bytes
 //                                       0x81-0x9F and 0xE0-0xFC
 //   UTF-8                            -> 65001 (CP_UTF8), no lead bytes
@@ -14,6 +18,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system/windows_types.h"
 
@@ -57,6 +62,23 @@ UINT CodePageFromCharset(const std::string& charset);
 // The code page of the process environment's locale, read once per process
 // (on Windows: the system's ANSI code page).
 UINT CodePageFromEnvironment();
+
+// Whether the locale is Japanese, which settles an entry that reads as
+// Japanese and as Western text alike: on Linux a locale name (LC_ALL,
+// LC_CTYPE, LANG, the first set) of the language "ja"; on Windows the ANSI
+// code page 932. A forced code page 932 counts as Japanese on both.
+bool IsJapaneseLocale();
+// Whether a locale name ("ja_JP.UTF-8", "ja") names the language Japanese.
+bool IsJapaneseLocaleName(const std::string& name);
+
+// `text` in the locale's character set (an environment variable's value,
+// the C library's words) as UTF-8; a byte that is no character there
+// becomes U+FFFD. On Windows the ANSI code page's.
+std::string Utf8FromLocaleText(std::string_view text);
+
+// The C library's words for `error` (strerror: in the locale's language and
+// character set) as UTF-8, decoded where they enter the program.
+std::string SystemErrorText(int error);
 
 // Test hook: forces the ANSI code page; 0 returns to the environment's.
 void SetACPForTest(UINT codePage);

@@ -331,28 +331,33 @@ TEST(Dialog, SystemMenuOpensFromTheKeyboardInEveryControlAndFromTheBackground) {
   }
 }
 
-TEST(Dialog, TextCrossesFromTheCodePageAndKeepsUndecodableBytesVisible) {
-  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
-  CTestDlg dlg;
-  RunModal(dlg, [&] {
-    CStatic label;
-    label.m_hWnd = dlg.GetDlgItem(kLabel);
-    label.SetWindowText("\x8e\xe6\x93\xbe\xff!");
-    EXPECT_EQ(WidgetOf<QLabel>(dlg, kLabel)->text(), QString::fromUtf8(u8"取得\uFFFD!"));
-    std::string text;
-    label.GetWindowText(text);
-    EXPECT_EQ(text, "\x8e\xe6\x93\xbe?!");
-    label.Detach();
+// The program's texts cross the dialog layer as UTF-8 whatever the code
+// page; bytes that are not UTF-8 after all show as U+FFFD, never dropped.
+TEST(Dialog, TextCrossesAsUtf8AndKeepsUndecodableBytesVisible) {
+  for (const UINT codePage : {UINT{CP_UTF8}, CP_SHIFT_JIS, CP_WINDOWS_1252}) {
+    SCOPED_TRACE(codePage);
+    brisko::platform::SetACPForTest(codePage);
+    CTestDlg dlg;
+    RunModal(dlg, [&] {
+      CStatic label;
+      label.m_hWnd = dlg.GetDlgItem(kLabel);
+      label.SetWindowText("取得Été\xff!");
+      EXPECT_EQ(WidgetOf<QLabel>(dlg, kLabel)->text(), QString::fromUtf8(u8"取得Été\uFFFD!"));
+      std::string text;
+      label.GetWindowText(text);
+      EXPECT_EQ(text, "取得Été\uFFFD!");
+      label.Detach();
 
-    dlg.m_text = "\x8e\xe6\r\n\x93\xbe"; // two characters on two lines
-    dlg.UpdateData(FALSE);
-    EXPECT_EQ(WidgetOf<QPlainTextEdit>(dlg, kEdit)->toPlainText(), QString::fromUtf8(u8"取\n得"));
-    dlg.m_text.clear();
-    dlg.UpdateData(TRUE);
-    EXPECT_EQ(dlg.m_text, "\x8e\xe6\r\n\x93\xbe");
-    dlg.EndDialog(IDCANCEL);
-  });
-  brisko::platform::SetACPForTest(0);
+      dlg.m_text = "取\r\n得"; // two characters on two lines
+      dlg.UpdateData(FALSE);
+      EXPECT_EQ(WidgetOf<QPlainTextEdit>(dlg, kEdit)->toPlainText(), QString::fromUtf8(u8"取\n得"));
+      dlg.m_text.clear();
+      dlg.UpdateData(TRUE);
+      EXPECT_EQ(dlg.m_text, "取\r\n得");
+      dlg.EndDialog(IDCANCEL);
+    });
+    brisko::platform::SetACPForTest(0);
+  }
 }
 
 TEST(Dialog, MessagesOutsideTheHandledSetAreReported) {
@@ -369,13 +374,16 @@ TEST(Dialog, MessagesOutsideTheHandledSetAreReported) {
 }
 
 TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {
-  brisko::platform::SetACPForTest(CP_UTF8);
-  std::string text = "old";
-  EXPECT_TRUE(LoadString(kTestString, text));
-  EXPECT_EQ(text, "文字列");
-  EXPECT_FALSE(LoadString(999, text));
-  EXPECT_EQ(text, "");
-  brisko::platform::SetACPForTest(0);
+  // LoadString gives UTF-8 under every code page.
+  for (const UINT codePage : {UINT{CP_UTF8}, CP_SHIFT_JIS}) {
+    brisko::platform::SetACPForTest(codePage);
+    std::string text = "old";
+    EXPECT_TRUE(LoadString(kTestString, text));
+    EXPECT_EQ(text, "文字列");
+    EXPECT_FALSE(LoadString(999, text));
+    EXPECT_EQ(text, "");
+    brisko::platform::SetACPForTest(0);
+  }
 
   HICON icon = LoadIcon(kTestIcon);
   ASSERT_NE(icon, nullptr);

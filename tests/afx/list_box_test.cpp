@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/afx/window_p.h"
 #include "tests/afx/modal_script.h"
 #include "tests/afx/test_resources.h"
@@ -69,7 +68,7 @@ void DoubleClick(QWidget* widget, QPoint pos) {
 }
 
 void Fill(CListBox& list, int count) {
-  for (int i = 0; i < count; ++i) list.AddString(AnsiText(u8"候補 ") + std::to_string(i));
+  for (int i = 0; i < count; ++i) list.AddString("候補 " + std::to_string(i));
 }
 
 TEST(ListBox, MessagesAnswerAsTheOriginalsAndTheProgramsCallsDoNotNotify) {
@@ -78,12 +77,12 @@ TEST(ListBox, MessagesAnswerAsTheOriginalsAndTheProgramsCallsDoNotNotify) {
     EXPECT_EQ(dlg.m_list.GetCount(), 0);
     EXPECT_EQ(dlg.m_list.GetCurSel(), LB_ERR) << "an empty list has no selection";
     EXPECT_EQ(dlg.m_list.SetCurSel(0), LB_ERR);
-    // Unsorted: each string goes in at the end, in the code page in force.
+    // Unsorted: each string goes in at the end, in UTF-8.
     const struct {
-      const char8_t* text;
+      const char* text;
       int index;
-    } added[] = {{u8"zeta", 0}, {u8"アルファ", 1}, {u8"beta", 2}};
-    for (const auto& each : added) EXPECT_EQ(dlg.m_list.AddString(AnsiText(each.text)), each.index);
+    } added[] = {{"zeta", 0}, {"アルファ", 1}, {"beta", 2}};
+    for (const auto& each : added) EXPECT_EQ(dlg.m_list.AddString(each.text), each.index);
     EXPECT_EQ(dlg.m_list.GetCount(), 3);
     EXPECT_EQ(ListOf(dlg.m_list)->item(1)->text(), QString::fromUtf8(u8"アルファ"));
     EXPECT_EQ(dlg.m_list.GetCurSel(), LB_ERR) << "adding selects nothing";

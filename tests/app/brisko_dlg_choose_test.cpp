@@ -30,7 +30,6 @@
 #include "app/dialogs/brisko_app.h"
 #include "app/dialogs/brisko_dlg.h"
 #include "lookup/choice_text.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/mci/disc_watch.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"
@@ -63,7 +62,7 @@ std::string Entry(const std::string& dtitle) {
 
 // The first line of a result text: the album title.
 std::string TitleLine(const std::string& title) {
-  return AnsiText(u8"アルバムタイトル：") + title + "\r\n";
+  return "アルバムタイトル：" + title + "\r\n";
 }
 
 // Once "候補の選択" is open and active (it opens from a message the

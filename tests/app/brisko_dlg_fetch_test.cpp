@@ -448,54 +448,64 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringTheLookupEndsItWithTheReason) {
   EXPECT_EQ(second.TakeRequests(), (std::vector<std::string>{Request("stat", dlg)}));
 }
 
-// "：接続を拒否されたか、届きませんでした" in Shift_JIS.
-#define SJIS_UNREACHABLE                                                                          \
-  "\x81" "F\x90\xda\x91\xb1\x82\xf0\x8b\x91\x94\xdb\x82\xb3\x82\xea\x82\xbd\x82\xa9\x81" \
-  "A\x93\xcd\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
-
-TEST_F(BriskoDlgFetchTest, TextsAreInTheAnsiCodePage) {
-  // Under code page 932 the labels and the failure text are Shift_JIS bytes,
-  // as a Japanese system's program has them; the entry's bytes pass as they are.
-  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
+// A server sends each entry in the bytes it was stored in; the result box
+// shows its characters, under every locale (this runs under each test
+// locale) and whatever the code page says. The titles are real ones,
+// converted with iconv.
+TEST_F(BriskoDlgFetchTest, TitlesInEachEncodingShowAsTheirCharacters) {
   setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
-  LocalCddbServer first(kSourceDir, Database("db", {{"1a033903", Entry("1a033903", "B / A", 3822,
-                                                                       {"t"})}}));
   const int nobody = UnusedPort();
   struct TestCase {
     const char* name;
-    int firstPort;
+    std::string dtitle; // bytes
+    std::string track;  // bytes
     std::string expected;
   };
   const TestCase cases[] = {
-      {"an entry", first.port(),
-       "\x83\x41\x83\x8b\x83\x6f\x83\x80\x83\x5e\x83\x43\x83\x67\x83\x8b\x81\x46"
-       "A\r\n"
-       "\x83\x41\x81\x5b\x83\x60\x83\x58\x83\x67\x96\xbc\x81\x40\x81\x40\x81\x46"
-       "B\r\n"
-       "\x83\x67\x81\x5b\x83\x5e\x83\x8b\x8e\x9e\x8a\xd4\x81\x40\x81\x40\x81\x46"
-       "63\x95\xaa"
-       "42\x95\x62"
-       "\r\n\r\n01 t\r\n"},
-      // With the reason of each server: "：接続を拒否されたか、届きませんでした".
-      {"the failure", nobody,
-       "\x8f\xee\x95\xf1\x82\xf0\x8e\xe6\x93\xbe\x82\xc5\x82\xab\x82\xdc\x82\xb9"
-       "\x82\xf1\x82\xc5\x82\xb5\x82\xbd"
-       "\r\n%1" SJIS_UNREACHABLE "\r\n%2" SJIS_UNREACHABLE},
+      {"Shift_JIS", "\x82\xA0\x82\xA2\x82\xDC\x82\xA2\x82\xDD\x82\xE2 / "
+                    "\x96\xE9\x96\xBE\x82\xAF\x82\xCC\x92\xE2\x97\xAF\x8F\x8A",
+       "\x95\x5C\x8E\xA6\x83\x5C\x83\x69\x83\x5E",
+       Head("夜明けの停留所", "あいまいみや", "63分42秒") + "01 表示ソナタ\r\n"},
+      {"EUC-JP", "\xA4\xA2\xA4\xA4\xA4\xDE\xA4\xA4\xA4\xDF\xA4\xE4 / "
+                 "\xCC\xEB\xCC\xC0\xA4\xB1\xA4\xCE\xC4\xE4\xCE\xB1\xBD\xEA",
+       "\xC9\xBD\xBC\xA8", Head("夜明けの停留所", "あいまいみや", "63分42秒") + "01 表示\r\n"},
+      {"Windows-1252", "\xC9" "dith Piaf / \xC9T\xC9 \xC0 PARIS", "\xC0 bient\xF4t, \xDC" "ber",
+       Head("ÉTÉ À PARIS", "Édith Piaf", "63分42秒") + "01 À bientôt, Über\r\n"},
+      {"UTF-8", "あいまいみや / 夜明けの停留所", "Ça va ☕",
+       Head("夜明けの停留所", "あいまいみや", "63分42秒") + "01 Ça va ☕\r\n"},
   };
-  for (const TestCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    PointAt(c.firstPort, nobody);
-    CBriskoDlg dlg;
-    std::string result;
-    RunModal(dlg, [&] {
-      QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()),
-                        Qt::LeftButton);
-      WaitForLookup(dlg);
-      result = dlg.m_resultText;
-      dlg.EndDialog(IDCANCEL);
-    });
-    EXPECT_EQ(result, Named(c.expected));
+  for (const UINT codePage : {0u, CP_SHIFT_JIS}) {
+    brisko::platform::SetACPForTest(codePage);
+    for (const TestCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", code page " << codePage);
+      LocalCddbServer first(kSourceDir,
+                            Database("db", {{"1a033903", Entry("1a033903", c.dtitle, 3822, {c.track})}}));
+      PointAt(first.port(), nobody);
+      CBriskoDlg dlg;
+      std::string result;
+      RunModal(dlg, [&] {
+        QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()), Qt::LeftButton);
+        WaitForLookup(dlg);
+        result = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget())
+                     ->toPlainText()
+                     .toStdString();
+        dlg.EndDialog(IDCANCEL);
+      });
+      std::string expected = c.expected;
+      for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.replace(at, 2, "\n");
+      EXPECT_EQ(result, expected);
+    }
   }
+  // The failure's own texts are UTF-8 too.
+  PointAt(nobody, nobody);
+  CBriskoDlg dlg;
+  RunModal(dlg, [&] {
+    QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()), Qt::LeftButton);
+    WaitForLookup(dlg);
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_EQ(dlg.m_resultText, Named("情報を取得できませんでした\r\n%1：接続を拒否されたか、届きませんでした"
+                                    "\r\n%2：接続を拒否されたか、届きませんでした"));
 }
 
 TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {

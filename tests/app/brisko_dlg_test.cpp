@@ -315,8 +315,7 @@ TEST_F(BriskoDlgTest, TheDriveNamedOnTheCommandLineIsShownFirst) {
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::ostringstream error;
-    std::streambuf* const original = std::cerr.rdbuf(error.rdbuf());
+    testing::internal::CaptureStderr();
     CBriskoDlg dlg;
     dlg.m_driveName = c.name;
     RunModal(dlg, [&] {
@@ -324,8 +323,7 @@ TEST_F(BriskoDlgTest, TheDriveNamedOnTheCommandLineIsShownFirst) {
       EXPECT_EQ(LabelText(dlg), c.label);
       dlg.EndDialog(IDCANCEL);
     });
-    std::cerr.rdbuf(original);
-    EXPECT_EQ(error.str(), c.error);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
   }
 }
 

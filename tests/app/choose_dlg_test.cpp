@@ -20,7 +20,6 @@
 
 #include "lookup/choice_text.h"
 #include "app/dialogs/choose_dlg.h"
-#include "platform/afx/ansi_text.h"
 #include "tests/afx/modal_script.h"
 
 namespace {
@@ -45,7 +44,9 @@ const char8_t* const kReleases[] = {
 
 std::vector<CCandidate> CddbCandidates() {
   std::vector<CCandidate> candidates;
-  for (const char8_t* line : kCddbLines) candidates.push_back({"freedb.example", AnsiText(line), false});
+  // Decoded where they came in, as every text from outside.
+  for (const char8_t* line : kCddbLines)
+    candidates.push_back({"freedb.example", reinterpret_cast<const char*>(line), true});
   return candidates;
 }
 
@@ -177,8 +178,8 @@ TEST(ChooseDlg, NoCandidatesGiveNoChoiceWithoutADialog) {
   EXPECT_EQ(dlg.m_hWnd, nullptr);
 }
 
-TEST(ChooseDlg, TheTextForNoChoiceIsInTheCodePageInForce) {
-  EXPECT_EQ(Utf8FromAnsi(NoChoiceText()), reinterpret_cast<const char*>(u8"選択されませんでした"));
+TEST(ChooseDlg, TheTextForNoChoiceIsUtf8) {
+  EXPECT_EQ(NoChoiceText(), reinterpret_cast<const char*>(u8"選択されませんでした"));
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 //===- tests/app/console_output_test.cpp - The command line's output ------===//
 //
-// The pieces of the Windows console output that are the same everywhere:
-// the stream buffer that hands whole texts to the console writer, and the
-// conversion of redirected output to the console's code page.
+// The pieces of the console output that are the same everywhere: the
+// stream buffer that hands whole texts to the console writer, the
+// conversion of redirected output to the console's code page, and the
+// encoding of the command line's UTF-8 for the locale.
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -80,5 +82,45 @@ TEST(ConsoleOutputTest, RedirectedTextIsInTheConsoleCodePage) {
     EXPECT_EQ(ConsoleBytesFromAnsi(c.text, c.ansiCodePage, c.consoleCodePage), c.bytes);
   }
 }
+
+// The command line's text is UTF-8 and leaves in the locale's character
+// set: every character under UTF-8, under Shift_JIS every character code
+// page 932 has and "?" for each it lacks, never a byte of another encoding.
+TEST(ConsoleOutputTest, TextLeavesInTheLocalesCharacterSet) {
+  struct TestCase {
+    const char* name;
+    UINT codePage;
+    std::string text;
+    std::string bytes;
+  };
+  const TestCase cases[] = {
+      {"UTF-8: every character", CP_UTF8, "À la ソ表\n", "À la ソ表\n"},
+      {"Shift_JIS: what it has", CP_SHIFT_JIS, "ソ表：夜明け\n", "\x83\x5C\x95\x5C\x81\x46\x96\xE9\x96\xBE\x82\xAF\n"},
+      {"Shift_JIS: ? for what it lacks", CP_SHIFT_JIS, "À la Chœur ☕", "? la Ch?ur ?"},
+      {"Windows-1252: Latin-1, ? for Japanese", CP_WINDOWS_1252, "Été 夜", "\xC9t\xE9 ?"},
+      {"bytes that are not UTF-8 never leave as they are", CP_SHIFT_JIS, "a\x83\x5C", "a?\\"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OutputBytesFromUtf8(c.text, c.codePage), c.bytes);
+  }
+}
+
+#ifndef _WIN32
+// The one edge where text leaves: what WriteConsoleText writes, under the
+// locale's code page.
+TEST(ConsoleOutputTest, WritingEncodesForTheLocale) {
+  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(WriteConsoleText(file, "À ソ\n"));
+  std::rewind(file);
+  char read[16] = {};
+  const std::size_t got = std::fread(read, 1, sizeof read, file);
+  std::fclose(file);
+  brisko::platform::SetACPForTest(0);
+  EXPECT_EQ(std::string(read, got), "? \x83\x5C\n");
+}
+#endif
 
 } // namespace

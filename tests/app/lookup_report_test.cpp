@@ -15,7 +15,6 @@
 #include "lookup/lookup_report.h"
 #include "lookup/lookup_sources.h"
 #include "lookup/title_lookup.h"
-#include "lookup/utf8_text_source.h"
 #include "platform/system/code_page.h"
 
 namespace {
@@ -119,21 +118,21 @@ TEST_F(LookupReportTest, TheFailureTextHasALinePerSourceAndTheHintOnce) {
   }
 }
 
-TEST_F(LookupReportTest, UnderShiftJisTheTextIsShiftJis) {
-  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
-  LookupReport report{{{"127.0.0.1:1", Outcome(SourceResult::NoDisc)},
-                       {"x", Outcome(SourceResult::ServerRefused, "500 Unknown\x1b", true)}}};
-  // "情報を取得できませんでした", "：ドライブにディスクがありません", "：", the
-  // hint: Shift_JIS bytes from an encoder of its own.
-  EXPECT_EQ(LookupFailureText(report),
-            "\x8f\xee\x95\xf1\x82\xf0\x8e\xe6\x93\xbe\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1"
-            "\x82\xc5\x82\xb5\x82\xbd\r\n"
-            "127.0.0.1:1\x81" "F\x83h\x83\x89\x83" "C\x83u\x82\xc9\x83" "f\x83" "B\x83X\x83N\x82\xaa"
-            "\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\r\n"
-            "x\x81" "F500 Unknown \r\n"
-            "\x93o\x98^\x82\xb5\x82\xbd\x83N\x83\x89\x83" "C\x83" "A\x83\x93\x83g\x96\xbc\x82\xaa"
-            "\x95K\x97v\x82\xc5\x82\xb7\x81" "ibrisko.conf \x82\xcc [hello] client / version "
-            "\x82\xc5\x90\xdd\x92\xe8\x81j");
+// The text is UTF-8 under every code page: it is encoded for the locale
+// only where it leaves the program. A server's line holding a right-to-left
+// mark or a byte order mark shows them as spaces.
+TEST_F(LookupReportTest, TheTextIsUtf8UnderEveryCodePage) {
+  for (const UINT codePage : {UINT{CP_UTF8}, CP_SHIFT_JIS, CP_WINDOWS_1252}) {
+    SCOPED_TRACE(codePage);
+    brisko::platform::SetACPForTest(codePage);
+    LookupReport report{{{"127.0.0.1:1", Outcome(SourceResult::NoDisc)},
+                         {"x", Outcome(SourceResult::ServerRefused, "500 Unknown\x1b\u200F\uFEFFé", true)}}};
+    EXPECT_EQ(LookupFailureText(report),
+              "情報を取得できませんでした\r\n"
+              "127.0.0.1:1：ドライブにディスクがありません\r\n"
+              "x：500 Unknown   é\r\n"
+              "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）");
+  }
 }
 
 // A source that says what it is told to, and counts its calls.
@@ -258,10 +257,10 @@ public:
 
 } // namespace
 
-TEST(LookUpTitleTest, AWrappedSourceAsksTheWrappersChooser) {
+TEST(LookUpTitleTest, ASourceAsksTheChooserItWasGiven) {
   CNoChooser none;
   std::vector<std::unique_ptr<CLookupSource>> sources;
-  sources.push_back(std::make_unique<CUtf8TextSource>(std::make_unique<CChoosingSource>()));
+  sources.push_back(std::make_unique<CChoosingSource>());
   CDiscEntry entry;
   LookupReport report;
   EXPECT_EQ(LookUpTitle(sources, CLookupDisc{"D:", {}}, entry, report), TRUE);

@@ -30,6 +30,8 @@
 #include "app/settings/address_syntax.h"
 #include "app/settings/error_line.h"
 #include "app/settings/settings_file.h"
+#include "cddb/entry_encoding.h"
+#include "platform/system/code_page.h"
 #include "app/settings/server_list.h"
 #include "tests/app/lookup_environment.h"
 
@@ -339,7 +341,7 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
       {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
        "not a regular file (a FIFO)"},
       {"a directory", [](const fs::path& file) { fs::create_directory(file); },
-       std::strerror(EISDIR)},
+       brisko::platform::SystemErrorText(EISDIR)},
       {"a link to a character device",
        [](const fs::path& file) { fs::create_symlink("/dev/null", file); },
        "not a regular file (a character device)"},
@@ -359,13 +361,13 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
          fs::create_symlink(file.parent_path() / "other", file);
          fs::create_symlink(file, file.parent_path() / "other");
        },
-       std::strerror(ELOOP)},
+       brisko::platform::SystemErrorText(ELOOP)},
       {"a folder that is a file",
        [](const fs::path& file) {
          fs::remove(file.parent_path());
          std::ofstream(file.parent_path()) << "[cddb]\ntimeout=5\n";
        },
-       std::strerror(ENOTDIR)},
+       brisko::platform::SystemErrorText(ENOTDIR)},
       {"one byte over 1 MiB",
        [&](const fs::path& file) { std::ofstream(file) << sized; },
        "larger than 1 MiB (1048577 bytes)"},
@@ -435,7 +437,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   ::chmod(File().parent_path().c_str(), 0700);
-  EXPECT_EQ(errors, "brisko: " + File().string() + ": " + std::strerror(EACCES) +
+  EXPECT_EQ(errors, "brisko: " + File().string() + ": " + brisko::platform::SystemErrorText(EACCES) +
                         "; using the defaults\n");
 }
 
@@ -553,8 +555,11 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
                           : "");
     EXPECT_EQ(errors.find("secret"), std::string::npos);
   }
-  // The variables carry the locale's bytes as they are: the Shift_JIS
-  // katakana "ｱﾟ" is no host name in the server list or the proxy either.
+  // The variables carry the locale's bytes, decoded where they enter: the
+  // Shift_JIS katakana "ｱﾟ" (no character at all under UTF-8) is no host
+  // name in the server list or the proxy either.
+  const bool environmentSjis = brisko::platform::CodePageFromEnvironment() == CP_SHIFT_JIS;
+  const std::string shown = environmentSjis ? "ｱﾟ" : "\uFFFD\uFFFD";
   m_environment.Set("BRISKO_SERVERS", "\xB1\xDF:8880");
   m_environment.Set("http_proxy", "http://\xB1\xDF:3128");
   WriteFile("");
@@ -563,7 +568,7 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
   EXPECT_EQ(config.servers.front().m_host, "www.gnudb.org");
   EXPECT_EQ(config.proxyHost, "");
   EXPECT_EQ(errors, "brisko: BRISKO_SERVERS: expected a comma-separated list of "
-                    "host[:port][/path], not \"\xB1\xDF:8880\"; using www.gnudb.org, "
+                    "host[:port][/path], not \"" + shown + ":8880\"; using www.gnudb.org, "
                     "gnudb.gnudb.org\n"
                     "brisko: http_proxy: expected http://[user[:password]@]host[:port][/]; "
                     "going direct\n");
@@ -665,23 +670,18 @@ TEST_F(SettingsFileTest, AnOverlongPathCutsItsLineAtTheEnd) {
   EXPECT_EQ(errors, line.substr(0, 197) + "...\n");
 }
 
-TEST(ErrorLineTest, CutsWholeCharactersOfTheLocale) {
-  // "あ" in the locale's own encoding: Shift_JIS or UTF-8.
-  const bool sjis = std::string(nl_langinfo(CODESET)) == "SHIFT_JIS";
-  const bool utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
-  const std::string a = sjis ? "\x82\xA0" : "\xE3\x81\x82";
+// Lines are UTF-8 inside the program, whatever the locale; they are cut
+// between whole characters, and what the user wrote is shown safely.
+TEST(ErrorLineTest, CutsWholeCharacters) {
   std::string value;
-  for (int i = 0; i < 300; ++i) value += a;
+  for (int i = 0; i < 300; ++i) value += "あ";
   const std::string line = FitErrorLine("brisko: X: expected Y, not \"", value, "\"; using Z");
-  std::mbstate_t state{};
-  const char* text = line.c_str();
-  const std::size_t characters = std::mbsrtowcs(nullptr, &text, 0, &state);
-  if (sjis || utf8) {
-    ASSERT_NE(characters, static_cast<std::size_t>(-1)) << "a character was cut in two";
-    EXPECT_EQ(characters, 200u);
-  } else {
-    EXPECT_EQ(line.size(), 200u); // one byte, one character
-  }
+  std::size_t characters = 0;
+  for (char c : line)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+  EXPECT_EQ(characters, 200u);
+  EXPECT_TRUE(IsValidUtf8(line)) << "a character was cut in two";
+  EXPECT_EQ(FitErrorLine("x \"", "a\x1b[2J\u202Eb", "\""), "x \"a [2J b\"");
   EXPECT_TRUE(line.ends_with("...\"; using Z"));
   EXPECT_EQ(FitErrorLine("short", "value", "."), "shortvalue.");
   EXPECT_EQ(HideUserInfo("no credentials"), "no credentials");

@@ -1,9 +1,8 @@
 //===- tests/app/shown_text_test.cpp - Text from outside as it is shown ---===//
 //
-// ShownText under each ANSI code page: every character that could act on
-// a terminal or reorder the text shows as a space, its neighbours stay,
-// Shift_JIS trail bytes are never taken apart from their lead bytes, and
-// the cut counts characters, not bytes.
+// ShownText: every character that could act on a terminal or reorder or
+// hide the text shows as a space, its neighbours stay, and the cut counts
+// characters, not bytes; the same under every output code page.
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
@@ -37,68 +36,58 @@ std::string Utf8(std::uint32_t c) {
   return out;
 }
 
-class ShownTextTest : public testing::Test {
+// Every locale shows the same: text is UTF-8 inside the program, whatever
+// the locale's output encoding.
+class ShownTextTest : public testing::TestWithParam<UINT> {
 protected:
+  void SetUp() override { brisko::platform::SetACPForTest(GetParam()); }
   void TearDown() override { brisko::platform::SetACPForTest(0); }
 };
 
-TEST_F(ShownTextTest, EveryUnsafeCodePointShowsAsASpaceUnderUtf8) {
-  brisko::platform::SetACPForTest(CP_UTF8);
+TEST_P(ShownTextTest, EveryUnsafeCodePointShowsAsASpace) {
   struct Range {
     std::uint32_t first, last;
   };
   // CR and LF have their own rule, checked below with their neighbours.
   const Range unsafe[] = {{0x00, 0x09}, {0x0B, 0x0C}, {0x0E, 0x1F}, {0x7F, 0x9F},
-                          {0x2028, 0x202E}, {0x2066, 0x2069}};
+                          {0x061C, 0x061C}, {0x200E, 0x200F}, {0x2028, 0x202E},
+                          {0x2066, 0x2069}, {0xFEFF, 0xFEFF}};
   for (const Range& range : unsafe) {
     for (std::uint32_t c = range.first; c <= range.last; ++c) {
       SCOPED_TRACE(c);
       EXPECT_EQ(ShownText("a" + Utf8(c) + "b"), "a b");
     }
   }
-  // Their neighbours, and the other invisible marks, stay as they are.
-  for (const std::uint32_t c : {0x20u, 0x7Eu, 0xA0u, 0xE9u, 0x200Fu, 0x2027u, 0x202Fu, 0x2065u,
-                                0x206Au, 0x5915u, 0xFEFFu, 0x1F3B5u}) {
+  // Their neighbours stay as they are.
+  for (const std::uint32_t c : {0x20u, 0x7Eu, 0xA0u, 0xE9u, 0x061Bu, 0x061Du, 0x200Du, 0x2010u,
+                                0x2027u, 0x202Fu, 0x2065u, 0x206Au, 0x5915u, 0xFEFEu, 0xFF61u,
+                                0x1F3B5u}) {
     SCOPED_TRACE(c);
     EXPECT_EQ(ShownText("a" + Utf8(c) + "b"), "a" + Utf8(c) + "b");
   }
 }
 
-TEST_F(ShownTextTest, TextIsShownSafelyUnderEachCodePage) {
+TEST_P(ShownTextTest, TextIsShownSafely) {
   struct TestCase {
     const char* name;
-    UINT codePage;
     std::string text;
     std::string shown;
   };
   const TestCase cases[] = {
-      {"line breaks: CR LF, CR and LF are one space each", CP_UTF8, "a\r\nb\rc\nd\r\r\ne",
-       "a b c d  e"},
-      {"an escape sequence", CP_UTF8, "Harbour \x1b[31mLights\x1b[0m", "Harbour  [31mLights [0m"},
-      {"a NUL byte", CP_UTF8, std::string("a\0b", 3), "a b"},
-      {"a right-to-left override", CP_UTF8, "txt.\u202Eexe", "txt. exe"},
-      {"C1 as two bytes of UTF-8", CP_UTF8, "a\xC2\x9B" "2Jb", "a 2Jb"},
-      {"Latin-1 under UTF-8 is Windows-1252", CP_UTF8, "Bj\xF6rk \x93" "A\x94", "Björk “A”"},
-      {"Latin-1 with an escape", CP_UTF8, "Bj\xF6rk\x1b[2J", "Björk [2J"},
-      {"undefined Windows-1252 bytes under UTF-8", CP_UTF8, "a\x81" "b\x8D" "c\x9D\xE9",
-       "a b c é"},
-      {"Shift_JIS: pairs whose trail bytes look like ASCII or C1", CP_SHIFT_JIS,
-       "\x83\x5C\x83\x80\x81\x7E\x9F\x9F\x88\x40", "\x83\x5C\x83\x80\x81\x7E\x9F\x9F\x88\x40"},
-      {"Shift_JIS: controls and DEL", CP_SHIFT_JIS, "a\x1b[0m\x7f\tb", "a [0m  b"},
-      {"Shift_JIS: a lead byte before a control", CP_SHIFT_JIS, "\x81\x1b" "x", "  x"},
-      {"Shift_JIS: a lead byte before DEL", CP_SHIFT_JIS, "\x81\x7f", "  "},
-      {"Shift_JIS: a lead byte at the end", CP_SHIFT_JIS, "ab\x82", "ab "},
-      {"Shift_JIS: 0x80 alone, half-width kana stay", CP_SHIFT_JIS, "\x80\xB1\xDF\xA0",
-       " \xB1\xDF\xA0"},
-      {"Shift_JIS: CR LF", CP_SHIFT_JIS, "\x89\xC4\r\n\x89\xC4", "\x89\xC4 \x89\xC4"},
-      {"Windows-1252: controls and the undefined bytes", CP_WINDOWS_1252,
-       "\x01" "a\x81\x8D\x8F\x90\x9D\x7F" "b", " a      b"},
-      {"Windows-1252: its printable 0x80 to 0x9F stay", CP_WINDOWS_1252, "\x80\x93\x9F\xE9",
-       "\x80\x93\x9F\xE9"},
+      {"line breaks: CR LF, CR and LF are one space each", "a\r\nb\rc\nd\r\r\ne", "a b c d  e"},
+      {"an escape sequence", "Harbour \x1b[31mLights\x1b[0m", "Harbour  [31mLights [0m"},
+      {"a NUL byte", std::string("a\0b", 3), "a b"},
+      {"a right-to-left override", "txt.\u202Eexe", "txt. exe"},
+      {"a right-to-left mark and a byte order mark", "\uFEFFabc\u200F.txt", " abc .txt"},
+      {"C1 as two bytes of UTF-8", "a\xC2\x9B" "2Jb", "a 2Jb"},
+      // Decoded Shift_JIS: ソ and 表 (second byte 0x5C), half-width katakana.
+      {"Japanese text stays whole", "ソ表\\ｶﾀｶﾅ夜明け", "ソ表\\ｶﾀｶﾅ夜明け"},
+      {"Latin-1 that reached here undecoded is Windows-1252", "Bj\xF6rk \x93" "A\x94", "Björk “A”"},
+      {"Latin-1 with an escape", "Bj\xF6rk\x1b[2J", "Björk [2J"},
+      {"undefined Windows-1252 bytes", "a\x81" "b\x8D" "c\x9D\xE9", "a b c é"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    brisko::platform::SetACPForTest(c.codePage);
     EXPECT_EQ(ShownText(c.text), c.shown);
   }
 }
@@ -106,7 +95,7 @@ TEST_F(ShownTextTest, TextIsShownSafelyUnderEachCodePage) {
 // The edges of well-formed UTF-8: what is just inside is shown as UTF-8,
 // what is just outside (overlong, a surrogate, past U+10FFFF, cut short) as
 // Windows-1252.
-TEST_F(ShownTextTest, OnlyWellFormedUtf8IsTakenForUtf8) {
+TEST_P(ShownTextTest, OnlyWellFormedUtf8IsTakenForUtf8) {
   struct TestCase {
     const char* name;
     std::string text;
@@ -128,29 +117,26 @@ TEST_F(ShownTextTest, OnlyWellFormedUtf8IsTakenForUtf8) {
       {"a character cut short at the end", "a\xE3\x81", "a\u00E3 "},
       {"a continuation byte alone", "a\x80" "b", "a\u20AC" "b"},
   };
-  brisko::platform::SetACPForTest(CP_UTF8);
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ShownText(c.text), c.shown);
   }
 }
 
-TEST_F(ShownTextTest, TheCutCountsCharacters) {
+TEST_P(ShownTextTest, TheCutCountsCharacters) {
   struct TestCase {
     const char* name;
-    UINT codePage;
-    std::string character; // one character in the code page
+    std::string character; // one character
   };
   const TestCase cases[] = {
-      {"ASCII", CP_UTF8, "x"},
-      {"three bytes of UTF-8", CP_UTF8, "\xE5\xA4\x95"},
-      {"Latin-1 under UTF-8", CP_UTF8, "\xF6"},
-      {"a Shift_JIS pair", CP_SHIFT_JIS, "\x83\x80"},
-      {"a control", CP_WINDOWS_1252, "\x1b"},
+      {"ASCII", "x"},
+      {"three bytes of UTF-8", "\xE5\xA4\x95"},
+      {"four bytes of UTF-8", "\xF0\x9F\x8E\xB5"},
+      {"Latin-1 undecoded", "\xF6"},
+      {"a control", "\x1b"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    brisko::platform::SetACPForTest(c.codePage);
     std::string text;
     for (int i = 0; i < 150; ++i) text += c.character;
     const std::string one = ShownText(c.character);
@@ -160,5 +146,8 @@ TEST_F(ShownTextTest, TheCutCountsCharacters) {
     EXPECT_EQ(ShownText(c.character + c.character, 100), one + one);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputCodePages, ShownTextTest,
+                         testing::Values(CP_UTF8, CP_SHIFT_JIS, CP_WINDOWS_1252));
 
 } // namespace

@@ -18,7 +18,6 @@
 
 #include "app/settings/settings_file.h"
 #include "lookup/title_lookup.h"
-#include "platform/afx/ansi_text.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/app/lookup_environment.h"
@@ -145,6 +144,30 @@ TEST_F(TitleLookupTest, NoProxyExemptsAServerForItsOwnAttempt) {
   EXPECT_EQ(direct.Requests(), Requests("/~cddb/cddb.cgi", ""));
 }
 
+// A category from the server that no folder can be named after costs the
+// keeping, with a warning on standard error; the category in it is shown
+// safely, as every text from outside is: no ESC reaches the terminal, and
+// the right-to-left mark shows as a space.
+TEST_F(TitleLookupTest, TheCachesWarningShowsTheServersCategorySafely) {
+  std::vector<PeerScript> answers = Answers();
+  answers[1] = PeerScript{}.Send(Http("200 fo\x1b[2Jlk\u200F 1a033903 The Band / Blue Sky\r\n")).Close();
+  ScriptedPeer server(answers, &m_clock);
+  m_environment.AskOnlyCddb();
+  m_environment.Set("XDG_CACHE_HOME", (m_dir / "cache").string());
+  m_environment.Set("BRISKO_SERVERS", "127.0.0.1:" + std::to_string(server.Port()));
+  std::ostringstream errors;
+  const LookupConfig config = LoadLookupConfig(errors);
+  CDiscEntry entry;
+  LookupReport report;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LookUpTitle(config, "D:", entry, report));
+  const std::string warned = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(entry.m_title, "Blue Sky");
+  EXPECT_EQ(warned.find('\x1b'), std::string::npos) << warned;
+  EXPECT_NE(warned.find("\"fo [2Jlk \""), std::string::npos) << warned;
+  EXPECT_EQ(warned.rfind("brisko: entry 1a033903 not stored", 0), 0u) << warned;
+}
+
 TEST(ResultTextTest, TitlesAreShownReadably) {
   struct TestCase {
     const char* name;
@@ -165,10 +188,10 @@ TEST(ResultTextTest, TitlesAreShownReadably) {
       {"a lone continuation byte", CP_UTF8, "a\x80" "b\xC3\xA9", "A", {}, "a€bÃ©|A"},
       {"line breaks become spaces", CP_UTF8, "One\nTwo", "A\r\nB", {"x\ry", "p\n\nq"},
        "One Two|A B|01 x y|02 p  q"},
-      {"Shift_JIS bytes unchanged", CP_SHIFT_JIS, "\x89\xC4", "Bj\xF6rk", {"a\nb"},
-       "\x89\xC4|Bj\xF6rk|01 a b"},
-      {"Windows-1252 locale unchanged", CP_WINDOWS_1252, "Bj\xF6rk", "\xC3\xA9", {},
-       "Bj\xF6rk|\xC3\xA9"},
+      // The text is UTF-8 whatever the locale's output wants.
+      {"Japanese under Shift_JIS", CP_SHIFT_JIS, "夏", "Björk", {"a\nb", "\u200Ex\uFEFF"},
+       "夏|Björk|01 a b|02  x "},
+      {"a Windows-1252 locale", CP_WINDOWS_1252, "Björk", "\xC3\xA9", {}, "Björk|é"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -179,7 +202,7 @@ TEST(ResultTextTest, TitlesAreShownReadably) {
     entry.m_discLength = 60;
     entry.m_trackTitles = c.tracks;
     // The text behind the title and artist labels and each track line, joined by "|".
-    const std::string labels[] = {AnsiText(u8"アルバムタイトル："), AnsiText(u8"アーチスト名　　：")};
+    const std::string labels[] = {"アルバムタイトル：", "アーチスト名　　："};
     std::istringstream lines(ResultText(entry));
     std::string shown, line;
     for (int i = 0; std::getline(lines, line); ++i) {

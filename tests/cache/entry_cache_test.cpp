@@ -161,36 +161,49 @@ TEST_F(EntryCacheTest, KeepsTheDiscsOwnIdAndOffsetsWithTheEntrysTitlesAndLength)
   EXPECT_EQ(ShownFields(search.found->entry), ShownFields(expected));
 }
 
+// Stored under a Shift_JIS locale, read under each locale: the same titles,
+// and the file holds them as the server sent them.
 TEST_F(EntryCacheTest, KeepsJapaneseTitlesAndMoreThan99Tracks) {
   struct TestCase {
     const char* name;
-    UINT codePage;
+    EntryEncoding encoding;
     std::string title;
+    std::string bytes; // the title as the file holds it
     int tracks;
   };
   const TestCase cases[] = {
-      {"UTF-8", CP_UTF8, "港の灯", 3},
-      {"Shift_JIS", CP_SHIFT_JIS, "\x8d\x60\x82\xcc\x93\x94 \x83\x5c\x95\x5c", 3}, // 港の灯 ソ表
-      {"120 tracks", CP_UTF8, "Long", 120},
+      {"UTF-8", EntryEncoding::Utf8, "港の灯", "港の灯", 3},
+      {"Shift_JIS", EntryEncoding::ShiftJis, "港の灯 ソ表", "\x8d\x60\x82\xcc\x93\x94 \x83\x5c\x95\x5c", 3},
+      {"EUC-JP", EntryEncoding::EucJp, "夜明け", "\xCC\xEB\xCC\xC0\xA4\xB1", 3},
+      {"120 tracks", EntryEncoding::Utf8, "Long", "Long", 120},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedCodePage codePage{c.codePage};
     fs::remove_all(m_settings.folder);
     CDiscKey key{0x0f0a1b00u + static_cast<unsigned>(c.tracks), {}};
     CDiscEntry entry = SampleEntry();
+    entry.m_encoding = c.encoding;
     entry.m_title = c.title;
     entry.m_trackTitles.clear();
     for (int i = 0; i < c.tracks; ++i) {
       key.frameOffsets.push_back(150 + 1000 * i);
       entry.m_trackTitles.push_back(c.title + " " + std::to_string(i + 1));
     }
-    Store("misc", entry, key);
-    const CCacheSearch search = Cache().Find(key);
-    ASSERT_TRUE(search.found);
+    {
+      ScopedCodePage codePage{CP_SHIFT_JIS};
+      Store("misc", entry, key);
+    }
     entry.m_discId = key.discId;
     entry.m_frameOffsets = key.frameOffsets;
-    EXPECT_EQ(ShownFields(search.found->entry), ShownFields(entry));
+    for (const UINT locale : {CP_SHIFT_JIS, UINT{CP_UTF8}, CP_WINDOWS_1252}) {
+      SCOPED_TRACE(locale);
+      ScopedCodePage codePage{locale};
+      const CCacheSearch search = Cache().Find(key);
+      ASSERT_TRUE(search.found);
+      EXPECT_EQ(ShownFields(search.found->entry), ShownFields(entry));
+      EXPECT_NE(ReadAll(search.found->path).find("\nDTITLE=The Brisko Ensemble / " + c.bytes + "\n"),
+                std::string::npos);
+    }
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "cache/xmcd_reader.h"
 #include "cache/xmcd_writer.h"
+#include "cddb/entry_encoding.h"
 #include "tests/cache/cache_test_support.h"
 #include "tests/support/test_directory.h"
 
@@ -131,37 +132,74 @@ TEST(XmcdReader, RefusesDamagedTextsWithTheirReason) {
 // Escapes read otherwise under Shift_JIS than under UTF-8 or Windows-1252,
 // so a file written under one and read under the other is refused where it
 // holds bytes above 0x7F; pure ASCII reads the same under all three.
-TEST(XmcdReader, RefusesNonAsciiWrittenUnderACharsetThatReadsOtherwise) {
+// A file names its entry's encoding and reads the same under every locale,
+// whichever it was written under.
+TEST(XmcdReader, ReadsAFileTheSameUnderEveryLocale) {
+  const UINT locales[] = {CP_UTF8, CP_SHIFT_JIS, CP_WINDOWS_1252};
+  for (const EntryEncoding encoding :
+       {EntryEncoding::Utf8, EntryEncoding::ShiftJis, EntryEncoding::EucJp, EntryEncoding::Windows1252}) {
+    CDiscEntry written = SampleEntry();
+    written.m_encoding = encoding;
+    // ソ (83 5C in Shift_JIS), then "nic"; Latin-1 has no ソ.
+    written.m_trackTitles[0] = encoding == EntryEncoding::Windows1252 ? "Été\\nic" : "ソ\\nic";
+    for (const UINT writtenUnder : locales) {
+      std::string text;
+      std::string problem;
+      {
+        ScopedCodePage codePage{writtenUnder};
+        ASSERT_TRUE(FormatXmcdEntry(written, text, problem)) << problem;
+      }
+      for (const UINT readUnder : locales) {
+        SCOPED_TRACE(testing::Message() << EntryEncodingName(encoding) << " written under "
+                                        << writtenUnder << ", read under " << readUnder);
+        ScopedCodePage codePage{readUnder};
+        CDiscEntry read;
+        ASSERT_TRUE(ParseXmcdText(text, read, problem)) << problem;
+        EXPECT_EQ(read.m_trackTitles, written.m_trackTitles);
+        EXPECT_EQ(read.m_encoding, encoding);
+      }
+    }
+  }
+}
+
+// A file that names no entry charset (an older version's, whose
+// "# Locale charset:" named only the locale of the day, or another tool's
+// ~/.cddb) goes through the detection every entry from outside goes through.
+TEST(XmcdReader, DetectsTheEncodingOfAFileThatNamesNone) {
   struct TestCase {
-    UINT writtenUnder;
-    UINT readUnder;
-    bool ascii;
-    bool read;
+    const char* name;
+    std::string header;
+    std::string title; // bytes
+    std::string expected;
+    EntryEncoding encoding;
   };
   const TestCase cases[] = {
-      {CP_SHIFT_JIS, CP_SHIFT_JIS, false, true}, {CP_UTF8, CP_UTF8, false, true},
-      {CP_UTF8, CP_WINDOWS_1252, false, true},   {CP_WINDOWS_1252, CP_UTF8, false, true},
-      {CP_SHIFT_JIS, CP_UTF8, false, false},     {CP_UTF8, CP_SHIFT_JIS, false, false},
-      {CP_SHIFT_JIS, CP_UTF8, true, true},       {CP_UTF8, CP_SHIFT_JIS, true, true},
+      {"Shift_JIS, an older version's", "# Locale charset: Shift_JIS\n", "\x83\x5C\x95\x5C\\n",
+       "ソ表\n", EntryEncoding::ShiftJis},
+      {"Shift_JIS, an older version's under UTF-8", "# Locale charset: UTF-8\n", "\x83\x5C\x95\x5C",
+       "ソ表", EntryEncoding::ShiftJis},
+      {"EUC-JP, another tool's", "", "\xCC\xEB\xCC\xC0\xA4\xB1", "夜明け", EntryEncoding::EucJp},
+      {"Latin-1, another tool's", "", "\xC9T\xC9 \xC0 PARIS", "ÉTÉ À PARIS", EntryEncoding::Windows1252},
+      {"UTF-8, another tool's", "", "夜明け", "夜明け", EntryEncoding::Utf8},
+      {"a charset of no encoding read here", "# Entry charset: KOI8-R\n", "\x83\x5C", "ソ",
+       EntryEncoding::ShiftJis},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE("written under " + std::to_string(c.writtenUnder) + ", read under " +
-                 std::to_string(c.readUnder) + (c.ascii ? ", ASCII" : ""));
-    CDiscEntry written = SampleEntry();
-    if (!c.ascii) written.m_trackTitles[0] = "\x83\x5cnic"; // ソ, then "nic" in Shift_JIS
-    std::string text;
-    std::string problem;
-    {
-      ScopedCodePage codePage{c.writtenUnder};
-      ASSERT_TRUE(FormatXmcdEntry(written, text, problem)) << problem;
-    }
-    ScopedCodePage codePage{c.readUnder};
-    CDiscEntry read;
-    EXPECT_EQ(ParseXmcdText(text, read, problem), c.read) << problem;
-    if (c.read) {
-      EXPECT_EQ(read.m_trackTitles, written.m_trackTitles);
-    } else {
-      EXPECT_EQ(problem, "written under another character set than the locale's");
+    for (const UINT locale : {UINT{CP_UTF8}, CP_SHIFT_JIS, CP_WINDOWS_1252}) {
+      SCOPED_TRACE(testing::Message() << c.name << " under " << locale);
+      ScopedCodePage codePage{locale};
+      // A file of this version, its charset line replaced and its first
+      // title in the bytes of the case.
+      std::string text;
+      std::string problem;
+      ASSERT_TRUE(FormatXmcdEntry(SampleEntry(), text, problem)) << problem;
+      text.replace(text.find("# Entry charset: UTF-8\n"), 23, c.header);
+      text.replace(text.find("Morning Tide"), 12, c.title);
+      CDiscEntry read;
+      ASSERT_TRUE(ParseXmcdText(text, read, problem)) << problem;
+      ASSERT_EQ(read.m_trackTitles.size(), 3u);
+      EXPECT_EQ(read.m_trackTitles[0], c.expected);
+      EXPECT_EQ(read.m_encoding, c.encoding);
     }
   }
 }

@@ -1,9 +1,10 @@
 //===- tests/cache/xmcd_writer_test.cpp -----------------------------------===//
 //
 // FormatXmcdEntry: the layout of a written entry, and round trips through
-// the reader (ParseEntry behind it) of every field the result shows, under
-// the code pages the locales give, with the texts that the escapes, the disc
-// title's separator and the cuts between lines make hard.
+// the reader (ParseEntry behind it) of every field the result shows, in each
+// encoding an entry comes in and under each locale's code page, with the
+// texts that the escapes, the disc title's separator and the cuts between
+// lines make hard.
 //
 //===----------------------------------------------------------------------===//
 #include <string>
@@ -50,7 +51,7 @@ TEST(XmcdWriter, WritesTheLayoutOfACddbFile) {
             "#\n"
             "# Revision: 3\n"
             "# Submitted via: xmcd 2.6\n"
-            "# Locale charset: UTF-8\n"
+            "# Entry charset: UTF-8\n"
             "#\n"
             "DISCID=1a033903\n"
             "DTITLE=The Brisko Ensemble / Harbour Lights\n"
@@ -64,34 +65,74 @@ TEST(XmcdWriter, WritesTheLayoutOfACddbFile) {
             "PLAYORDER=\n");
 }
 
-TEST(XmcdWriter, NamesItselfAndTheLocaleCharsetWhereTheEntryNamesNoSubmitter) {
+// The file names the entry's own encoding, whatever the locale it is
+// written under.
+TEST(XmcdWriter, NamesItselfAndTheEntrysCharsetWhereTheEntryNamesNoSubmitter) {
   struct TestCase {
-    UINT codePage;
+    EntryEncoding encoding;
     const char* charsetLine;
   };
   const TestCase cases[] = {
-      {CP_UTF8, "# Locale charset: UTF-8"},
-      {CP_SHIFT_JIS, "# Locale charset: Shift_JIS"},
-      {CP_WINDOWS_1252, "# Locale charset: Windows-1252"},
+      {EntryEncoding::Utf8, "# Entry charset: UTF-8"},
+      {EntryEncoding::ShiftJis, "# Entry charset: Shift_JIS"},
+      {EntryEncoding::EucJp, "# Entry charset: EUC-JP"},
+      {EntryEncoding::Windows1252, "# Entry charset: Windows-1252"},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(c.charsetLine);
-    ScopedCodePage codePage{c.codePage};
-    std::string text;
-    std::string problem;
-    ASSERT_TRUE(FormatXmcdEntry(SampleEntry(), text, problem)) << problem;
-    const std::vector<std::string> lines = Lines(text);
-    EXPECT_EQ(lines.at(10).rfind("# Submitted via: Brisko ", 0), 0u) << lines.at(10);
-    EXPECT_EQ(lines.at(11), c.charsetLine);
+    for (const UINT locale : {UINT{CP_UTF8}, CP_SHIFT_JIS, CP_WINDOWS_1252}) {
+      SCOPED_TRACE(testing::Message() << c.charsetLine << " under " << locale);
+      ScopedCodePage codePage{locale};
+      CDiscEntry entry = SampleEntry();
+      entry.m_encoding = c.encoding;
+      std::string text;
+      std::string problem;
+      ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
+      const std::vector<std::string> lines = Lines(text);
+      EXPECT_EQ(lines.at(10).rfind("# Submitted via: Brisko ", 0), 0u) << lines.at(10);
+      EXPECT_EQ(lines.at(11), c.charsetLine);
+    }
   }
 }
 
-// Entries whose fields must come back byte for byte. Shift_JIS bytes: ソ is
-// 83 5C and 表 is 95 5C (their second byte is a backslash), ア is 83 41.
+// The titles' bytes in the file are those the source sent: the entry's
+// encoding, Shift_JIS characters whose second byte is a backslash included.
+// A title changed into what that encoding lacks makes the file UTF-8.
+TEST(XmcdWriter, WritesTheTitlesInTheEntrysEncoding) {
+  struct TestCase {
+    const char* name;
+    EntryEncoding encoding;
+    std::string title;
+    std::string bytes;
+    const char* charset;
+  };
+  const TestCase cases[] = {
+      {"Shift_JIS", EntryEncoding::ShiftJis, "表ソ\\n", "\x95\x5C\x83\x5C\\\\n", "Shift_JIS"},
+      {"EUC-JP", EntryEncoding::EucJp, "夜明け", "\xCC\xEB\xCC\xC0\xA4\xB1", "EUC-JP"},
+      {"Windows-1252", EntryEncoding::Windows1252, "ÉTÉ À PARIS", "\xC9T\xC9 \xC0 PARIS",
+       "Windows-1252"},
+      {"UTF-8", EntryEncoding::Utf8, "夜明け", "夜明け", "UTF-8"},
+      {"Shift_JIS lacking é", EntryEncoding::ShiftJis, "夜明けé", "夜明けé", "UTF-8"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDiscEntry entry = SampleEntry();
+    entry.m_encoding = c.encoding;
+    entry.m_trackTitles[0] = c.title;
+    std::string text;
+    std::string problem;
+    ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
+    EXPECT_NE(text.find("\nTTITLE0=" + c.bytes + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\n# Entry charset: ") + c.charset + "\n"), std::string::npos);
+  }
+}
+
+// Entries whose fields must come back as they were, in each encoding and
+// under each locale. In Shift_JIS ソ is 83 5C and 表 is 95 5C (their second
+// byte is a backslash).
 TEST(XmcdWriter, ReadsBackEveryShownField) {
   struct TestCase {
     const char* name;
-    UINT codePage;
+    EntryEncoding encoding;
     std::string artist;
     std::string title;
     std::vector<std::string> tracks;
@@ -103,7 +144,7 @@ TEST(XmcdWriter, ReadsBackEveryShownField) {
   }();
   const std::string longShiftJis = [] {
     std::string s;
-    for (int i = 0; i < 101; ++i) s += "\x83\x5c"; // ソ x 101: every second byte a backslash
+    for (int i = 0; i < 101; ++i) s += "ソ"; // in Shift_JIS every second byte a backslash
     return s;
   }();
   const std::string longEscapes = [] {
@@ -113,45 +154,51 @@ TEST(XmcdWriter, ReadsBackEveryShownField) {
 
   }();
   const TestCase cases[] = {
-      {"plain", CP_UTF8, "Artist", "Album", {"One", "Two"}},
-      {"Japanese in UTF-8", CP_UTF8, "ブリスコ楽団", "港の灯", {"朝の潮", "塩と縄", "提灯の道"}},
-      {"Japanese in UTF-8 under Shift_JIS", CP_SHIFT_JIS, "ブリスコ楽団", "港の灯",
-       {"朝の潮", "塩と縄"}},
-      {"Shift_JIS bytes whose second byte is a backslash", CP_SHIFT_JIS, "\x83\x5c\x83\x41",
-       "\x95\x5cn and \x95\x5c\\", {"\x83\x5cn", "\x95\x5c\\t", "\x83\x5c\n\x83\x41"}},
-      {"Shift_JIS bytes under UTF-8", CP_UTF8, "\x83\x5c\x83\x41", "\x95\x5cn",
-       {"\x83\x5cn", "\x95\x5c\\t"}},
-      {"Latin-1 bytes under UTF-8", CP_UTF8, "Bj\xf6rk", "Debut", {"Human Behaviour"}},
-      {"a title holding \" / \"", CP_UTF8, "Artist", "Side A / Side B", {"A / B"}},
-      {"an artist holding a slash", CP_UTF8, "AC/DC", "Back in Black", {"Hells Bells"}},
-      {"no artist, a title holding a slash", CP_UTF8, "", "AC/DC", {"x"}},
-      {"no artist, a title holding \" / \"", CP_UTF8, "", "Side A / Side B", {"x"}},
-      {"an artist and no title", CP_UTF8, "Artist", "", {"x"}},
-      {"backslashes and escapes' letters", CP_UTF8, "D:\\new", "C:\\\\temp\\n",
+      {"plain", EntryEncoding::Utf8, "Artist", "Album", {"One", "Two"}},
+      {"Japanese in UTF-8", EntryEncoding::Utf8, "ブリスコ楽団", "港の灯", {"朝の潮", "塩と縄", "提灯の道"}},
+      {"Japanese from Shift_JIS", EntryEncoding::ShiftJis, "ブリスコ楽団", "港の灯", {"朝の潮", "塩と縄"}},
+      {"Shift_JIS characters whose second byte is a backslash", EntryEncoding::ShiftJis, "ソア",
+       "表n and 表\\", {"ソn", "表\\t", "ソ\nア"}},
+      {"Japanese from EUC-JP", EntryEncoding::EucJp, "ブリスコ楽団", "港の灯", {"朝の潮\\n"}},
+      {"Latin-1 from Windows-1252", EntryEncoding::Windows1252, "Björk", "Début", {"Human Behaviour"}},
+      {"a title holding \" / \"", EntryEncoding::Utf8, "Artist", "Side A / Side B", {"A / B"}},
+      {"an artist holding a slash", EntryEncoding::Utf8, "AC/DC", "Back in Black", {"Hells Bells"}},
+      {"no artist, a title holding a slash", EntryEncoding::Utf8, "", "AC/DC", {"x"}},
+      {"no artist, a title holding \" / \"", EntryEncoding::Utf8, "", "Side A / Side B", {"x"}},
+      {"an artist and no title", EntryEncoding::Utf8, "Artist", "", {"x"}},
+      {"backslashes and escapes' letters", EntryEncoding::Utf8, "D:\\new", "C:\\\\temp\\n",
        {"a\\tb", "\\", "\\\\n", "ends with \\"}},
-      {"line breaks and tabs", CP_UTF8, "Art\tist", "Two\nLines", {"a\nb\tc", "\n"}},
-      {"empty and blank track titles", CP_UTF8, "A", "T", {"", " ", "  lead and trail  "}},
-      {"no tracks", CP_UTF8, "A", "T", {}},
-      {"long UTF-8 values", CP_UTF8, longUtf8, longUtf8, {longUtf8, "short", longUtf8}},
-      {"long Shift_JIS values", CP_SHIFT_JIS, longShiftJis, longShiftJis, {longShiftJis}},
-      {"long runs of escapes", CP_UTF8, "A", longEscapes, {longEscapes}},
-      {"long runs of escapes under Shift_JIS", CP_SHIFT_JIS, "A", longEscapes, {longEscapes}},
-      {"keywords inside titles", CP_UTF8, "DISCID=1, DTITLE=2", "TTITLE0=x",
+      {"line breaks and tabs", EntryEncoding::Utf8, "Art\tist", "Two\nLines", {"a\nb\tc", "\n"}},
+      {"empty and blank track titles", EntryEncoding::Utf8, "A", "T", {"", " ", "  lead and trail  "}},
+      {"no tracks", EntryEncoding::Utf8, "A", "T", {}},
+      {"long UTF-8 values", EntryEncoding::Utf8, longUtf8, longUtf8, {longUtf8, "short", longUtf8}},
+      {"long Shift_JIS values", EntryEncoding::ShiftJis, longShiftJis, longShiftJis, {longShiftJis}},
+      {"long runs of escapes", EntryEncoding::Utf8, "A", longEscapes, {longEscapes}},
+      {"long runs of escapes in Shift_JIS", EntryEncoding::ShiftJis, "A", longEscapes, {longEscapes}},
+      {"keywords inside titles", EntryEncoding::Utf8, "DISCID=1, DTITLE=2", "TTITLE0=x",
        {"EXTD=y", "PLAYORDER=z", "EXTT0=", "# xmcd"}},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedCodePage codePage{c.codePage};
     CDiscEntry entry = SampleEntry();
+    entry.m_encoding = c.encoding;
     entry.m_artist = c.artist;
     entry.m_title = c.title;
     entry.m_trackTitles = c.tracks;
-    std::string text;
-    std::string problem;
-    ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
-    CDiscEntry read;
-    ASSERT_TRUE(ParseXmcdText(text, read, problem)) << problem;
-    EXPECT_EQ(ShownFields(read), ShownFields(entry));
+    std::string written;
+    for (const UINT locale : {UINT{CP_UTF8}, CP_SHIFT_JIS, CP_WINDOWS_1252}) {
+      SCOPED_TRACE(testing::Message() << c.name << " under " << locale);
+      ScopedCodePage codePage{locale};
+      std::string text;
+      std::string problem;
+      ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
+      // The same file under every locale, read the same under every locale.
+      if (written.empty()) written = text;
+      EXPECT_EQ(text, written);
+      CDiscEntry read;
+      ASSERT_TRUE(ParseXmcdText(text, read, problem)) << problem;
+      EXPECT_EQ(ShownFields(read), ShownFields(entry));
+      EXPECT_EQ(read.m_encoding, c.encoding);
+    }
   }
 }
 
@@ -179,25 +226,25 @@ TEST(XmcdWriter, KeepsMoreThan99Tracks) {
 TEST(XmcdWriter, CutsLongValuesBetweenWholeCharacters) {
   struct TestCase {
     const char* name;
-    UINT codePage;
+    EntryEncoding encoding;
     std::string title;
     std::size_t characterBytes; // every piece holds whole characters of this size
   };
   std::string utf8;
   for (int i = 0; i < 100; ++i) utf8 += "港";
   std::string shiftJis = "a"; // one byte first, so that a cut by bytes would split a pair
-  for (int i = 0; i < 100; ++i) shiftJis += "\x83\x5c";
+  for (int i = 0; i < 100; ++i) shiftJis += "ソ";
   std::string escapes = "a";
   for (int i = 0; i < 100; ++i) escapes += "\\";
   const TestCase cases[] = {
-      {"UTF-8", CP_UTF8, utf8, 3},
-      {"Shift_JIS", CP_SHIFT_JIS, shiftJis, 2},
-      {"escapes", CP_UTF8, escapes, 2},
+      {"UTF-8", EntryEncoding::Utf8, utf8, 3},
+      {"Shift_JIS", EntryEncoding::ShiftJis, shiftJis, 2},
+      {"escapes", EntryEncoding::Utf8, escapes, 2},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedCodePage codePage{c.codePage};
     CDiscEntry entry = SampleEntry();
+    entry.m_encoding = c.encoding;
     entry.m_trackTitles = {c.title};
     std::string text;
     std::string problem;
@@ -225,25 +272,20 @@ TEST(XmcdWriter, CutsLongValuesBetweenWholeCharacters) {
 TEST(XmcdWriter, RefusesWhatWouldReadBackOtherwise) {
   struct TestCase {
     const char* name;
-    UINT codePage;
     std::string artist;
     std::vector<std::string> tracks;
     const char* problem;
   };
   const TestCase cases[] = {
-      {"a NUL byte in a title", CP_UTF8, "A", {std::string("a\0b", 3)}, "a title holds a NUL byte"},
-      {"an artist holding \" / \"", CP_UTF8, "Simon / Garfunkel", {"x"},
+      {"a NUL byte in a title", "A", {std::string("a\0b", 3)}, "a title holds a NUL byte"},
+      {"an artist holding \" / \"", "Simon / Garfunkel", {"x"},
        "the artist cannot be written so that it reads back the same"},
-      {"a title ending in CR", CP_UTF8, "A", {"x\r"},
-       "the title of track 1 ends in a carriage return"},
-      // Under Shift_JIS 0x83 takes the next byte along: a line feed there
-      // cannot be escaped.
-      {"a lead byte before a line feed", CP_SHIFT_JIS, "A", {"\x83\n"},
-       "the title of track 1 cannot be written so that it reads back the same"},
+      {"a title ending in CR", "A", {"x\r"}, "the title of track 1 ends in a carriage return"},
+      // Texts inside the program are UTF-8; bytes that are not never reach a file.
+      {"a title that is not UTF-8", "A", {"\x83\n"}, "a title is not UTF-8"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedCodePage codePage{c.codePage};
     CDiscEntry entry = SampleEntry();
     entry.m_artist = c.artist;
     entry.m_trackTitles = c.tracks;

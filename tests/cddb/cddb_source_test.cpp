@@ -127,6 +127,10 @@ TEST_F(CddbSourceTest, EachAnswerGivesItsOutcome) {
        SourceResult::NoEntry, "", false, {kStat, kQuery}},
       {"a query refused", {kStatusOk, Answer("500 Command syntax error.\r\n")}, "D:",
        SourceResult::ServerRefused, "500 Command syntax error.", false, {kStat, kQuery}},
+      // The server's own words, decoded where they came in (Shift_JIS here).
+      {"a query refused in Shift_JIS",
+       {kStatusOk, Answer("500 \x8C\x9F\x8D\xF5\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\r\n")}, "D:",
+       SourceResult::ServerRefused, "500 検索できません", false, {kStat, kQuery}},
       {"an unreadable match", {kStatusOk, Answer("200 folk\r\n")}, "D:", SourceResult::Malformed,
        "", false, {kStat, kQuery}},
       {"a read refused",
@@ -283,7 +287,7 @@ TEST_F(CddbSourceTest, OfSeveralMatchesOnlyTheChosenOneIsRead) {
       for (std::size_t i = 0; i < offered.size(); ++i) {
         EXPECT_EQ(chooser.m_offers[0][i].source, offered[i].source);
         EXPECT_EQ(chooser.m_offers[0][i].text, offered[i].text);
-        EXPECT_FALSE(chooser.m_offers[0][i].utf8);
+        EXPECT_TRUE(chooser.m_offers[0][i].utf8); // decoded where it came in
       }
     }
     if (c.result == SourceResult::Found) {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system/code_page.h"
+#include "cddb/entry_encoding.h"
 
 namespace {
 
@@ -48,17 +48,18 @@ TEST(DiscMatch, ParseMatchLineSplitsCategoryDiscIdAndTitle) {
   }
 }
 
-TEST(DiscMatch, ShiftJisTitlesKeepTheirIdeographicSpaces) {
-  brisko::platform::SetACPForTest(CP_SHIFT_JIS);
+TEST(DiscMatch, DecodedShiftJisTitlesKeepTheirIdeographicSpaces) {
   // Artist "アーティスト", an ideographic space, "/", the album "ソナタ" and
-  // an ideographic space: only the ASCII spaces around the slash go.
-  std::string line = "misc 0b0c0d0e \x83\x41\x81\x5B\x83\x65\x83\x42\x83\x58\x83\x67\x81\x40 / "
-                     "\x83\x5C\x83\x69\x83\x5E\x81\x40";
+  // an ideographic space, as a server sends them in Shift_JIS and the
+  // client decodes them: only the ASCII spaces around the slash go.
+  std::string line = DecodeOutsideText("misc 0b0c0d0e \x83\x41\x81\x5B\x83\x65\x83\x42\x83\x58"
+                                       "\x83\x67\x81\x40 / \x83\x5C\x83\x69\x83\x5E\x81\x40",
+                                       false)
+                         .utf8;
   CDiscMatch match;
   EXPECT_TRUE(match.ParseMatchLine(line.data()));
-  brisko::platform::SetACPForTest(0);
-  EXPECT_EQ(match.m_artist, "\x83\x41\x81\x5B\x83\x65\x83\x42\x83\x58\x83\x67\x81\x40");
-  EXPECT_EQ(match.m_title, "\x83\x5C\x83\x69\x83\x5E\x81\x40");
+  EXPECT_EQ(match.m_artist, "アーティスト\u3000");
+  EXPECT_EQ(match.m_title, "ソナタ\u3000");
 }
 
 TEST(DiscMatch, ArtistKeepsItsValueWhenTheTitleHasNoSlash) {

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "cddb/entry_encoding.h"
 #include "platform/winsock/winsock.h"
-#include "platform/system/code_page.h"
 #include "platform/system/last_error.h"
 
 namespace {
@@ -154,34 +154,31 @@ TEST(EntryParser, JoinsValuesContinuedOnTheNextLine) {
                            "II. Andante cantabile con moto] ed=[] et=[|] po=[]");
 }
 
-TEST(EntryParser, ReadsJapaneseTitlesInUtf8AndShiftJis) {
+// The parser reads text decoded where it entered: a Shift_JIS entry's "ソ"
+// (0x83 0x5C, whose second byte is a backslash) is a whole character before
+// the escapes are read, and its ideographic space (0x81 0x40) no white space.
+TEST(EntryParser, ReadsJapaneseTitlesDecodedFromUtf8AndShiftJis) {
   struct TestCase {
-    UINT codePage;
+    const char* name;
     const char* artist;
     const char* album;
     const char* track0; // written with a trailing ideographic space, which stays
-    const char* track1; // ends in a character whose trail byte is a backslash, then "n"
-    const char* trackTail;
+    const char* track1; // "ソ" then "nata"
   };
   const TestCase cases[] = {
-      {CP_UTF8, "坂本龍一", "音楽図鑑", "ソナタ\xE3\x80\x80", "ソ", "nata"},
-      // The same titles in Shift_JIS: "ソ" is 0x83 0x5C.
-      {CP_SHIFT_JIS, "\x8D\xE2\x96\x7B\x97\xB4\x88\xEA", "\x89\xB9\x8A\x79\x90\x7D\x8A\xD3",
-       "\x83\x5C\x83\x69\x83\x5E\x81\x40", "\x83\x5C", "nata"},
+      {"UTF-8", "坂本龍一", "音楽図鑑", "ソナタ\xE3\x80\x80", "ソnata"},
+      {"Shift_JIS", "\x8D\xE2\x96\x7B\x97\xB4\x88\xEA", "\x89\xB9\x8A\x79\x90\x7D\x8A\xD3",
+       "\x83\x5C\x83\x69\x83\x5E\x81\x40", "\x83\x5Cnata"},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(c.codePage);
-    brisko::platform::SetACPForTest(c.codePage);
-    const std::string track1 = std::string{c.track1} + c.trackTail;
-    const Outcome out = Parse(Entry(std::string{"DISCID=7a0c3f0a\nDTITLE=\x81\x40"} + c.artist +
-                                    " / " + c.album + " \n" + "TTITLE0=" + c.track0 + "\n" +
-                                    "TTITLE1=" + track1 + "\\n2\n" + "EXTD=\nEXTT0=\nEXTT1=\n"));
-    brisko::platform::SetACPForTest(0);
+    SCOPED_TRACE(c.name);
+    const std::string bytes = std::string{"DISCID=7a0c3f0a\nDTITLE="} + c.artist + " / " + c.album +
+                              " \n" + "TTITLE0=" + c.track0 + "\n" + "TTITLE1=" + c.track1 +
+                              "\\n2\n" + "EXTD=\nEXTT0=\nEXTT1=\n";
+    const Outcome out = Parse(Entry(DecodeOutsideText(bytes, false).utf8));
     EXPECT_TRUE(out.ok);
-    // Shift_JIS reads "\x81\x40" as the ideographic space and keeps it; in
-    // UTF-8 the two bytes are no white space either.
-    EXPECT_EQ(out.entry, HeaderFields() + " artist=\x81\x40" + c.artist +
-                             " title=" + c.album + " tt=[" + c.track0 + "|" + track1 + "\n2] ed=[] et=[|] po=[]");
+    EXPECT_EQ(out.entry, HeaderFields() + " artist=坂本龍一 title=音楽図鑑 tt=[ソナタ\xE3\x80\x80|ソnata\n2] "
+                                          "ed=[] et=[|] po=[]");
   }
 }
 

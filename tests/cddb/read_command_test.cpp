@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
+#include "cddb/entry_encoding.h"
 #include "platform/winsock/winsock.h"
 #include "tests/cddb/command_peer.h"
 
@@ -150,6 +151,42 @@ TEST(ReadCommand, FillsTheEntryFromTheBody) {
   EXPECT_EQ(run.entry.m_frameOffsets, (std::vector<std::int32_t>{150, 15765}));
   EXPECT_EQ(run.entry.m_discLength, 2710);
   EXPECT_EQ(run.entry.m_revision, 2);
+}
+
+// The entry is decoded where it comes in, in the encoding its bytes show:
+// the parser sees UTF-8, so a Shift_JIS ソ (0x83 0x5C) stays whole before an
+// escape, and the entry says what it came in.
+TEST(ReadCommand, DecodesTheEntryInTheEncodingItCameIn) {
+  struct TestCase {
+    const char* name;
+    std::string dtitle; // bytes
+    std::string track;  // bytes
+    EntryEncoding encoding;
+    std::string artist;
+    std::string title;
+    std::string trackTitle;
+  };
+  const TestCase cases[] = {
+      {"Shift_JIS", "\x96\xE9\x96\xBE / \x92\xE2\x97\xAF\x8F\x8A", "\x83\x5C\\n\x95\x5C",
+       EntryEncoding::ShiftJis, "夜明", "停留所", "ソ\n表"},
+      {"EUC-JP", "\xCC\xEB\xCC\xC0 / \xA4\xB5\xA4\xAF\xA4\xE9", "\xC9\xBD\\t",
+       EntryEncoding::EucJp, "夜明", "さくら", "表\t"},
+      {"Windows-1252", "\xC9" "dith / \xC9T\xC9 \xC0 PARIS", "Fr\xE8re \x93Jacques\x94",
+       EntryEncoding::Windows1252, "Édith", "ÉTÉ À PARIS", "Frère “Jacques”"},
+      {"UTF-8", "宮沢 / 星めぐり", "Über", EntryEncoding::Utf8, "宮沢", "星めぐり", "Über"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string body = kEntryBody;
+    body.replace(body.find("Artist / Album"), 14, c.dtitle);
+    body.replace(body.find("TTITLE0=One"), 11, "TTITLE0=" + c.track);
+    const ReadRun run = RunRead(PeerScript{}.Send(HttpResponse(body + "\r\n.\r\n")).Close());
+    ASSERT_TRUE(run.out.result);
+    EXPECT_EQ(run.entry.m_encoding, c.encoding);
+    EXPECT_EQ(run.entry.m_artist, c.artist);
+    EXPECT_EQ(run.entry.m_title, c.title);
+    EXPECT_EQ(run.entry.m_trackTitles, (std::vector<std::string>{c.trackTitle, "Two"}));
+  }
 }
 
 } // namespace

@@ -11,17 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
-#include "platform/system/code_page.h"
 
 namespace {
-
-using brisko::platform::SetACPForTest;
-
-class ScopedCodePage {
-public:
-  explicit ScopedCodePage(UINT codePage) { SetACPForTest(codePage); }
-  ~ScopedCodePage() { SetACPForTest(0); }
-};
 
 // A NULL position is reported as -1, any other as its offset into `text`.
 long Offset(const char* text, const char* position) {
@@ -203,31 +194,22 @@ TEST(ResponseText, SplitKeyValueSplitsAtTheFirstEqualsAndUnescapes) {
   }
 }
 
-TEST(ResponseText, UnescapingNeverMatchesOnAShiftJisTrailByte) {
+// Decoded Shift_JIS: "ソ" was 0x83 0x5C, and is now a character with no
+// backslash in it, so the escapes behind it read as they are written.
+TEST(ResponseText, UnescapingReadsEscapesBehindDecodedJapanese) {
   struct TestCase {
-    UINT codePage;
     const char* value;
     const char* expected;
   };
   const TestCase cases[] = {
-      // "so" + n: the backslash is the trail byte, there is no escape.
-      {CP_SHIFT_JIS, "\x83\x5Cn", "\x83\x5Cn"},
-      {CP_SHIFT_JIS, "\x83\x5Ct", "\x83\x5Ct"},
-      // "so" + a real escape right behind it.
-      {CP_SHIFT_JIS, "\x83\x5C\\n", "\x83\x5C\n"},
-      // "so" + two backslashes: one escaped backslash stays.
-      {CP_SHIFT_JIS, "\x83\x5C\\\\", "\x83\x5C\\"},
-      // A lead byte at the very end stands alone.
-      {CP_SHIFT_JIS, "a\\nb\x83", "a\nb\x83"},
-      // Single-byte code page: 0x83 is a character of its own.
-      {CP_WINDOWS_1252, "\x83\x5Cn", "\x83\n"},
-      {CP_WINDOWS_1252, "\x83\x5C\\\\", "\x83\\\\"},
-      // UTF-8: the katakana "so" has no ASCII bytes at all.
-      {CP_UTF8, "\xE3\x82\xBD\\n", "\xE3\x82\xBD\n"},
+      {"ソn", "ソn"},
+      {"ソt", "ソt"},
+      {"ソ\\n", "ソ\n"},
+      {"ソ\\\\", "ソ\\"},
+      {"a\\nb表", "a\nb表"},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.codePage << " " << c.value);
-    ScopedCodePage codePage{c.codePage};
+    SCOPED_TRACE(c.value);
     std::string line = std::string{"TTITLE0="} + c.value;
     std::string keyword;
     std::string value;
@@ -266,41 +248,32 @@ TEST(ResponseText, ReplaceAllIsLinearOnALongRunOfEscapes) {
   EXPECT_EQ(target, "\\");
 }
 
-TEST(ResponseText, TrimMovesByWholeCharacters) {
+TEST(ResponseText, TrimTakesOnlyAsciiWhiteSpace) {
   struct TestCase {
-    UINT codePage;
     const char* text;
     const char* expected;
   };
   const TestCase cases[] = {
-      {CP_WINDOWS_1252, "\t\r\n x y \v\f\r\n", "x y"},
-      {CP_WINDOWS_1252, "   ", ""},
-      {CP_WINDOWS_1252, "", ""},
-      {CP_WINDOWS_1252, "\xA0x\xA0", "\xA0x\xA0"}, // a high byte alone is no white space
-      // The ideographic space is a character, not white space.
-      {CP_SHIFT_JIS, " \x81\x40\x83\x5C\x81\x40 ", "\x81\x40\x83\x5C\x81\x40"},
-      {CP_UTF8, "\n\xE3\x80\x80x\xE3\x80\x80\t", "\xE3\x80\x80x\xE3\x80\x80"},
-      // A lead byte followed by a space: the space is its trail byte.
-      {CP_SHIFT_JIS, "x\x83 ", "x\x83 "},
-      {CP_WINDOWS_1252, "x\x83 ", "x\x83"},
-      // Text ending in a lead byte: it stands alone and nothing is read past it.
-      {CP_SHIFT_JIS, " x \x83", "x \x83"},
-      {CP_SHIFT_JIS, "\x83", "\x83"},
+      {"\t\r\n x y \v\f\r\n", "x y"},
+      {"   ", ""},
+      {"", ""},
+      // The no-break space and the ideographic space are characters.
+      {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},
+      {"\n\xE3\x80\x80x\xE3\x80\x80\t", "\xE3\x80\x80x\xE3\x80\x80"},
+      {" ソ表 ", "ソ表"},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.codePage << " [" << c.text << "]");
-    ScopedCodePage codePage{c.codePage};
+    SCOPED_TRACE(testing::Message() << "[" << c.text << "]");
     std::string text = c.text;
     CCddbClient::Trim(text);
     EXPECT_EQ(text, c.expected);
   }
 }
 
-TEST(ResponseText, CommentTextTrimsShiftJisByCharacter) {
-  ScopedCodePage codePage{CP_SHIFT_JIS};
+TEST(ResponseText, CommentTextKeepsTheIdeographicSpace) {
   std::string text;
-  ASSERT_TRUE(CCddbClient::CommentText("# \x81\x40\x83\x5C \t", text));
-  EXPECT_EQ(text, "\x81\x40\x83\x5C");
+  ASSERT_TRUE(CCddbClient::CommentText("# \xE3\x80\x80ソ \t", text));
+  EXPECT_EQ(text, "\xE3\x80\x80ソ");
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include "cddb/cddb_client.h"
-#include "platform/system/code_page.h"
 
 namespace {
 
@@ -71,28 +70,25 @@ TEST(TextScan, ScanHexReadsLikePercentX) {
   }
 }
 
-TEST(TextScan, FindTextNeverMatchesOnATrailByte) {
+TEST(TextScan, FindTextMatchesWholeCharactersOfUtf8) {
   struct TestCase {
-    UINT codePage;
     const char* text;
     const char* searched;
     long expected; // offset of the match, -1 for none
   };
+  // Decoded Shift_JIS: "テ" (0x83 0x54, whose second byte is "T") is three
+  // bytes of UTF-8, none of them ASCII.
   const TestCase cases[] = {
-      // "\x83\x54" is the katakana "te", its trail byte is "T".
-      {CP_SHIFT_JIS, "\x83TTITLE0=x", "TTITLE", -1},
-      {CP_SHIFT_JIS, "\x83TTITLE0=x TTITLE", "TTITLE", 11},
-      {CP_SHIFT_JIS, "a\x83\x54ITLE", "TITLE", -1},
-      {CP_SHIFT_JIS, "\x83", "x", -1}, // a lead byte at the end
-      {CP_SHIFT_JIS, "xmcd", "xmcd", 0},
-      {CP_WINDOWS_1252, "\x83TTITLE0=x", "TTITLE", 1},
-      {CP_UTF8, "\xE3\x82\xBDTTITLE", "TTITLE", 3},
+      {"テTITLE0=x", "TTITLE", -1},
+      {"テTITLE0=x TTITLE", "TTITLE", 12},
+      {"aテITLE", "TITLE", -1},
+      {"xmcd", "xmcd", 0},
+      {"ソTTITLE", "TTITLE", 3},
+      {"x", "", 0},
   };
   for (const TestCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.codePage << " " << c.text);
-    brisko::platform::SetACPForTest(c.codePage);
+    SCOPED_TRACE(c.text);
     const char* hit = FindText(c.text, c.searched);
-    brisko::platform::SetACPForTest(0);
     EXPECT_EQ(hit == nullptr ? -1 : hit - c.text, c.expected);
   }
 }

@@ -11,7 +11,8 @@ the cause in the system's words is left to the system); the lookups also
 the request lines the server received. Started without an option, the
 program wants a window and, having no display, says so in one line. The run's locale (--locale, C.UTF-8 by default) is
 Brisko's: under a Shift_JIS locale the server answers in Shift_JIS and the
-texts Brisko prints are Shift_JIS bytes.
+texts Brisko prints are Shift_JIS bytes (code page 932). Brisko reads any
+encoding under any locale (tests/e2e/encoding_e2e.py).
 
 Usage: command_line_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 """

@@ -22,7 +22,8 @@ received with the exact lines expected.
 
 Each case runs under the locale given with --locale (C.UTF-8 by default).
 Under a Shift_JIS locale the local servers answer in Shift_JIS, as servers
-for such clients do; the text on the clipboard is the same.
+for such clients did; the text on the clipboard is the same. (Brisko reads
+any encoding under any locale: tests/e2e/encoding_e2e.py.)
 
 Exit status: 0 passed, 1 failed.
 """
