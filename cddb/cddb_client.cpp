@@ -42,7 +42,18 @@ std::string HelloWord(const std::string& name) {
 
 } // namespace
 
-CCddbClient::CCddbClient() = default;
+CCddbClient::CCddbClient() { ApplySettings(CddbClientSettings{}); }
+
+void CCddbClient::ApplySettings(const CddbClientSettings& settings) {
+  m_timeout = settings.timeout;
+  m_connectTimeout = settings.connectTimeout;
+  m_clientName = settings.clientName;
+  m_clientVersion = settings.clientVersion;
+  m_proxyHost = settings.proxyHost;
+  m_proxyPort = settings.proxyPort;
+  m_proxyUser = settings.proxyUser;
+  m_proxyPassword = settings.proxyPassword;
+}
 
 CCddbClient::~CCddbClient() = default;
 

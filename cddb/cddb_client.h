@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cddb/cddb_server.h"
+#include "cddb/cddb_settings.h"
 #include "cddb/disc_entry.h"
 #include "cddb/disc_match.h"
 #include "cddb/entry_encoding.h"
@@ -43,6 +44,7 @@ enum class CddbExchangeEnd {
 
 class CCddbClient {
 public:
+  // With the default settings (CddbClientSettings).
   CCddbClient();
   // Not virtual: the client is never deleted through a base pointer, and the
   // table of virtual operations holds exactly the four operations below.
@@ -50,6 +52,11 @@ public:
 
   CCddbClient(const CCddbClient&) = delete;
   CCddbClient& operator=(const CCddbClient&) = delete;
+
+  // Takes the time-outs, the client's name and version and the proxy of
+  // `settings` into the fields below. (The hello words are the caller's to
+  // give, through LocalUserName and LocalHostName.)
+  void ApplySettings(const CddbClientSettings& settings);
 
   // --- Virtual operations, in table order -------------------------------
   virtual std::string HelloParameters();
@@ -103,15 +110,16 @@ public:
   // --- Fields -----------------------------------------------------------
   std::string m_lastResponse;
   std::int32_t m_lastError = 0;
-  DWORD m_timeout = 2000;
+  // The settings' fields (cddb/cddb_settings.h, their defaults there).
+  DWORD m_timeout;
   // How long a connection attempt may take before it is given up
   // (WSAETIMEDOUT); a refused connection still fails at once.
-  DWORD m_connectTimeout = 5000;
-  std::string m_clientName = "Tavrel";
-  std::string m_clientVersion = "1.15";
+  DWORD m_connectTimeout;
+  std::string m_clientName;
+  std::string m_clientVersion;
   std::int32_t m_protocolLevel = 4;
   std::string m_proxyHost;
-  std::int32_t m_proxyPort = 80;
+  std::int32_t m_proxyPort;
   std::string m_proxyUser;
   std::string m_proxyPassword;
 

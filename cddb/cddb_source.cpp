@@ -24,15 +24,8 @@ namespace {
 class CSourceClient : public CCddbClient {
 public:
   explicit CSourceClient(const CddbSourceSettings& settings)
-      : m_helloUser(settings.helloUser), m_helloHost(settings.helloHost) {
-    m_timeout = settings.timeout;
-    m_connectTimeout = settings.connectTimeout;
-    m_clientName = settings.clientName;
-    m_clientVersion = settings.clientVersion;
-    m_proxyHost = settings.proxyHost;
-    m_proxyPort = settings.proxyPort;
-    m_proxyUser = settings.proxyUser;
-    m_proxyPassword = settings.proxyPassword;
+      : m_helloUser(settings.client.helloUser), m_helloHost(settings.client.helloHost) {
+    ApplySettings(settings.client);
   }
 
   std::string LocalUserName() override {

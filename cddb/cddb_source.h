@@ -13,10 +13,10 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "cddb/cddb_server.h"
+#include "cddb/cddb_settings.h"
 #include "lookup/lookup_source.h"
 #include "platform/system/windows_types.h"
 
@@ -26,18 +26,8 @@ struct CddbSourceSettings {
   CCddbServer server{TRUE};
   // The server as the settings name it, for the failure text; empty: its host.
   std::string name;
-  DWORD timeout = 2000;
-  DWORD connectTimeout = 5000;
-  std::string clientName = "Tavrel";
-  std::string clientVersion = "1.15";
-  // The words of the hello parameter; empty: the login and host name.
-  std::string helloUser;
-  std::string helloHost;
-  // The HTTP proxy for this server; an empty host means none.
-  std::string proxyHost;
-  std::int32_t proxyPort = 80;
-  std::string proxyUser;
-  std::string proxyPassword;
+  // How the client speaks to it, the proxy decided for this server.
+  CddbClientSettings client;
 };
 
 class CCddbSource final : public CLookupSource {

@@ -22,6 +22,19 @@ namespace {
 constexpr char kEndOfData[] = "\r\n.\r\n";
 constexpr int kBufferIncrement = 4096;
 
+// `text` with each of its lines decoded on its own, the line ends kept.
+std::string DecodeEachLine(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t length = end == std::string_view::npos ? text.size() : end + 1;
+    decoded += DecodeOutsideText(text.substr(0, length)).utf8;
+    text.remove_prefix(length);
+  }
+  return decoded;
+}
+
 } // namespace
 
 BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& command,
@@ -71,9 +84,12 @@ BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& comma
   m_lastExchangeEnd = CddbExchangeEnd::Answered;
   KeepStatusLines(received, TRUE);
   // The response is decoded here, once: the commands, their parsers and
-  // everything after them see UTF-8.
+  // everything after them see UTF-8. A list of matches is decoded line by
+  // line: each line is the title of another entry, submitted from another
+  // system, and one Latin-1 line must not turn a UTF-8 one into garbage.
   DecodedText decoded = DecodeOutsideText(received);
   m_lastEncoding = decoded.encoding;
+  if (singleLine) decoded.utf8 = DecodeEachLine(received);
   return respond(decoded.utf8.data());
 }
 

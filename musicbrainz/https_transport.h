@@ -24,12 +24,35 @@
 #include <string>
 #include <vector>
 
+// How long making the connection (TLS handshake included) may take, and
+// the whole request, unless the request says otherwise.
+inline constexpr std::uint32_t kHttpsConnectTimeoutMs = 5000;
+inline constexpr std::uint32_t kHttpsRequestTimeoutMs = 15000;
+
+// The proxy a request goes through, as the program decided it once from its
+// settings and the environment (app/settings/proxy_environment.h): a carrier reads no
+// proxy variable of its own.
+struct HttpsProxy {
+  enum class Kind {
+    System, // none named: the system's own (Windows' Internet settings), or direct
+    Direct, // no_proxy exempts the host: never a proxy
+    Named,  // the HTTP proxy below, reached with CONNECT
+  };
+  Kind kind = Kind::System;
+  std::string host; // a name or an address (an IPv6 one without brackets)
+  std::uint16_t port = 80;
+  // Basic credentials; an empty user sends none.
+  std::string user;
+  std::string password;
+};
+
 struct HttpsRequest {
   std::string url;
+  HttpsProxy proxy;
   std::vector<std::string> headers;  // "Name: value", sent as given
   std::string caFile;                // empty: the system's store
-  std::uint32_t connectTimeoutMs = 5000;
-  std::uint32_t timeoutMs = 15000;   // the whole request
+  std::uint32_t connectTimeoutMs = kHttpsConnectTimeoutMs;
+  std::uint32_t timeoutMs = kHttpsRequestTimeoutMs; // the whole request
   // The most body bytes taken (after any content encoding is undone); a
   // longer body ends the transfer as TooLarge.
   std::size_t maxBodyBytes = 4u << 20;

@@ -103,85 +103,12 @@ std::string ErrorText(DWORD error) {
   return text;
 }
 
-std::wstring Environment(const wchar_t* name) {
-  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
-  if (size <= 1) return {};
-  std::wstring value(size, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
-  value.resize(length < size ? length : 0);
-  return value;
-}
-
-std::wstring FirstEnvironment(std::initializer_list<const wchar_t*> names) {
-  for (const wchar_t* name : names) {
-    std::wstring value = Environment(name);
-    if (!value.empty()) return value;
-  }
-  return {};
-}
-
-// A proxy named by the environment, taken apart for WinHTTP.
-struct NamedProxy {
-  std::wstring server; // "host:port"
-  std::wstring bypass; // WinHTTP's list: "name;*.name;..."
-  std::wstring user;
-  std::wstring password;
-  bool direct = false; // no_proxy exempts every host
-};
-
-// no_proxy's entries (a name covers its subdomains, "*" every host) in
-// WinHTTP's bypass list, which matches names by wildcard.
-std::wstring BypassFromNoProxy(std::wstring_view list) {
-  std::wstring bypass;
-  auto add = [&bypass](std::wstring_view name) {
-    if (!bypass.empty()) bypass += L';';
-    bypass += name;
-  };
-  while (!list.empty()) {
-    const std::size_t comma = list.find(L',');
-    std::wstring_view entry = list.substr(0, comma);
-    list = comma == std::wstring_view::npos ? std::wstring_view{} : list.substr(comma + 1);
-    while (!entry.empty() && (entry.front() == L' ' || entry.front() == L'\t')) entry.remove_prefix(1);
-    while (!entry.empty() && (entry.back() == L' ' || entry.back() == L'\t')) entry.remove_suffix(1);
-    if (entry == L"*") return L"*";
-    while (!entry.empty() && entry.front() == L'.') entry.remove_prefix(1);
-    if (entry.empty()) continue;
-    add(entry);
-    add(std::wstring{L"*."} + std::wstring{entry});
-  }
-  return bypass;
-}
-
-// The proxy of https_proxy (or all_proxy); false when the environment names
-// none. "http://" is the one scheme WinHTTP speaks to a proxy; `problem`
-// says why another is refused.
-bool ProxyOfEnvironment(NamedProxy& proxy, std::string& problem) {
-  std::wstring url = FirstEnvironment({L"https_proxy", L"HTTPS_PROXY", L"all_proxy", L"ALL_PROXY"});
-  if (url.empty()) return false;
-  const std::size_t scheme = url.find(L"://");
-  if (scheme != std::wstring::npos) {
-    std::wstring name = url.substr(0, scheme);
-    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t ch) { return ch < 128 ? towlower(ch) : ch; });
-    if (name != L"http") {
-      problem = "the proxy " + Utf8FromWide(url) + " is not an http:// proxy";
-      return true;
-    }
-    url.erase(0, scheme + 3);
-  }
-  url = url.substr(0, url.find(L'/'));
-  const std::size_t at = url.rfind(L'@');
-  if (at != std::wstring::npos) {
-    const std::wstring credentials = url.substr(0, at);
-    const std::size_t colon = credentials.find(L':');
-    proxy.user = credentials.substr(0, colon);
-    if (colon != std::wstring::npos) proxy.password = credentials.substr(colon + 1);
-    url.erase(0, at + 1);
-  }
-  proxy.server = url;
-  proxy.bypass = BypassFromNoProxy(FirstEnvironment({L"no_proxy", L"NO_PROXY"}));
-  // WinHTTP's list has no word for every host (Wine takes "*" as a name).
-  proxy.direct = proxy.bypass == L"*";
-  return true;
+// The proxy as the program decided it, in WinHTTP's form: "host:port",
+// an IPv6 host in brackets.
+std::wstring ProxyServer(const HttpsProxy& proxy) {
+  const std::wstring host = WideFromUtf8(proxy.host);
+  const bool ipv6 = host.find(L':') != std::wstring::npos;
+  return (ipv6 ? L"[" + host + L"]" : host) + L":" + std::to_wstring(proxy.port);
 }
 
 struct IeProxyConfig {
@@ -197,16 +124,20 @@ struct IeProxyConfig {
   IeProxyConfig& operator=(const IeProxyConfig&) = delete;
 };
 
-// The session, with the environment's proxy or the system's.
-InternetHandle OpenSession(const std::wstring& agent, const NamedProxy* proxy) {
+// The session, with the proxy the program decided on, or none, or (when
+// neither the settings nor the environment named any) the system's.
+InternetHandle OpenSession(const std::wstring& agent, const HttpsProxy& proxy) {
   const wchar_t* agentText = agent.empty() ? nullptr : agent.c_str();
-  if (proxy != nullptr && proxy->direct)
+  if (proxy.kind == HttpsProxy::Kind::Direct ||
+      (proxy.kind == HttpsProxy::Kind::Named && proxy.host.empty()))
     return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
                                       WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
-  if (proxy != nullptr)
-    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy->server.c_str(),
-                                      proxy->bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : proxy->bypass.c_str(),
-                                      WINHTTP_FLAG_ASYNC)};
+  if (proxy.kind == HttpsProxy::Kind::Named) {
+    // The decision was made for this host: nothing for WinHTTP to bypass.
+    const std::wstring server = ProxyServer(proxy);
+    return InternetHandle{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_NAMED_PROXY, server.c_str(),
+                                      WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC)};
+  }
   // Windows 8.1 and later find the system's proxy themselves, script and
   // all; Windows 7 refuses the access type.
   InternetHandle session{WinHttpOpen(agentText, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
@@ -352,11 +283,7 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
     headers += WideFromUtf8(header) + L"\r\n";
   }
 
-  NamedProxy proxy;
-  std::string proxyProblem;
-  const bool namedProxy = ProxyOfEnvironment(proxy, proxyProblem);
-  if (!proxyProblem.empty()) return Failure(TransportResult::Failed, proxyProblem);
-  const InternetHandle session = OpenSession(agent, namedProxy ? &proxy : nullptr);
+  const InternetHandle session = OpenSession(agent, request.proxy);
   if (!session) return FailureOfError(GetLastError());
   // WinHTTP keeps each time-out for one step; the whole request's is this
   // thread's deadline.
@@ -377,11 +304,13 @@ HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
                                                  WINHTTP_FLAG_SECURE)};
   if (!handle) return FailureOfError(GetLastError());
   HINTERNET requestHandle = handle.get();
-  if (!proxy.user.empty()) {
-    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_USERNAME, proxy.user.data(),
-                     static_cast<DWORD>(proxy.user.size()));
-    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_PASSWORD, proxy.password.data(),
-                     static_cast<DWORD>(proxy.password.size()));
+  if (request.proxy.kind == HttpsProxy::Kind::Named && !request.proxy.user.empty()) {
+    std::wstring user = WideFromUtf8(request.proxy.user);
+    std::wstring password = WideFromUtf8(request.proxy.password);
+    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_USERNAME, user.data(),
+                     static_cast<DWORD>(user.size()));
+    WinHttpSetOption(requestHandle, WINHTTP_OPTION_PROXY_PASSWORD, password.data(),
+                     static_cast<DWORD>(password.size()));
   }
 
   const SharedState state = std::make_shared<RequestState>();

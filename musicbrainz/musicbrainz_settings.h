@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "musicbrainz/https_transport.h"
+
 // "Brisko/<version> ( <home page> )": the service wants each client to say
 // who it is and where to find out more.
 std::string MusicBrainzUserAgent();
@@ -25,10 +27,12 @@ struct MusicBrainzSettings {
   // trusts only its own store: there a bundle fails the lookup.
   std::string caFile;
   std::string userAgent = MusicBrainzUserAgent();
+  // The proxy to the service, decided for its host.
+  HttpsProxy proxy;
   // How long making the connection (TLS handshake included) may take.
-  std::uint32_t connectTimeoutMs = 5000;
+  std::uint32_t connectTimeoutMs = kHttpsConnectTimeoutMs;
   // How long the whole request may take, connection included.
-  std::uint32_t timeoutMs = 15000;
+  std::uint32_t timeoutMs = kHttpsRequestTimeoutMs;
 };
 
 // The largest answer taken; anything bigger is malformed. A release with

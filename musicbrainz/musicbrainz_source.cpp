@@ -51,6 +51,7 @@ HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {
   request.url = MusicBrainzLookupUrl(m_settings.url, MusicBrainzDiscId(frames), frames);
   request.headers = {"User-Agent: " + m_settings.userAgent, "Accept: application/json"};
   request.caFile = m_settings.caFile;
+  request.proxy = m_settings.proxy;
   request.connectTimeoutMs = m_settings.connectTimeoutMs;
   request.timeoutMs = m_settings.timeoutMs;
   request.maxBodyBytes = kMusicBrainzMaxAnswer;

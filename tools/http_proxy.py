@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""http_proxy.py - A small HTTP proxy for tests: forwards GET, logs what it got.
+"""http_proxy.py - A small HTTP proxy for tests: forwards GET, tunnels CONNECT, logs what it got.
 
 Accepts HTTP/1.0 and 1.1 GET requests whose target is an absolute URL
 ("GET http://HOST[:PORT]/PATH HTTP/1.0", an IPv6 HOST in brackets:
 "http://[::1]:8880/PATH"), as a client sends them to a proxy, asks the
 origin server for PATH over HTTP/1.0 with a Host line (the URL's host and
 port as the URL writes them) and passes the answer back unchanged until the
-origin closes. Any other request, a malformed URL or port included, gets
-400 (405 for another method).
+origin closes. A CONNECT request ("CONNECT HOST:PORT HTTP/1.1", an IPv6
+HOST in brackets), as a client sends one to reach an HTTPS server through
+a proxy, gets "HTTP/1.1 200 Connection established" once the origin
+accepts the connection, and from then on the bytes go both ways unchanged
+(the TLS inside is the client's and the origin's) until either side
+closes. Any other request, a malformed URL or port included, gets 400 (405
+for another method).
 
 It only ever connects to loopback: --route HOST=ADDRESS:PORT sends the
 requests for HOST (as the URL names it, with any port; an IPv6 HOST with or
@@ -19,14 +24,16 @@ every other host gets 502.
 
 Options for tests: --port 0 picks a free port and --port-file names a file
 that receives it once the proxy listens; --log names a file that receives,
-for every request, its request line and then its Proxy-Authorization header
-line when it has one, exactly as they arrived, one per line.
+for every request (a CONNECT too), its request line and then its
+Proxy-Authorization header line when it has one, exactly as they arrived,
+one per line.
 
 Standard library only.
 """
 
 import argparse
 import ipaddress
+import selectors
 import socket
 import socketserver
 import sys
@@ -59,6 +66,10 @@ def parse_route(text):
 
 class Handler(socketserver.StreamRequestHandler):
     timeout = 10
+    # Unbuffered: the head is read byte by byte, so that nothing a client
+    # sends behind a CONNECT head (its TLS hello) is left in a buffer the
+    # tunnel never sees.
+    rbufsize = 0
 
     def handle(self):
         try:
@@ -90,6 +101,8 @@ class Handler(socketserver.StreamRequestHandler):
         parts = request_line.decode("latin-1").rstrip("\r\n").split(" ")
         if len(parts) != 3 or not parts[2].startswith("HTTP/"):
             return self.answer(400, b"Bad Request")
+        if parts[0] == "CONNECT":
+            return self.tunnel(parts[1])
         if parts[0] != "GET":
             return self.answer(405, b"Method Not Allowed")
         try:
@@ -99,10 +112,8 @@ class Handler(socketserver.StreamRequestHandler):
             return self.answer(400, b"Bad Request")
         if url.scheme != "http" or not url.hostname:
             return self.answer(400, b"Bad Request")
-        host = url.hostname.lower()  # an IPv6 address without its brackets
-        origin = self.server.routes.get(host)
-        if origin is None and is_loopback(host):
-            origin = (host, port or 80)
+        # An IPv6 hostname comes without its brackets.
+        origin = self.origin_of(url.hostname, port or 80)
         if origin is None:
             return self.answer(502, b"Bad Gateway (only loopback origins)")
         path = url.path or "/"
@@ -120,6 +131,70 @@ class Handler(socketserver.StreamRequestHandler):
                     self.wfile.write(chunk)
         except OSError:
             self.answer(502, b"Bad Gateway")
+
+
+    def origin_of(self, host, port):
+        """Where a request for HOST (no brackets) on PORT goes, or None."""
+        host = host.lower()
+        origin = self.server.routes.get(host)
+        if origin is None and is_loopback(host):
+            origin = (host, port)
+        return origin
+
+    def tunnel(self, target):
+        try:
+            url = urllib.parse.urlsplit("//" + target)
+            port = url.port
+        except ValueError:
+            return self.answer(400, b"Bad Request")
+        if not url.hostname or port is None or url.netloc != target or "@" in target:
+            return self.answer(400, b"Bad Request")
+        origin = self.origin_of(url.hostname, port)
+        if origin is None:
+            return self.answer(502, b"Bad Gateway (only loopback origins)")
+        try:
+            upstream = socket.create_connection(origin, timeout=10)
+        except OSError:
+            return self.answer(502, b"Bad Gateway")
+        with upstream:
+            try:
+                self.wfile.write(b"HTTP/1.1 200 Connection established\r\n\r\n")
+                self.wfile.flush()
+            except OSError:
+                return
+            self.relay(upstream)
+
+    def relay(self, upstream):
+        client = self.connection
+        ends = {client: upstream, upstream: client}
+        with selectors.DefaultSelector() as selector:
+            for sock in ends:
+                sock.settimeout(None)
+                selector.register(sock, selectors.EVENT_READ)
+            open_ends = 2
+            while open_ends:
+                events = selector.select(timeout=30)
+                if not events:
+                    return
+                for key, _ in events:
+                    try:
+                        chunk = key.fileobj.recv(65536)
+                    except OSError:
+                        return
+                    peer = ends[key.fileobj]
+                    if not chunk:
+                        # One side is done sending: pass the end on.
+                        selector.unregister(key.fileobj)
+                        open_ends -= 1
+                        try:
+                            peer.shutdown(socket.SHUT_WR)
+                        except OSError:
+                            pass
+                        continue
+                    try:
+                        peer.sendall(chunk)
+                    except OSError:
+                        return
 
 
 class Proxy(LoggingServer):

@@ -10,8 +10,10 @@
 //   rc_writer OUTPUT_DIR NAME
 //
 // writes OUTPUT_DIR/NAME.rc, NAME.manifest and NAME_<id>.ico for each icon.
-// The script is UTF-8 (#pragma code_page(65001)); windres turns its texts
-// into the UTF-16 that Windows keeps resources in.
+// The script is UTF-8 (#pragma code_page(65001), and windres -c 65001);
+// windres turns its texts, captions and control titles as well as strings,
+// into the UTF-16 that Windows keeps resources in, a character beyond the
+// BMP into its surrogate pair, and the W functions show that whole.
 //
 //===----------------------------------------------------------------------===//
 #include <cstdio>
@@ -103,8 +105,10 @@ void WriteVersion(std::ostream& rc, const AfxVersionInfo& version) {
 
 // The manifest: the common controls of version 6 (the look and the
 // behaviour of today's Windows), no elevation, the Windows versions known.
-// No activeCodePage: the program's bytes are the system's ANSI code page
-// (932 on a Japanese system), never UTF-8 by the manifest's choice.
+// No activeCodePage: the program's texts reach the system through the W
+// functions as UTF-16, so the ANSI code page stays the system's (932 on a
+// Japanese system) for what still speaks it; a UTF-8 one would be Windows
+// 10's alone.
 std::string Manifest(const AfxResourceModule& module) {
   const std::string version =
       module.version != nullptr ? VersionText(module.version->productVersion, ".") : std::string("1.0.0.0");

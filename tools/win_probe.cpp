@@ -1,14 +1,15 @@
 // win_probe.exe - looks at Brisko's main dialog from another process, as a
 // person in front of it would, for the end-to-end tests under Wine.
 //
-//   win_probe.exe [--caption TEXT] [--units WxH] [--ceiling SECONDS]
-//                 [--fetch --expect-hex HEX] [--escape]
+//   win_probe.exe [--caption TEXT | --caption-hex HEX] [--units WxH]
+//                 [--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose]
+//                 [--escape]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
-// as the hexadecimal of its bytes in the ANSI code page (CP932 under a
-// Japanese locale), as the ANSI functions give them, so that the caller
-// decodes them itself:
+// read with the W functions (UTF-16, whatever the ANSI code page) and printed
+// as the hexadecimal of its UTF-8 bytes, so that the caller decodes them
+// itself:
 //   pid=N                     the process that owns the dialog
 //   client=W,H                the dialog's client size in pixels
 //   mapped=W,H                the template's size (--units) in pixels: MapDialogRect
@@ -17,6 +18,7 @@
 //                             dialog of the calling process only)
 //   control=ID CLASS HEX      each control (child window) with its text, in Z order
 //   item=HEX                  each entry of the drive list (control 1000)
+//   entry=HEX                 each entry of every list box (the chooser's)
 //   focus=ID                  the control holding the keyboard focus
 // --fetch presses the default button "取得" as a person does: the dialog is
 // brought to the front and gets Enter from the keyboard (SendInput), which
@@ -24,18 +26,27 @@
 // button is clicked by message (BM_CLICK) instead:
 //   press=enter | press=click
 // and the result box (control 1002) is read until it holds the --expect-hex
-// text (which --fetch requires):
+// text (UTF-8, which --fetch requires), compared in UTF-16, character for
+// character:
 //   result=HEX
 // (A reader in another process can meet the box's text half set: under
 // Wine's Shift_JIS locale it has read the first characters of an answer
 // that showed whole a moment later.)
+// --choose brings the dialog to the front, presses Enter (the list box's
+// selection, by the default button) and waits for the dialog to go:
+//   chose=enter
 // --escape then presses Escape the same way and waits for the program to end:
 //   exit=N
 // Every wait polls and ends when what it waits for happens; the ceiling
 // (default 120 s) bounds each. A wait in vain prints "error=WHAT" and the
-// probe ends with status 1; wrong arguments end it with status 2.
+// probe ends with status 1; wrong arguments end it with status 2. The
+// arguments are read as the system has them (GetCommandLineW), so that a
+// caption is whole whatever the ANSI code page; --caption-hex gives it as
+// the hexadecimal of its UTF-8, for a caller whose command line reaches
+// Wine in another character set than the locale's.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,13 +68,14 @@ constexpr DWORD kPollMs = 100;
 constexpr UINT kMessageMs = 2000;
 
 struct Options {
-  std::string caption = "Brisko";
+  std::wstring caption = L"Brisko";
   int unitsWide = 221;
   int unitsHigh = 223;
   DWORD ceilingMs = 120000;
   bool hasExpected = false;
-  std::string expected;
+  std::wstring expected;
   bool fetch = false;
+  bool choose = false;
   bool escape = false;
 };
 
@@ -112,21 +124,33 @@ bool WaitFor(DWORD ceilingMs, Check done) {
   }
 }
 
-// The ANSI form of Unicode text, as the system's ANSI functions give it.
-std::string Ansi(const wchar_t* text, int length) {
-  if (length <= 0) return {};
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
+// UTF-8 of UTF-16 text, for printing; a lone surrogate shows as U+FFFD.
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   std::string out(bytes > 0 ? bytes : 0, '\0');
-  if (bytes > 0) WideCharToMultiByte(CP_ACP, 0, text, length, out.data(), bytes, nullptr, nullptr);
+  if (bytes > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), bytes, nullptr, nullptr);
   return out;
 }
 
+// UTF-16 of UTF-8 text; false when it is not UTF-8.
+bool Wide(const std::string& text, std::wstring& wide) {
+  wide.clear();
+  if (text.empty()) return true;
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+  if (size <= 0) return false;
+  wide.resize(static_cast<std::size_t>(size));
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
+  return true;
+}
+
 // The text of a window of another process: WM_GETTEXT, which the system
-// carries across processes (GetWindowText would give only a caption). Asked
-// in Unicode and turned into ANSI here: Wine carries the ANSI message's
-// length across processes in characters, not bytes, and cuts double-byte
-// text short. False while the window's thread does not answer.
-bool ReadText(HWND window, std::string& text) {
+// carries across processes (GetWindowText would give only a caption), in
+// Unicode, as the program set it. False while the window's thread does not
+// answer.
+bool ReadText(HWND window, std::wstring& text) {
   DWORD_PTR length = 0;
   if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &length)) {
     return false;
@@ -142,14 +166,14 @@ bool ReadText(HWND window, std::string& text) {
       return false;
     }
     if (copied + 1 < buffer.size()) {
-      text = Ansi(buffer.data(), static_cast<int>(copied));
+      text.assign(buffer.data(), copied);
       return true;
     }
   }
 }
 
-std::string TextOf(HWND window) {
-  std::string text;
+std::wstring TextOf(HWND window) {
+  std::wstring text;
   ReadText(window, text);
   return text;
 }
@@ -159,7 +183,7 @@ void ListControls(HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     char className[64] = "";
     GetClassNameA(child, className, sizeof className);
-    std::printf("control=%d %s %s\n", GetDlgCtrlID(child), className, Hex(TextOf(child)).c_str());
+    std::printf("control=%d %s %s\n", GetDlgCtrlID(child), className, Hex(Utf8(TextOf(child))).c_str());
   }
   std::fflush(stdout);
 }
@@ -208,9 +232,7 @@ void ListDrives(HWND dialog) {
   HWND list = GetDlgItem(dialog, kDriveList);
   if (list == nullptr) return;
   DWORD_PTR count = 0;
-  SendMessageTimeoutA(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &count);
-  // The entries as Unicode, turned into ANSI here: Wine carries an ANSI
-  // CB_GETLBTEXT across processes as Unicode text.
+  SendMessageTimeoutW(list, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &count);
   for (DWORD_PTR i = 0; i < count && i < 26; ++i) {
     wchar_t entry[256] = L"";
     DWORD_PTR length = 0;
@@ -218,7 +240,32 @@ void ListDrives(HWND dialog) {
         length < 256 &&
         SendMessageTimeoutW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry), SMTO_ABORTIFHUNG,
                             kMessageMs, &length)) {
-      Line("item", Hex(Ansi(entry, static_cast<int>(length))));
+      Line("item", Hex(Utf8(std::wstring(entry, length))));
+    }
+  }
+}
+
+// The entries of the dialog's list boxes, as the system holds them.
+void ListEntries(HWND dialog) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[64] = L"";
+    GetClassNameW(child, className, 64);
+    if (lstrcmpiW(className, L"ListBox") != 0) continue;
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(child, LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &count);
+    for (DWORD_PTR i = 0; i < count && i < 100; ++i) {
+      DWORD_PTR length = 0;
+      if (!SendMessageTimeoutW(child, LB_GETTEXTLEN, i, 0, SMTO_ABORTIFHUNG, kMessageMs, &length) ||
+          length > 4096)
+        continue;
+      std::wstring entry(length + 1, L'\0');
+      DWORD_PTR copied = 0;
+      if (SendMessageTimeoutW(child, LB_GETTEXT, i, reinterpret_cast<LPARAM>(entry.data()), SMTO_ABORTIFHUNG,
+                              kMessageMs, &copied) &&
+          copied <= length) {
+        entry.resize(copied);
+        Line("entry", Hex(Utf8(entry)));
+      }
     }
   }
 }
@@ -254,24 +301,31 @@ int Fail(const char* what) {
   return 1;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
+  const std::size_t argc = argv.size();
+  for (std::size_t i = 1; i < argc; ++i) {
+    const std::string& arg = argv[i];
     const bool hasValue = i + 1 < argc;
     if (arg == "--fetch") {
       options.fetch = true;
     } else if (arg == "--escape") {
       options.escape = true;
+    } else if (arg == "--choose") {
+      options.choose = true;
+    } else if (arg == "--caption-hex" && hasValue) {
+      std::string bytes;
+      if (!FromHex(argv[++i].c_str(), bytes) || !Wide(bytes, options.caption)) return false;
     } else if (arg == "--caption" && hasValue) {
-      options.caption = argv[++i];
+      if (!Wide(argv[++i], options.caption)) return false;
     } else if (arg == "--units" && hasValue) {
-      if (std::sscanf(argv[++i], "%dx%d", &options.unitsWide, &options.unitsHigh) != 2) return false;
+      if (std::sscanf(argv[++i].c_str(), "%dx%d", &options.unitsWide, &options.unitsHigh) != 2) return false;
     } else if (arg == "--ceiling" && hasValue) {
-      const int seconds = std::atoi(argv[++i]);
+      const int seconds = std::atoi(argv[++i].c_str());
       if (seconds <= 0) return false;
       options.ceilingMs = static_cast<DWORD>(seconds) * 1000;
     } else if (arg == "--expect-hex" && hasValue) {
-      if (!FromHex(argv[++i], options.expected)) return false;
+      std::string bytes;
+      if (!FromHex(argv[++i].c_str(), bytes) || !Wide(bytes, options.expected)) return false;
       options.hasExpected = true;
     } else {
       return false;
@@ -281,21 +335,31 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return !options.fetch || options.hasExpected;
 }
 
+// The arguments in UTF-8, from the command line as the system keeps it.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 0; list != nullptr && i < count; ++i) arguments.push_back(Utf8(list[i]));
+  if (list != nullptr) LocalFree(list);
+  return arguments;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
   // The caller reads bytes: no CR before each LF.
   _setmode(_fileno(stdout), _O_BINARY);
   Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: win_probe [--caption TEXT] [--units WxH] [--ceiling SECONDS] "
-                         "[--fetch --expect-hex HEX] [--escape]\n");
+  if (!ParseOptions(Arguments(), options)) {
+    std::fprintf(stderr, "usage: win_probe [--caption TEXT | --caption-hex HEX] [--units WxH] "
+                         "[--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose] [--escape]\n");
     return 2;
   }
 
   HWND dialog = nullptr;
   if (!WaitFor(options.ceilingMs, [&] {
-        dialog = FindWindowA("#32770", options.caption.c_str());
+        dialog = FindWindowW(L"#32770", options.caption.c_str());
         return dialog != nullptr && IsWindowVisible(dialog);
       })) {
     return Fail("no visible dialog with the caption");
@@ -313,6 +377,7 @@ int main(int argc, char** argv) {
   Line("mapped", std::to_string(mapped.right - mapped.left) + "," + std::to_string(mapped.bottom - mapped.top));
   ListControls(dialog);
   ListDrives(dialog);
+  ListEntries(dialog);
   Line("focus", std::to_string(FocusedControl(dialog)));
 
   if (options.fetch) {
@@ -323,17 +388,25 @@ int main(int argc, char** argv) {
       PressKey(VK_RETURN);
       Line("press", "enter");
     } else {
-      PostMessageA(GetDlgItem(dialog, kFetchButton), BM_CLICK, 0, 0);
+      PostMessageW(GetDlgItem(dialog, kFetchButton), BM_CLICK, 0, 0);
       Line("press", "click");
     }
-    std::string text;
+    std::wstring text;
     if (!WaitFor(options.ceilingMs, [&] {
           return ReadText(box, text) && text == options.expected;
         })) {
-      Line("last", Hex(text));
+      Line("last", Hex(Utf8(text)));
       return Fail("no answer in the result box");
     }
-    Line("result", Hex(text));
+    Line("result", Hex(Utf8(text)));
+  }
+
+  if (options.choose) {
+    if (!BringToFront(dialog, options.ceilingMs)) return Fail("the dialog did not come to the front");
+    PressKey(VK_RETURN);
+    if (!WaitFor(options.ceilingMs, [&] { return !IsWindow(dialog); }))
+      return Fail("the dialog stayed after Enter");
+    Line("chose", "enter");
   }
 
   if (options.escape) {

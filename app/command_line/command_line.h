@@ -15,8 +15,7 @@
 // server supplied an entry; 2 a usage error, an unknown drive or no disc;
 // 74 standard output could not be written (one line on standard error).
 // A lone DRIVE with no option is the window's (main.cpp), not this.
-// On Linux it runs on QCoreApplication: no display and no GUI platform
-// needed; on Windows it needs no window either, and writes to the console
+// It needs no display and no GUI platform; on Windows it writes to the console
 // in UTF-16 (app/console/console_output.h).
 //
 //===----------------------------------------------------------------------===//

@@ -1,12 +1,15 @@
 //===- app/console/console_output_win32.cpp - The command line's output -----------===//
 //
-// The C runtime would write the ANSI bytes to a console as they are, and a
-// console shows them in its own output code page (437 or 850 in the West,
-// 932 on a Japanese system, whatever chcp set): text for a console goes out
-// as UTF-16 with WriteConsoleW, which shows it whatever the code page. Text
-// for a file or a pipe goes out in the console's output code page, as the
-// system's own tools write it, so that `brisko --lookup > out.txt` and
-// `type out.txt` agree; without a console, as it is.
+// The program's text is UTF-8. A console shows UTF-16 whatever its output
+// code page (437 or 850 in the West, 932 on a Japanese system, whatever
+// chcp set): text for a console goes out with WriteConsoleW, every
+// character whole. Text for a file or a pipe goes out in the console's
+// output code page, as the system's own tools write it, so that
+// `brisko --lookup > out.txt` and `type out.txt` agree; without a console,
+// in the ANSI code page. A character that code page lacks becomes "?", as
+// on Linux under a locale whose character set lacks it, never one of the
+// system's "best fit" look-alikes (which would make a full-width solidus
+// '/'). Under chcp 65001 the bytes are the UTF-8 text as it is.
 //
 //===----------------------------------------------------------------------===//
 #include "app/console/console_output.h"
@@ -20,6 +23,7 @@
 #include <string>
 
 #include "app/console/console_stream_buf.h"
+#include "platform/system/wide_text.h"
 
 namespace {
 
@@ -45,17 +49,8 @@ bool Fail(DWORD code) {
   return false;
 }
 
-std::wstring WideFromAnsi(std::string_view text) {
-  if (text.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
-
 bool WriteToConsole(HANDLE handle, std::string_view text) {
-  const std::wstring wide = WideFromAnsi(text);
+  const std::wstring wide = brisko::platform::WideFromUtf8(text);
   std::size_t done = 0;
   while (done < wide.size()) {
     // WriteConsoleW takes a limited amount at once; 16 Ki characters is
@@ -70,7 +65,8 @@ bool WriteToConsole(HANDLE handle, std::string_view text) {
 }
 
 bool WriteToFile(HANDLE handle, std::string_view text) {
-  const std::string bytes = ConsoleBytesFromAnsi(text, GetACP(), GetConsoleOutputCP());
+  const UINT console = GetConsoleOutputCP();
+  const std::string bytes = OutputBytesFromUtf8(text, console != 0 ? console : GetACP());
   std::size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, INT_MAX));

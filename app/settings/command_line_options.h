@@ -1,13 +1,13 @@
 //===- app/settings/command_line_options.h - The command line's options ----*- C++ -*-===//
 //
 // The options of the command line, described once, and what a parse of the
-// arguments found. Two parsers fill the same result: QCommandLineParser on
-// Linux (command_line_qt.cpp), and ParseArguments here, Qt-free, on Windows
-// (command_line_win32.cpp). ParseArguments follows QCommandLineParser for
-// these options: the same help text, the same complaints in the same
-// words, the same reading of "--name=value", "-hv" (compacted short
-// options), "--" and "-". Everything after the parse is shared
-// (command_line.cpp).
+// arguments found: one parser, ParseArguments, Qt-free, on every system
+// (over the arguments as each system gives them: command_line_posix.cpp,
+// command_line_win32.cpp). It reads these options as the Linux build read
+// them with QCommandLineParser before: the same help text, the same
+// complaints in the same words, the same reading of "--name=value", "-hv"
+// (compacted short options), "--" and "-". Everything after the parse is
+// shared (command_line.cpp).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -48,17 +48,15 @@ struct ParsedCommandLine {
   bool IsSet(Option option) const;
 };
 
-// Parses `arguments` (the program's name first, as argv has it) as
-// QCommandLineParser parses them for CommandLineOptionSpecs().
+// Parses `arguments` (the program's name first, as argv has it) for
+// CommandLineOptionSpecs().
 ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments);
 
-// The help text as QCommandLineParser writes it, the usage line naming
-// `program`.
+// The help text, laid out as QCommandLineParser lays it out, the usage line
+// naming `program`.
 std::string CommandLineHelpText(const std::string& program);
 
-// The platform's parse of the program's arguments (QCommandLineParser on
-// Linux, ParseArguments on Windows over the arguments as the system gives
-// them, in the ANSI code page), handed to `run`, whose status it returns.
-// Whatever the parse rests on (Qt's application object) lives until `run`
-// returns.
+// ParseArguments over the program's arguments as the system gives them
+// (Linux: main's, decoded from the locale's encoding; Windows: the UTF-16
+// command line), in UTF-8, handed to `run`, whose status it returns.
 int ParseCommandLine(int argc, char* argv[], int (*run)(const ParsedCommandLine& parsed));

@@ -2,8 +2,8 @@
 //
 // The arguments as the system gives them: the command line in UTF-16
 // (GetCommandLineW), split as the C runtime splits it (CommandLineToArgvW),
-// each argument in the ANSI code page, the program's own. A character the
-// code page cannot hold becomes "?", as in main's argv.
+// each argument turned into the program's UTF-8 once, here, whatever the
+// ANSI code page (main's argv would have lost what it cannot hold).
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings/command_line_options.h"
@@ -14,16 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/system/wide_text.h"
 
-std::string AnsiFromWide(const wchar_t* wide) {
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return "";
-  std::string text(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.data(), length, nullptr, nullptr);
-  text.pop_back(); // the terminating NUL
-  return text;
-}
+namespace {
 
 // The argument list LocalFree gives back.
 class WideArguments {
@@ -35,9 +28,10 @@ public:
   WideArguments(const WideArguments&) = delete;
   WideArguments& operator=(const WideArguments&) = delete;
 
-  std::vector<std::string> Ansi() const {
+  std::vector<std::string> Utf8() const {
     std::vector<std::string> arguments;
-    for (int i = 0; m_list != nullptr && i < m_count; ++i) arguments.push_back(AnsiFromWide(m_list[i]));
+    for (int i = 0; m_list != nullptr && i < m_count; ++i)
+      arguments.push_back(brisko::platform::Utf8FromWide(m_list[i]));
     return arguments;
   }
 
@@ -49,9 +43,12 @@ private:
 } // namespace
 
 int ParseCommandLine(int argc, char* argv[], int (*run)(const ParsedCommandLine& parsed)) {
-  std::vector<std::string> arguments = WideArguments().Ansi();
-  // Should the system not split it, the C runtime's split of the same line.
+  std::vector<std::string> arguments = WideArguments().Utf8();
+  // Should the system not split it, the C runtime's split of the same line
+  // (in the ANSI code page).
   if (arguments.empty())
-    for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (int i = 0; i < argc; ++i)
+      arguments.push_back(brisko::platform::Utf8FromWide(
+          brisko::platform::WideFromCodePage(argv[i], CP_ACP)));
   return run(ParseArguments(arguments));
 }

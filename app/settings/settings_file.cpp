@@ -2,18 +2,15 @@
 //
 // This file implements reading the settings file and the environment
 // variables that stand over it. The file's keys come raw from the
-// platform's reader (app/settings/settings_store.h); what they mean is decided here.
+// INI reader (app/settings/settings_store.h, app/settings/ini_file.h); what they mean is decided
+// here.
 //
-// QSettings reads more into an INI value than a user means: an unquoted ","
-// makes a list, and a value starting with "@" is taken for a typed value
-// ("@ByteArray(...)", "@Variant(...)", "@@" for a lone "@"), in double
-// quotes as well. A key that takes one value refuses both rather than use
-// half of a list or a changed text; keys that take lists read the list.
-// The profile API on Windows reads neither into a value.
+// A key that takes one value refuses a list (an unquoted ",") rather than
+// use half of it, and every key refuses an unquoted leading "@", which
+// other readers of INI files take for a typed value.
 //
-// The file is looked at before it is opened (app/settings/regular_file.h): QSettings
-// would block for ever reading a FIFO, read a device, and say nothing about
-// a file it cannot open.
+// The file is looked at before it is opened (app/settings/regular_file.h): a reader
+// would block for ever reading a FIFO, or read a device.
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings/settings_file.h"
@@ -21,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "app/settings/address_syntax.h"
@@ -129,7 +127,7 @@ public:
   // Refused, with its line, when its form is not the key's: a list for a
   // key of one value, or a typed value.
   Outcome Value(const Key& key, std::string& text) {
-    const RawSetting value = m_store.Value(key.name);
+    const RawSetting value = m_store.Value(key.name, key.list);
     switch (value.form) {
     case RawSetting::Form::Absent:
       return Outcome::Absent;
@@ -142,9 +140,6 @@ public:
           Report(key, "one value, not a list (a value holding a comma goes in double quotes)");
         return Outcome::Refused;
       }
-      // A list whose first item starts with "@" had that item changed by
-      // QSettings, as a single value would.
-      if (value.text.starts_with('@')) return Typed(key);
       break;
     case RawSetting::Form::Typed:
       return Typed(key);
@@ -239,9 +234,9 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
   };
   const std::string msForm =
       "a whole number of milliseconds from 1 to " + std::to_string(kMaxMilliseconds);
-  keys.Read({"cddb/timeout", msForm, std::to_string(config.timeout), milliseconds(config.timeout)});
-  keys.Read({"cddb/connect_timeout", msForm, std::to_string(config.connectTimeout),
-             milliseconds(config.connectTimeout)});
+  keys.Read({"cddb/timeout", msForm, std::to_string(config.cddb.timeout), milliseconds(config.cddb.timeout)});
+  keys.Read({"cddb/connect_timeout", msForm, std::to_string(config.cddb.connectTimeout),
+             milliseconds(config.cddb.connectTimeout)});
 
   // The user and host words are escaped when they are sent; any text will do.
   const auto anyText = [](std::string& field) {
@@ -250,8 +245,8 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
       return true;
     };
   };
-  keys.Read({"hello/user", "", "the login name", anyText(config.helloUser)});
-  keys.Read({"hello/host", "", "the host name", anyText(config.helloHost)});
+  keys.Read({"hello/user", "", "the login name", anyText(config.cddb.helloUser)});
+  keys.Read({"hello/host", "", "the host name", anyText(config.cddb.helloHost)});
   // The client name and version go out as they are set.
   const auto word = [](std::string& field) {
     return [&field](const std::string& text) {
@@ -261,8 +256,8 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
     };
   };
   const char* wordForm = "one word of printable ASCII without + & % # ?";
-  keys.Read({"hello/client", wordForm, config.clientName, word(config.clientName)});
-  keys.Read({"hello/version", wordForm, config.clientVersion, word(config.clientVersion)});
+  keys.Read({"hello/client", wordForm, config.cddb.clientName, word(config.cddb.clientName)});
+  keys.Read({"hello/version", wordForm, config.cddb.clientVersion, word(config.cddb.clientVersion)});
 
   // A proxy the file names but gets wrong is not replaced by the
   // environment's: the line says what is used, and that is what is used.
@@ -270,13 +265,13 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
                           "a host name or address without a port (the port goes in [proxy] port)",
                           "no proxy",
                           [&](const std::string& text) {
-                            config.proxyHost = HostOnly(text);
-                            return !config.proxyHost.empty();
+                            config.cddb.proxyHost = HostOnly(text);
+                            return !config.cddb.proxyHost.empty();
                           }}) != KeyReader::Outcome::Absent;
-  keys.Read({"proxy/port", "a port number from 1 to 65535", std::to_string(config.proxyPort),
+  keys.Read({"proxy/port", "a port number from 1 to 65535", std::to_string(config.cddb.proxyPort),
              [&](const std::string& text) {
                const std::optional<long> port = Number(text, 65535);
-               if (port) config.proxyPort = static_cast<std::int32_t>(*port);
+               if (port) config.cddb.proxyPort = static_cast<std::int32_t>(*port);
                return port.has_value();
              }});
   // Basic authentication ends the user name at its first ":".
@@ -286,16 +281,16 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
              .take =
                  [&](const std::string& text) {
                    if (text.find(':') != std::string::npos) return false;
-                   config.proxyUser = text;
+                   config.cddb.proxyUser = text;
                    return true;
                  },
              .shown = false});
   keys.Read({.name = "proxy/password",
              .expected = "",
              .fallback = "no password",
-             .take = anyText(config.proxyPassword),
+             .take = anyText(config.cddb.proxyPassword),
              .shown = false});
-  if (!config.proxyPassword.empty() && OthersMayRead(m_path))
+  if (!config.cddb.proxyPassword.empty() && OthersMayRead(m_path))
     errors << FitErrorLine("brisko: " + m_path +
                            ": warning: [proxy] password is in a file other users may read; "
                            "make it private with: chmod 600 " +
@@ -312,14 +307,14 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
       keys.Report(sources.name, used, std::string(kSourceListForm) + ", not \"", unknown, "\"");
     });
 
-  keys.Read({"musicbrainz/url", "an http or https URL with a host", config.musicBrainzUrl,
+  keys.Read({"musicbrainz/url", "an http or https URL with a host", config.musicBrainz.url,
              [&](const std::string& text) {
                if (!IsWebUrl(text)) return false;
-               config.musicBrainzUrl = WithoutTrailingSlash(text);
+               config.musicBrainz.url = WithoutTrailingSlash(text);
                return true;
              }});
   keys.Read({"musicbrainz/ca_file", "", "the system's certificate authorities",
-             anyText(config.musicBrainzCaFile)});
+             anyText(config.musicBrainz.caFile)});
 
   const auto flag = [](bool& field) {
     return [&field](const std::string& text) {
@@ -360,32 +355,52 @@ LookupConfig LoadLookupConfig(std::ostream& errors) {
   if (musicBrainz.empty()) {
     // the file's, or the default
   } else if (IsWebUrl(musicBrainz)) {
-    config.musicBrainzUrl = WithoutTrailingSlash(musicBrainz);
+    config.musicBrainz.url = WithoutTrailingSlash(musicBrainz);
   } else {
     report("BRISKO_MUSICBRAINZ", "an http or https URL with a host", musicBrainz,
-           config.musicBrainzUrl);
+           config.musicBrainz.url);
   }
 
-  if (!fileNamesProxy) {
-    const auto [name, url] = EitherVariable("http_proxy", "HTTP_PROXY");
-    ProxyAddress proxy;
-    if (url.empty()) {
-      // no proxy in the environment either: direct
-    } else if (!ParseProxyUrl(url, proxy)) {
-      // The value is not repeated: it may hold a password.
-      errors << FitErrorLine("brisko: " + name + ": expected " + kProxyUrlForm + "; going direct")
-             << "\n";
-    } else if (proxy.user.find(':') != std::string::npos) {
-      // Basic authentication would end the name at its first ":".
-      errors << FitErrorLine("brisko: " + name +
-                             ": expected a user name without \":\" (%3A); going direct")
-             << "\n";
-    } else {
-      config.proxyHost = proxy.host;
-      config.proxyPort = proxy.port;
-      config.proxyUser = proxy.user;
-      config.proxyPassword = proxy.password;
-    }
+  if (fileNamesProxy) {
+    // The file's proxy carries every source, HTTPS through CONNECT.
+    config.proxyNamed = true;
+    config.httpsProxy = {config.cddb.proxyHost, config.cddb.proxyPort, config.cddb.proxyUser, config.cddb.proxyPassword};
+  } else {
+    // The proxy of one scheme's variables, or all_proxy's; none (and a
+    // line, without the value: it may hold a password) for a malformed one.
+    const auto proxyOf = [&](const char* lower, const char* upper) {
+      auto [name, url] = EitherVariable(lower, upper);
+      if (url.empty()) std::tie(name, url) = EitherVariable("all_proxy", "ALL_PROXY");
+      ProxyAddress proxy;
+      if (url.empty()) return proxy;
+      config.proxyNamed = true;
+      if (!ParseProxyUrl(url, proxy)) {
+        errors << FitErrorLine("brisko: " + name + ": expected " + kProxyUrlForm + "; going direct")
+               << "\n";
+        return ProxyAddress{};
+      }
+      if (proxy.user.find(':') != std::string::npos) {
+        // Basic authentication would end the name at its first ":".
+        errors << FitErrorLine("brisko: " + name +
+                               ": expected a user name without \":\" (%3A); going direct")
+               << "\n";
+        return ProxyAddress{};
+      }
+      return proxy;
+    };
+    const ProxyAddress http = proxyOf("http_proxy", "HTTP_PROXY");
+    config.cddb.proxyHost = http.host;
+    config.cddb.proxyPort = http.port;
+    config.cddb.proxyUser = http.user;
+    config.cddb.proxyPassword = http.password;
+    const bool sameVariable = Environment("https_proxy").empty() &&
+                              Environment("HTTPS_PROXY").empty() &&
+                              Environment("http_proxy").empty() && Environment("HTTP_PROXY").empty();
+    // all_proxy alone serves both: its line is said once.
+    if (sameVariable)
+      config.httpsProxy = http;
+    else
+      config.httpsProxy = proxyOf("https_proxy", "HTTPS_PROXY");
   }
   config.noProxy = ParseNoProxy(EitherVariable("no_proxy", "NO_PROXY").second);
   return config;

@@ -50,6 +50,7 @@ private:
 // The configuration a lookup runs with, read once at start: the settings
 // file, then BRISKO_SERVERS, BRISKO_SOURCES and BRISKO_MUSICBRAINZ in place
 // of its server list, sources and MusicBrainz URL, then, when the file names
-// no proxy, http_proxy (or HTTP_PROXY), and no_proxy (or NO_PROXY).
+// no proxy, http_proxy and https_proxy (or HTTP_PROXY, HTTPS_PROXY; for
+// either all_proxy or ALL_PROXY), and no_proxy (or NO_PROXY).
 // Malformed values and variables are reported on `errors` and left out.
 LookupConfig LoadLookupConfig(std::ostream& errors);

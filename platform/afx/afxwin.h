@@ -242,6 +242,7 @@ public:
   virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+  // PostMessage: FALSE, and nothing posted, while the CWnd has no window.
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
   HWND GetSafeHwnd() const { return m_hWnd; }

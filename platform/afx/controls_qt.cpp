@@ -244,5 +244,9 @@ Window* WindowFromWidget(const QWidget* widget) {
   return nullptr;
 }
 
-} // namespace brisko::afx
+// The entry goes to the control as it is: the controls here read UTF-8.
+int AddEntry(HWND control, UINT message, const char* utf8) {
+  return static_cast<int>(::SendMessage(control, message, 0, reinterpret_cast<LPARAM>(utf8)));
+}
 
+} // namespace brisko::afx

@@ -269,32 +269,27 @@ void DialogWindow::SetText(const std::string& utf8) { m_dialog->setWindowTitle(Q
 
 std::string DialogWindow::Text() const { return Utf8FromQString(m_dialog->windowTitle()); }
 
-} // namespace brisko::afx
+// --- The modal run of a CDialog ------------------------------------------------
 
-// --- CDialog --------------------------------------------------------------
+HWND ActiveWindowOfProgram() { return WindowFromWidget(QApplication::activeModalWidget()); }
 
-INT_PTR CDialog::DoModal() {
-  const AfxDialogTemplate* dialogTemplate = AfxFindDialogTemplate(m_templateId);
+INT_PTR RunModalDialog(CDialog& dialog, UINT templateId, HWND owner) {
+  const AfxDialogTemplate* dialogTemplate = AfxFindDialogTemplate(templateId);
   if (dialogTemplate == nullptr) {
-    brisko::afx::Report("dialog template", m_templateId);
+    Report("dialog template", templateId);
     return -1;
   }
-  // A dialog without a parent of its own is owned by the main window, as on the original.
-  CWnd* parent = m_pParentWnd;
-  if (parent == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != this)
-    parent = AfxGetApp()->m_pMainWnd;
-  HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
-  if (owner == nullptr) owner = brisko::afx::WindowFromWidget(QApplication::activeModalWidget());
-  std::unique_ptr<brisko::afx::DialogWindow> window =
-      brisko::afx::DialogWindow::Create(*dialogTemplate, owner);
-  m_hWnd = window.get();
-  window->m_handler = this;
-  if (OnInitDialog()) window->FocusFirstTabStop();
+  std::unique_ptr<DialogWindow> window = DialogWindow::Create(*dialogTemplate, owner);
+  dialog.m_hWnd = window.get();
+  window->m_handler = &dialog;
+  if (dialog.OnInitDialog()) window->FocusFirstTabStop();
   const int result = window->RunModal();
-  window.reset(); // detaches this dialog and its controls
+  window.reset(); // detaches the dialog and its controls
   return result;
 }
 
-void CDialog::EndDialog(int result) {
-  if (auto* window = dynamic_cast<brisko::afx::DialogWindow*>(m_hWnd)) window->End(result);
+void EndModalDialog(HWND hwnd, int result) {
+  if (auto* window = dynamic_cast<DialogWindow*>(hwnd)) window->End(result);
 }
+
+} // namespace brisko::afx

@@ -2,7 +2,8 @@
 //
 // The dialog is Windows' own, made from the executable's DIALOGEX resource:
 // dialog units, the template's font, the tab order, Enter, Escape and the
-// system menu are the system's. At WM_INITDIALOG the CDialog subclasses the
+// system menu are the system's. It is a Unicode window (DialogBoxParamW).
+// At WM_INITDIALOG the CDialog subclasses the
 // window, so that every message after it meets the message map first and
 // the dialog manager's procedure (DefDlgProc) as the default.
 //
@@ -23,22 +24,22 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
 
 } // namespace
 
-INT_PTR CDialog::DoModal() {
-  // A dialog without a parent of its own is owned by the main window, as on
-  // the original, or else by the window active in the program.
-  CWnd* parent = m_pParentWnd;
-  if (parent == nullptr && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != this)
-    parent = AfxGetApp()->m_pMainWnd;
-  HWND owner = parent != nullptr ? parent->m_hWnd : nullptr;
-  if (owner == nullptr) owner = GetActiveWindow();
-  const INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner,
-                                         &DialogProc, reinterpret_cast<LPARAM>(this));
-  if (result == -1) brisko::afx::Report("dialog template (DialogBoxParam failed)", m_templateId);
-  // The window is gone; WM_NCDESTROY has detached it already.
-  Detach();
+namespace brisko::afx {
+
+HWND ActiveWindowOfProgram() { return GetActiveWindow(); }
+
+INT_PTR RunModalDialog(CDialog& dialog, UINT templateId, HWND owner) {
+  // The W function: a Unicode dialog, whose template texts (UTF-16 in the
+  // resource) and every text set later show whole in any ANSI code page.
+  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
+                                         &DialogProc, reinterpret_cast<LPARAM>(&dialog));
+  if (result == -1) Report("dialog template (DialogBoxParam failed)", templateId);
+  // WM_NCDESTROY has detached the dialog.
   return result;
 }
 
-void CDialog::EndDialog(int result) {
-  if (m_hWnd != nullptr) ::EndDialog(m_hWnd, result);
+void EndModalDialog(HWND hwnd, int result) {
+  if (hwnd != nullptr) ::EndDialog(hwnd, result);
 }
+
+} // namespace brisko::afx

@@ -1,12 +1,13 @@
 //===- platform/afx/list_box.cpp - List box wrapper -----------------------===//
 //
-// The wrapper is its messages, on both platforms.
+// The wrapper is its messages, on both platforms; the entries' text goes in
+// as the backend takes it (UTF-16 on Windows, controls_win32.cpp).
 //
 //===----------------------------------------------------------------------===//
-#include "platform/afx/afxwin.h"
+#include "platform/afx/window_backend_p.h"
 
 int CListBox::AddString(const char* text) {
-  return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
+  return brisko::afx::AddEntry(m_hWnd, LB_ADDSTRING, text != nullptr ? text : "");
 }
 
 int CListBox::SetCurSel(int index) {

@@ -2,7 +2,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,10 +9,6 @@
 #include "platform/afx/window_p.h"
 
 namespace brisko::afx {
-
-void Report(const char* what, unsigned long long value) {
-  std::fprintf(stderr, "brisko: dialog layer: unhandled %s (0x%llx)\n", what, value);
-}
 
 // The program's texts are UTF-8 at this edge, on both systems.
 QString QStringFromUtf8(const std::string& utf8) { return QString::fromStdString(utf8); }

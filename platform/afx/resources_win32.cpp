@@ -2,16 +2,16 @@
 //
 // On Windows the resources are compiled into the executable (the resource
 // script written from the program's table at build time), and read back with
-// the system's calls: strings as UTF-16, converted to the ANSI code page as
-// ansi_text converts; icons as the shared icons LoadIcon gives; the version
-// record's fixed part for the version text.
+// the system's calls: strings as UTF-16, given to the program as UTF-8;
+// icons as the shared icons LoadIcon gives; the version record's fixed
+// part for the version text.
 //
 //===----------------------------------------------------------------------===//
 #include <cstring>
 #include <string>
 
-#include "platform/afx/ansi_text.h"
 #include "platform/afx/resources.h"
+#include "platform/system/wide_text.h"
 
 BOOL LoadString(UINT id, std::string& text) {
   text.clear();
@@ -19,24 +19,19 @@ BOOL LoadString(UINT id, std::string& text) {
   // itself and its length; no length limit and no truncation.
   const wchar_t* resourceText = nullptr;
   const int length =
-      LoadStringW(GetModuleHandleA(nullptr), id, reinterpret_cast<LPWSTR>(&resourceText), 0);
+      LoadStringW(GetModuleHandleW(nullptr), id, reinterpret_cast<LPWSTR>(&resourceText), 0);
   if (length <= 0 || resourceText == nullptr) return FALSE;
-  // To UTF-8 exactly, then to the ANSI code page as every text of the
-  // program is converted (no look-alikes, the code page a test may force).
-  const int size = WideCharToMultiByte(CP_UTF8, 0, resourceText, length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return FALSE;
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, resourceText, length, utf8.data(), size, nullptr, nullptr);
-  text = AnsiFromUtf8(utf8);
+  // The program's strings are UTF-8: the resource's UTF-16 as it is.
+  text = brisko::platform::Utf8FromWide(std::wstring_view(resourceText, static_cast<std::size_t>(length)));
   return TRUE;
 }
 
-HICON LoadIcon(UINT id) { return ::LoadIcon(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
+HICON LoadIcon(UINT id) { return ::LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id)); }
 
 std::string AfxProductVersionText() {
-  HMODULE module = GetModuleHandleA(nullptr);
-  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(VS_VERSION_INFO),
-                              MAKEINTRESOURCEA(16) /* RT_VERSION */);
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO),
+                              MAKEINTRESOURCEW(16) /* RT_VERSION */);
   if (found == nullptr) return {};
   HGLOBAL loaded = LoadResource(module, found);
   const auto* data = static_cast<const unsigned char*>(loaded != nullptr ? LockResource(loaded) : nullptr);

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/afx/afxwin.h"
+#include "platform/afx/window_backend_p.h"
 
 namespace {
 CWinApp* g_app = nullptr; // the one application object, as AfxGetApp finds it
@@ -43,3 +43,12 @@ int CWinApp::OnNoDisplay(const std::string& reason) {
   return 2;
 }
 
+
+int brisko::afx::RunApplication(CWinApp& app) {
+  const BOOL run = app.InitInstance();
+  // The main window was a local of InitInstance in a dialog-based program;
+  // it is gone now, so the pointer must not outlive it.
+  app.m_pMainWnd = nullptr;
+  if (run) Report("message loop after InitInstance (not supported)", 0);
+  return app.ExitInstance();
+}

@@ -101,10 +101,5 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   QApplication::setApplicationVersion(QString::fromStdString(AfxProductVersionText()));
   // Qt's own texts (an edit box's context menu) in the window's language.
   const brisko::afx::CQtTranslations qtTranslations;
-  const BOOL run = app.InitInstance();
-  // The main window was a local of InitInstance in a dialog-based program;
-  // it is gone now, so the pointer must not outlive it.
-  app.m_pMainWnd = nullptr;
-  if (run) brisko::afx::Report("message loop after InitInstance (not supported)", 0);
-  return app.ExitInstance();
+  return brisko::afx::RunApplication(app);
 }

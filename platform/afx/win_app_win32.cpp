@@ -1,5 +1,36 @@
 //===- platform/afx/win_app_win32.cpp - Application start on Windows -----===//
+//
+// The arguments the application object keeps are the command line's own,
+// in UTF-8 as every string of the program: split from GetCommandLineW as
+// the C runtime splits it (CommandLineToArgvW), not main's argv, which has
+// lost what the ANSI code page lacks.
+//
+//===----------------------------------------------------------------------===//
 #include "platform/afx/window_win32_p.h"
+
+#include <shellapi.h> // after <windows.h>, which window_win32_p.h includes
+
+#include <string>
+#include <vector>
+
+#include "platform/system/wide_text.h"
+
+namespace {
+
+// The program's arguments after its name; main's argv should the system not split the line.
+std::vector<std::string> Arguments(int argc, char* argv[]) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  if (wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 1; i < count; ++i) arguments.push_back(brisko::platform::Utf8FromWide(list[i]));
+    LocalFree(list);
+    return arguments;
+  }
+  arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return arguments;
+}
+
+} // namespace
 
 int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   // The common controls of version 6 (the manifest asks for them) need
@@ -8,11 +39,6 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   controls.dwSize = sizeof(controls);
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
-  app.m_arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const BOOL run = app.InitInstance();
-  // The main window was a local of InitInstance in a dialog-based program;
-  // it is gone now, so the pointer must not outlive it.
-  app.m_pMainWnd = nullptr;
-  if (run) brisko::afx::Report("message loop after InitInstance (not supported)", 0);
-  return app.ExitInstance();
+  app.m_arguments = Arguments(argc, argv);
+  return brisko::afx::RunApplication(app);
 }

@@ -22,13 +22,11 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/afx/dialog_units.h"
+#include "platform/afx/window_backend_p.h"
 
 class QMenu;
 
 namespace brisko::afx {
-
-// Prints one line about something the stand-in does not handle.
-void Report(const char* what, unsigned long long value);
 
 // Text of the program (UTF-8) to and from Qt's.
 QString QStringFromUtf8(const std::string& utf8);

@@ -9,18 +9,12 @@
 #pragma once
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/window_backend_p.h"
 
 namespace brisko::afx {
 
-// A line on stderr for what the layer does not handle, as the Qt one gives.
-void Report(const char* what, unsigned long long value);
-
 // The CWnd attached to `hwnd`; nullptr when none is.
 CWnd* WndFromHandle(HWND hwnd);
-
-// Attaches `wnd` to the control `hwnd` (no subclassing: the wrappers talk to
-// the control through its messages).
-void AttachControl(CWnd& wnd, HWND hwnd);
 
 // Attaches `wnd` to `hwnd` and routes the window's messages through
 // CWnd::WindowProc, the message map first, then the procedure it had.

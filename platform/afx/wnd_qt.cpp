@@ -1,4 +1,11 @@
-//===- platform/afx/wnd_qt.cpp - Windows, menus, painting, data exchange --===//
+//===- platform/afx/wnd_qt.cpp - Windows, system menus, painting over Qt --===//
+//
+// A handle is the Window of a Qt widget; messages are sent by a call and
+// posted through a queue of the layer's own. The calls CWnd, CMenu and
+// DDX_* rest on (window_backend_p.h) ask the Window and its widget; the
+// system menu is the dialog's own QMenu.
+//
+//===----------------------------------------------------------------------===//
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,8 +26,6 @@
 #include <sanitizer/asan_interface.h>
 #endif
 
-using brisko::afx::Utf8FromQString;
-using brisko::afx::QStringFromUtf8;
 using brisko::afx::Report;
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -201,87 +206,57 @@ LRESULT Window::DefWindowProc(UINT message, WPARAM, LPARAM) {
   }
 }
 
-} // namespace brisko::afx
+// --- What CWnd, CMenu and DDX_* rest on ---------------------------------------
 
-// --- CWnd ---------------------------------------------------------------
-
-CWnd::CWnd() = default;
-
-CWnd::~CWnd() {
-  if (m_hWnd != nullptr && m_hWnd->m_handler == this) m_hWnd->m_handler = nullptr;
+void AttachControl(CWnd& wnd, HWND hwnd) {
+  if (hwnd == nullptr) return;
+  wnd.m_hWnd = hwnd;
+  // The dialog detaches its controls' wrappers when it goes.
+  if (DialogWindow* dialog = hwnd->Parent()) dialog->RememberAttached(&wnd);
 }
 
-HWND CWnd::Detach() {
-  HWND hwnd = m_hWnd;
-  if (hwnd != nullptr && hwnd->m_handler == this) hwnd->m_handler = nullptr;
-  m_hWnd = nullptr;
-  m_systemMenu.reset();
-  return hwnd;
+void UnlinkWnd(HWND hwnd, const CWnd& wnd) {
+  if (hwnd != nullptr && hwnd->m_handler == &wnd) hwnd->m_handler = nullptr;
 }
 
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return m_hWnd != nullptr ? m_hWnd->DefWindowProc(message, wParam, lParam) : 0;
+LRESULT DefaultProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return hwnd != nullptr ? hwnd->DefWindowProc(message, wParam, lParam) : 0;
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::SendMessage(m_hWnd, message, wParam, lParam);
+HWND DialogItem(HWND dialog, int id) {
+  auto* window = dynamic_cast<DialogWindow*>(dialog);
+  return window != nullptr ? window->Control(id) : nullptr;
 }
 
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::PostMessage(m_hWnd, message, wParam, lParam);
+std::string TextOfWindow(HWND hwnd) { return hwnd != nullptr ? hwnd->Text() : std::string(); }
+
+void SetTextOfWindow(HWND hwnd, std::string_view utf8) {
+  if (hwnd != nullptr) hwnd->SetText(std::string(utf8));
 }
 
-HWND CWnd::GetDlgItem(int id) const {
-  auto* dialog = dynamic_cast<brisko::afx::DialogWindow*>(m_hWnd);
-  return dialog != nullptr ? dialog->Control(id) : nullptr;
-}
-
-void CWnd::SetWindowText(const char* text) {
-  if (m_hWnd != nullptr) m_hWnd->SetText(text != nullptr ? text : "");
-}
-
-void CWnd::GetWindowText(std::string& text) const {
-  text = m_hWnd != nullptr ? m_hWnd->Text() : std::string();
-}
-
-void CWnd::SetDlgItemText(int id, const char* text) {
-  if (HWND item = GetDlgItem(id)) item->SetText(text != nullptr ? text : "");
-}
-
-BOOL CWnd::EnableWindow(BOOL enable) { return ::EnableWindow(m_hWnd, enable); }
-
-BOOL CWnd::IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
-
-CMenu* CWnd::GetSystemMenu(BOOL revert) {
+bool HasSystemMenu(HWND hwnd, BOOL revert) {
   if (revert) Report("GetSystemMenu(TRUE)", 1);
-  if (m_hWnd == nullptr || m_hWnd->SystemMenu() == nullptr) return nullptr;
-  if (!m_systemMenu) m_systemMenu = std::make_unique<CMenu>(m_hWnd);
-  return m_systemMenu.get();
+  return hwnd != nullptr && hwnd->SystemMenu() != nullptr;
 }
 
-HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
-  return reinterpret_cast<HICON>(
-      SendMessage(WM_SETICON, bigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+bool IsMinimized(HWND hwnd) { return hwnd != nullptr && hwnd->Widget()->isMinimized(); }
+
+RECT ClientRectOf(HWND hwnd) {
+  if (hwnd == nullptr) return RECT{};
+  const QRect r = hwnd->Widget()->rect();
+  return RECT{0, 0, r.width(), r.height()};
 }
 
-BOOL CWnd::IsIconic() const { return m_hWnd != nullptr && m_hWnd->Widget()->isMinimized() ? TRUE : FALSE; }
+// --- The system menu: the dialog's own QMenu ----------------------------------
 
-void CWnd::GetClientRect(RECT* rect) const {
-  if (rect == nullptr) return;
-  *rect = RECT{};
-  if (m_hWnd == nullptr) return;
-  const QRect r = m_hWnd->Widget()->rect();
-  *rect = RECT{0, 0, r.width(), r.height()};
-}
+namespace {
 
-void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+QMenu* SystemMenuOf(HWND owner) { return owner != nullptr ? owner->SystemMenu() : nullptr; }
 
-void CWnd::OnPaint() { DefWindowProc(WM_PAINT, 0, 0); }
+} // namespace
 
-// --- CMenu --------------------------------------------------------------
-
-BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
-  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+BOOL AppendSystemMenuItem(HWND owner, UINT flags, UINT id, const char* utf8) {
+  QMenu* menu = SystemMenuOf(owner);
   if (menu == nullptr) return FALSE;
   if (flags == MF_SEPARATOR) {
     menu->addSeparator();
@@ -291,33 +266,32 @@ BOOL CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
     Report("menu flags", flags);
     return FALSE;
   }
-  QAction* action = menu->addAction(QStringFromUtf8(text != nullptr ? text : ""));
+  QAction* action = menu->addAction(QStringFromUtf8(utf8 != nullptr ? utf8 : ""));
   action->setData(id);
-  HWND owner = m_owner;
   QObject::connect(action, &QAction::triggered, [owner, id] { ::SendMessage(owner, WM_SYSCOMMAND, id, 0); });
   return TRUE;
 }
 
-int CMenu::GetMenuItemCount() const {
-  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+int SystemMenuItemCount(HWND owner) {
+  QMenu* menu = SystemMenuOf(owner);
   return menu != nullptr ? static_cast<int>(menu->actions().size()) : -1;
 }
 
-UINT CMenu::GetMenuItemID(int position) const {
-  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+UINT SystemMenuItemId(HWND owner, int position) {
+  QMenu* menu = SystemMenuOf(owner);
   if (menu == nullptr || position < 0 || position >= menu->actions().size()) return static_cast<UINT>(-1);
   QAction* action = menu->actions().at(position);
   return action->isSeparator() ? 0 : action->data().toUInt();
 }
 
-int CMenu::GetMenuString(UINT position, std::string& text, UINT flags) const {
-  text.clear();
-  QMenu* menu = m_owner != nullptr ? m_owner->SystemMenu() : nullptr;
+std::string SystemMenuItemText(HWND owner, UINT position, UINT flags) {
+  QMenu* menu = SystemMenuOf(owner);
   if (flags != MF_BYPOSITION) Report("GetMenuString flags", flags);
-  if (menu == nullptr || position >= static_cast<UINT>(menu->actions().size())) return 0;
-  text = Utf8FromQString(menu->actions().at(static_cast<int>(position))->text());
-  return static_cast<int>(text.size());
+  if (menu == nullptr || position >= static_cast<UINT>(menu->actions().size())) return {};
+  return Utf8FromQString(menu->actions().at(static_cast<int>(position))->text());
 }
+
+} // namespace brisko::afx
 
 // --- CPaintDC -----------------------------------------------------------
 
@@ -326,28 +300,3 @@ CPaintDC::CPaintDC(CWnd* wnd)
                                                     : nullptr) {}
 
 CPaintDC::~CPaintDC() { delete m_hDC; }
-
-// --- Dialog data exchange ---------------------------------------------------
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-  if (control.m_hWnd != nullptr) return;
-  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
-  if (hwnd == nullptr) {
-    Report("DDX_Control for a missing control", static_cast<unsigned>(id));
-    return;
-  }
-  control.m_hWnd = hwnd;
-  if (auto* dialog = hwnd->Parent()) dialog->RememberAttached(&control);
-}
-
-void DDX_Text(CDataExchange* dx, int id, std::string& value) {
-  HWND hwnd = dx->m_pDlgWnd->GetDlgItem(id);
-  if (hwnd == nullptr) {
-    Report("DDX_Text for a missing control", static_cast<unsigned>(id));
-    return;
-  }
-  if (dx->m_bSaveAndValidate)
-    value = hwnd->Text();
-  else
-    hwnd->SetText(value);
-}

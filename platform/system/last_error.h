@@ -15,7 +15,7 @@
 
 namespace brisko::platform {
 
-// The system's text for `code` (FormatMessageA, in the ANSI code page)
+// The system's text for `code` (FormatMessageW, in UTF-8)
 // without the line end it comes with; "error CODE" when it has none.
 std::string SystemMessage(DWORD code);
 

@@ -180,15 +180,16 @@ TEST(Dialog, SortedComboBoxInsertsInOrderAndStartsWithoutSelection) {
       const char* text;
       int index;
     };
-    const TestCase cases[] = {{"F:", 0}, {"d:", 0}, {"E:", 1}, {"G:", 3}, {"e:", 2}};
+    // No string at all is an empty entry, sorted first.
+    const TestCase cases[] = {{"F:", 0}, {"d:", 0}, {"E:", 1}, {"G:", 3}, {"e:", 2}, {nullptr, 0}};
     for (const TestCase& c : cases) {
-      SCOPED_TRACE(c.text);
+      SCOPED_TRACE(c.text != nullptr ? c.text : "(null)");
       EXPECT_EQ(dlg.m_combo.AddString(c.text), c.index);
     }
     QComboBox* combo = WidgetOf<QComboBox>(dlg, kCombo);
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    EXPECT_EQ(items.join(' ').toStdString(), "d: E: e: F: G:");
+    EXPECT_EQ(items.join('|').toStdString(), "|d:|E:|e:|F:|G:");
     EXPECT_EQ(dlg.m_combo.GetCurSel(), CB_ERR) << "adding selects nothing";
     EXPECT_TRUE(combo->isEditable());
     EXPECT_EQ(dlg.m_combo.SetCurSel(9), CB_ERR);
@@ -466,6 +467,7 @@ TEST(Dialog, AMessagePostedToAWindowThatIsGoneIsDropped) {
       dlg.EndDialog(IDOK);
     });
     EXPECT_TRUE(dlg.m_values.empty());
+    EXPECT_FALSE(dlg.PostMessage(CPostDlg::kPosted, 10, 0)) << "a CWnd without a window posts nothing";
   }
   // Delivered now, after the window was destroyed: nothing may follow the handle.
   QCoreApplication::processEvents();

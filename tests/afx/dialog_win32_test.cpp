@@ -4,23 +4,30 @@
 // tests' dialog through CDialog::DoModal, from the resources compiled out
 // of tests/afx/test_resources.cpp, and checks from inside the modal loop
 // what the system made of it: the common controls the manifest asks for,
-// the window's size against the template's in dialog units, the texts in
-// the ANSI code page, the font of the template, the tab order and the
-// focus, the system menu, the combo box wrapper, the message map, and the
+// the window's size against the template's in dialog units, the texts, the
+// font of the template, the tab order and the focus, the system menu, the
+// combo box wrapper, the message map, and the
 // dialog keyboard: Escape ends the first run through OnCancel, Enter the
 // second through OnOK with the edit box's text exchanged by DDX; both keys
 // go in through SendInput as a keyboard would give them. The exit status
 // is 0 when every check passed.
 //
+// The texts are the program's UTF-8 and go through the W functions: under
+// the Japanese locale (ANSI code page 932) a Latin-1 title, Hangul and a
+// character beyond the BMP, none of which code page 932 has, must reach
+// the controls as the same UTF-16 (read back with the W functions) and come
+// back to the program as the same UTF-8.
+//
 //===----------------------------------------------------------------------===//
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
-#include "platform/afx/ansi_text.h"
 #include "tests/afx/test_resources.h"
 
 #include <psapi.h> // after <windows.h>, which afxwin.h includes
@@ -48,6 +55,10 @@ public:
   void ExpectText(const std::string& actual, const std::string& expected, const std::string& what) {
     Expect(actual == expected, what + " (" + Hex(actual) + (actual == expected ? "" : " != " + Hex(expected)) + ")");
   }
+  // UTF-16 as the system holds it, shown as its code units.
+  void ExpectWide(const std::wstring& actual, const std::wstring& expected, const std::string& what) {
+    Expect(actual == expected, what + " (" + Units(actual) + (actual == expected ? "" : " != " + Units(expected)) + ")");
+  }
   int Failures() const { return m_failures; }
 
 private:
@@ -60,6 +71,15 @@ private:
     }
     return out.empty() ? "empty" : out;
   }
+  static std::string Units(const std::wstring& text) {
+    std::string out;
+    char buffer[8];
+    for (const wchar_t unit : text) {
+      std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(unit));
+      out += buffer;
+    }
+    return out.empty() ? "empty" : out;
+  }
   int m_failures = 0;
 };
 
@@ -68,11 +88,39 @@ std::string RectText(const RECT& r) {
          std::to_string(r.bottom);
 }
 
-std::string ItemText(HWND dialog, int id) {
-  char buffer[256] = {};
-  GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-  return buffer;
+// A control's text as the system holds it (GetWindowTextW).
+std::wstring WideText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(std::max(0, GetWindowTextW(window, text.data(), static_cast<int>(text.size())))));
+  return text;
 }
+
+// A combo box's or list box's entry as the system holds it.
+std::wstring EntryText(HWND control, UINT lengthMessage, UINT textMessage, int index) {
+  const LRESULT length = SendMessageW(control, lengthMessage, static_cast<WPARAM>(index), 0);
+  if (length < 0) return L"(no entry)";
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied =
+      SendMessageW(control, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+  return text;
+}
+
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+
+// Texts that code page 932 holds, and texts it does not: the program's
+// UTF-8 and the UTF-16 the controls must hold.
+struct WideCase {
+  const char8_t* utf8;
+  const wchar_t* utf16;
+};
+constexpr WideCase kWideCases[] = {
+    {u8"夏の記憶", L"\u590f\u306e\u8a18\u61b6"},
+    {u8"Señor Año", L"Se\u00f1or A\u00f1o"},
+    {u8"Sigrún", L"Sigr\u00fan"},
+    {u8"한국어 𠮷野家", L"\ud55c\uad6d\uc5b4 \U00020BB7\u91ce\u5bb6"},
+    {u8"Björk – ½ € ♪", L"Bj\u00f6rk \u2013 \u00bd \u20ac \u266a"},
+};
 
 class TestDialog : public CDialog {
 public:
@@ -90,6 +138,7 @@ public:
 protected:
   void DoDataExchange(CDataExchange* dx) override {
     DDX_Control(dx, kCombo, m_combo);
+    DDX_Control(dx, kLabel, m_label);
     DDX_Text(dx, kEdit, m_editText);
   }
 
@@ -150,6 +199,7 @@ protected:
 
 private:
   void CheckLayoutAndTexts();
+  void CheckWideTexts();
   void EndWithEnter();
   // The key as the keyboard gives it (SendInput): to the foreground
   // window's focused control, through DialogBox's loop and IsDialogMessage.
@@ -169,6 +219,7 @@ private:
   Ending m_ending;
   int m_polls = 0;
   CComboBox m_combo;
+  CStatic m_label;
 };
 
 BEGIN_MESSAGE_MAP(TestDialog, CDialog)
@@ -238,19 +289,22 @@ void TestDialog::CheckLayoutAndTexts() {
   c.Expect(font.lfHeight == height, "font height " + std::to_string(font.lfHeight) + " == " + std::to_string(height));
   c.ExpectText(font.lfFaceName, "MS UI Gothic", "font face");
 
-  // Texts, as the program reads them: bytes of the ANSI code page.
+  // The script runs the test under a Japanese locale, where the A functions
+  // would lose the Latin-1 and Hangul texts below: the W ones must not.
+  c.Expect(GetACP() == 932, "the ANSI code page is 932");
+  c.Expect(IsWindowUnicode(m_hWnd) != FALSE, "the subclassed dialog is a Unicode window");
+  // The template's texts: UTF-16 in the control, UTF-8 to the program.
   std::string caption;
   GetWindowText(caption);
-  c.ExpectText(caption, AnsiText(u8"テスト"), "caption in the ANSI code page");
-  // The script runs the test under a Japanese locale: in any other code page
-  // the Japanese texts would all be "?" on both sides, and prove nothing.
-  c.Expect(GetACP() == 932, "the ANSI code page is 932");
-  c.ExpectText(caption, "\x83\x65\x83\x58\x83\x67", "caption in code page 932");
-  c.ExpectText(ItemText(m_hWnd, kLabel), AnsiText(u8"ラベル"), "label");
-  c.ExpectText(ItemText(m_hWnd, IDCANCEL), "Cancel", "Cancel button");
+  c.ExpectText(caption, Utf8(u8"テスト"), "caption as the program reads it");
+  c.ExpectWide(WideText(m_hWnd), L"\u30c6\u30b9\u30c8", "caption as the system holds it");
+  c.ExpectWide(WideText(GetDlgItem(kLabel)), L"\u30e9\u30d9\u30eb", "label");
+  c.ExpectWide(WideText(GetDlgItem(IDCANCEL)), L"Cancel", "Cancel button");
   std::string text;
   c.Expect(LoadString(kTestString, text) != FALSE, "LoadString finds the string");
-  c.ExpectText(text, AnsiText(u8"文字列"), "LoadString text");
+  c.ExpectText(text, Utf8(u8"文字列"), "LoadString text");
+  c.Expect(LoadString(kWideString, text) != FALSE, "LoadString finds the string code page 932 lacks");
+  c.ExpectText(text, Utf8(u8"Sigrún Señor 한국어 𠮷"), "LoadString text beyond code page 932");
   c.Expect(LoadString(999, text) == FALSE && text.empty(), "LoadString of a missing id");
   c.Expect(LoadIcon(kTestIcon) != nullptr, "LoadIcon finds the icon");
   c.Expect(LoadIcon(999) == nullptr, "LoadIcon of a missing id");
@@ -273,7 +327,7 @@ void TestDialog::CheckLayoutAndTexts() {
   c.Expect(menu != nullptr, "system menu");
   if (menu != nullptr) {
     const int count = menu->GetMenuItemCount();
-    const std::string itemText = AnsiText(u8"再取得(&R)");
+    const std::string itemText = Utf8(u8"再取得 Señor 한(&R)");
     menu->AppendMenu(MF_SEPARATOR);
     menu->AppendMenu(MF_STRING, kMenuCommand, itemText);
     std::string got;
@@ -281,6 +335,9 @@ void TestDialog::CheckLayoutAndTexts() {
     c.Expect(menu->GetMenuItemCount() == count + 2 && menu->GetMenuItemID(count + 1) == kMenuCommand,
              "system menu items appended after the system's " + std::to_string(count));
     c.ExpectText(got, itemText, "system menu item text");
+    wchar_t wide[64] = {};
+    GetMenuStringW(::GetSystemMenu(m_hWnd, FALSE), static_cast<UINT>(count + 1), wide, 64, MF_BYPOSITION);
+    c.ExpectWide(wide, L"\u518d\u53d6\u5f97 Se\u00f1or \ud55c(&R)", "system menu item as the system holds it");
   }
 
   // The combo box wrapper, attached by DDX_Control, sorts (CBS_SORT).
@@ -290,9 +347,10 @@ void TestDialog::CheckLayoutAndTexts() {
   const int index = m_combo.AddString("c");
   c.Expect(index == 2 && m_combo.GetCurSel() == CB_ERR, "combo box: sorted insert, no selection");
   m_combo.SetCurSel(0);
-  char first[8] = {};
-  m_combo.SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
-  c.Expect(m_combo.GetCurSel() == 0 && std::string(first) == "a", "combo box: selection and order");
+  c.Expect(m_combo.GetCurSel() == 0, "combo box: selection");
+  c.ExpectWide(EntryText(m_combo.m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, 0), L"a", "combo box: order");
+
+  CheckWideTexts();
 
   // The program's system menu command and the drag icon reach their rows.
   SendMessage(WM_SYSCOMMAND, kMenuCommand, 0);
@@ -311,10 +369,47 @@ void TestDialog::CheckLayoutAndTexts() {
   PressKey(VK_ESCAPE);
 }
 
+// Each text through every way in and out of the layer: the window's and a
+// control's title (SetWindowText / GetWindowText), SetDlgItemText, DDX_Text
+// both ways, and a combo box entry. The system must hold the UTF-16, and
+// the program get its UTF-8 back, byte for byte.
+void TestDialog::CheckWideTexts() {
+  Checks& c = m_checks;
+  c.Expect(m_label.m_hWnd == GetDlgItem(kLabel), "DDX_Control attached the label");
+  for (const WideCase& text : kWideCases) {
+    const std::string utf8 = Utf8(text.utf8);
+    const std::string name = "\"" + utf8 + "\": ";
+    std::string back;
+    SetWindowText(utf8);
+    c.ExpectWide(WideText(m_hWnd), text.utf16, name + "caption held");
+    GetWindowText(back);
+    c.ExpectText(back, utf8, name + "caption read back");
+    m_label.SetWindowText(utf8);
+    c.ExpectWide(WideText(m_label.m_hWnd), text.utf16, name + "label held");
+    m_label.GetWindowText(back);
+    c.ExpectText(back, utf8, name + "label read back");
+    SetDlgItemText(kLabel, "");
+    SetDlgItemText(kLabel, utf8);
+    c.ExpectWide(WideText(m_label.m_hWnd), text.utf16, name + "SetDlgItemText");
+    m_editText = utf8;
+    UpdateData(FALSE);
+    c.ExpectWide(WideText(GetDlgItem(kEdit)), text.utf16, name + "DDX_Text into the edit box");
+    m_editText.clear();
+    UpdateData(TRUE);
+    c.ExpectText(m_editText, utf8, name + "DDX_Text out of the edit box");
+    const int index = m_combo.AddString(utf8);
+    c.ExpectWide(EntryText(m_combo.m_hWnd, CB_GETLBTEXTLEN, CB_GETLBTEXT, index), text.utf16,
+                 name + "combo box entry " + std::to_string(index));
+  }
+  m_editText.clear();
+  UpdateData(FALSE);
+  SetWindowText(Utf8(u8"テスト"));
+}
+
 void TestDialog::EndWithEnter() {
   // Enter in the combo box's field presses the default button (IDOK); OnOK
   // takes the edit box's text through DDX.
-  SetDlgItemText(kEdit, AnsiText(u8"日本語テキスト"));
+  SetDlgItemText(kEdit, Utf8(u8"日本語 Señor Año 𠮷"));
   ::SetFocus(GetDlgItem(kCombo));
   PressKey(VK_RETURN);
 }
@@ -353,14 +448,14 @@ protected:
   LRESULT OnCheck(WPARAM, LPARAM) {
     Checks& c = m_checks;
     c.Expect(m_list.m_hWnd == GetDlgItem(kList), "DDX_Control attached the list box");
-    const char8_t* entries[] = {u8"一", u8"二", u8"三"};
-    for (const char8_t* entry : entries) m_list.AddString(AnsiText(entry));
+    const char8_t* entries[] = {u8"一", u8"Sigrún", u8"Señor Año 한국어 𠮷"};
+    for (const char8_t* entry : entries) m_list.AddString(Utf8(entry));
     c.Expect(m_list.GetCount() == 3 && m_list.GetCurSel() == LB_ERR, "list box: three entries, no selection");
     c.Expect(m_list.SetCurSel(5) == LB_ERR && m_list.SetCurSel(0) == 0 && m_list.GetCurSel() == 0,
              "list box: SetCurSel out of range fails, in range selects");
-    char text[16] = {};
-    m_list.SendMessage(LB_GETTEXT, 2, reinterpret_cast<LPARAM>(text));
-    c.ExpectText(text, AnsiText(u8"三"), "list box entry in the ANSI code page");
+    c.ExpectWide(EntryText(m_list.m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, 1), L"Sigr\u00fan", "list box entry 1");
+    c.ExpectWide(EntryText(m_list.m_hWnd, LB_GETTEXTLEN, LB_GETTEXT, 2),
+                 L"Se\u00f1or A\u00f1o \ud55c\uad6d\uc5b4 \U00020BB7", "list box entry 2");
     c.Expect(m_selChanges.empty(), "SetCurSel sends no LBN_SELCHANGE");
     c.Expect(::GetFocus() == m_list.m_hWnd, "the list, first tab stop, has the focus");
     INPUT keys[2] = {};
@@ -419,13 +514,18 @@ public:
       m_checks.Expect(result == IDCANCEL && dialog.m_cancelled && !dialog.m_okayed,
                       "Escape ended the dialog through OnCancel (DoModal " + std::to_string(result) + ")");
       m_checks.Expect(dialog.m_hWnd == nullptr, "the CDialog forgot its window");
+      // A CWnd without a window posts nothing, to the thread neither.
+      MSG message{};
+      m_checks.Expect(dialog.PostMessage(WM_APP + 7) == FALSE &&
+                          PeekMessageW(&message, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE) == FALSE,
+                      "PostMessage of a CWnd without a window posts nothing");
     }
     {
       TestDialog dialog(m_checks, TestDialog::Ending::kEnter);
       const INT_PTR result = dialog.DoModal();
       m_checks.Expect(result == IDOK && dialog.m_okayed && !dialog.m_cancelled,
                       "Enter ended the dialog through OnOK (DoModal " + std::to_string(result) + ")");
-      m_checks.Expect(dialog.m_editText == AnsiText(u8"日本語テキスト"), "DDX_Text took the edit box's text");
+      m_checks.ExpectText(dialog.m_editText, Utf8(u8"日本語 Señor Año 𠮷"), "DDX_Text took the edit box's text");
     }
     {
       ListDialog dialog(m_checks);

@@ -77,21 +77,23 @@ TEST(ListBox, MessagesAnswerAsTheOriginalsAndTheProgramsCallsDoNotNotify) {
     EXPECT_EQ(dlg.m_list.GetCount(), 0);
     EXPECT_EQ(dlg.m_list.GetCurSel(), LB_ERR) << "an empty list has no selection";
     EXPECT_EQ(dlg.m_list.SetCurSel(0), LB_ERR);
-    // Unsorted: each string goes in at the end, in UTF-8.
+    // Unsorted: each string goes in at the end, in UTF-8; no string at all
+    // is an empty entry, on both systems.
     const struct {
       const char* text;
       int index;
-    } added[] = {{"zeta", 0}, {"アルファ", 1}, {"beta", 2}};
+    } added[] = {{"zeta", 0}, {"アルファ", 1}, {"beta", 2}, {nullptr, 3}};
     for (const auto& each : added) EXPECT_EQ(dlg.m_list.AddString(each.text), each.index);
-    EXPECT_EQ(dlg.m_list.GetCount(), 3);
+    EXPECT_EQ(dlg.m_list.GetCount(), 4);
     EXPECT_EQ(ListOf(dlg.m_list)->item(1)->text(), QString::fromUtf8(u8"アルファ"));
+    EXPECT_EQ(ListOf(dlg.m_list)->item(3)->text(), QString());
     EXPECT_EQ(dlg.m_list.GetCurSel(), LB_ERR) << "adding selects nothing";
 
     const struct {
       int set;
       int answer;
       int selected;
-    } cases[] = {{2, 2, 2}, {0, 0, 0}, {3, LB_ERR, LB_ERR}, {1, 1, 1}, {-1, LB_ERR, LB_ERR}};
+    } cases[] = {{2, 2, 2}, {0, 0, 0}, {4, LB_ERR, LB_ERR}, {1, 1, 1}, {-1, LB_ERR, LB_ERR}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.set);
       EXPECT_EQ(dlg.m_list.SetCurSel(c.set), c.answer);

@@ -36,6 +36,8 @@ expect("\n103 DIALOGEX[^\n]* 0, 0, 260, 140\n" "choice dialog 103 at 260 x 140")
 expect("CAPTION L\"\\\\x5019\\\\x88dc\\\\x306e\\\\x9078\\\\x629e\"" "caption of 103 in UTF-16")
 expect("FONT 9, L\"\\\\xff2d\\\\xff33 \\\\xff30\\\\x30b4\\\\x30b7\\\\x30c3\\\\x30af\", 400, 0, 128" "font of 102")
 expect("\n  104, L\"\\\\x518d\\\\x53d6\\\\x5f97" "string 104")
+# A control's title too: the W dialog functions show the template's UTF-16.
+expect("\n  CONTROL L\"\\\\x53d6\\\\x5f97\", 1, \"BUTTON\"" "the fetch button's title in UTF-16")
 expect("VALUE \"Translation\", 0x411, 932" "version record in Japanese, code page 932")
 expect("Name: 128\\.  \\*/\n\n128 14 " "icon group 128")
 expect("Microsoft\\.Windows\\.Common-Controls\"\" version=\"\"6\\.0\\.0\\.0" "manifest asks for common controls 6")

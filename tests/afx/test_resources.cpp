@@ -31,7 +31,7 @@ const AfxDialogTemplate kDialogs[] = {
      u8"MS UI Gothic", kListItems},
 };
 
-const AfxStringResource kStrings[] = {{kTestString, u8"文字列"}};
+const AfxStringResource kStrings[] = {{kTestString, u8"文字列"}, {kWideString, u8"Sigrún Señor 한국어 𠮷"}};
 const AfxIconResource kIcons[] = {{kTestIcon, kIcon}};
 
 const AfxResourceModule kModule = {kDialogs, kStrings, kIcons, nullptr};

@@ -5,6 +5,8 @@
 
 inline constexpr UINT kTestDialog = 1;
 inline constexpr UINT kTestString = 7;
+// A string with characters no ANSI code page of the tests holds whole.
+inline constexpr UINT kWideString = 8;
 inline constexpr UINT kTestIcon = 5;
 inline constexpr int kOtherButton = 10;
 inline constexpr int kCombo = 20;

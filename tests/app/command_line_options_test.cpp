@@ -1,8 +1,9 @@
 //===- tests/app/command_line_options_test.cpp - The own option parser ----===//
 //
-// ParseArguments, the parser of the Windows build, on its own: what it
-// takes from each form of argument, its complaints, and its help text.
-// (command_line_qt_test.cpp holds it against QCommandLineParser on Linux.)
+// ParseArguments, the one option parser, on its own: what it takes from
+// each form of argument, its complaints, and its help text.
+// (command_line_table_test.cpp holds it to the Linux build's former reading
+// of many more argument lists.)
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>

@@ -33,7 +33,8 @@ public:
                   ("brisko-cache." + std::to_string(::getpid()) + "." + std::to_string(++count));
     Set("XDG_CACHE_HOME", m_cacheHome.string());
     for (const char* name : {"BRISKO_SERVERS", "BRISKO_SOURCES", "BRISKO_MUSICBRAINZ", "http_proxy",
-                             "HTTP_PROXY", "no_proxy", "NO_PROXY"})
+                             "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
       Set(name, std::nullopt);
   }
 

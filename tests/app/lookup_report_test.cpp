@@ -206,7 +206,7 @@ TEST(MakeSourcesTest, SourcesInTheOrderOfTheSettingsNamedAsTheSettingsNameThem) 
   config.servers[2].m_host = "::1";
   config.servers[2].m_port = 8880;
   config.servers[2].m_scriptPath = "/cgi-bin/cddb.cgi";
-  config.musicBrainzUrl = "https://mb.example.org:8443";
+  config.musicBrainz.url = "https://mb.example.org:8443";
   struct TestCase {
     std::vector<std::string> sources;
     std::vector<std::string> names;

@@ -47,15 +47,15 @@ std::string Describe(const LookupConfig& config) {
   out << "servers=";
   for (const CCddbServer& server : config.servers)
     out << server.m_host << "|" << server.m_port << "|" << server.m_scriptPath << " ";
-  out << "\ntimeout=" << config.timeout << "\nconnect_timeout=" << config.connectTimeout
-      << "\nclient=" << config.clientName << "\nversion=" << config.clientVersion
-      << "\nuser=" << config.helloUser << "\nhost=" << config.helloHost
-      << "\nproxy=" << config.proxyHost << "|" << config.proxyPort << "|" << config.proxyUser
-      << "|" << config.proxyPassword << "\nno_proxy=";
+  out << "\ntimeout=" << config.cddb.timeout << "\nconnect_timeout=" << config.cddb.connectTimeout
+      << "\nclient=" << config.cddb.clientName << "\nversion=" << config.cddb.clientVersion
+      << "\nuser=" << config.cddb.helloUser << "\nhost=" << config.cddb.helloHost
+      << "\nproxy=" << config.cddb.proxyHost << "|" << config.cddb.proxyPort << "|" << config.cddb.proxyUser
+      << "|" << config.cddb.proxyPassword << "\nno_proxy=";
   for (const std::string& entry : config.noProxy) out << entry << " ";
   out << "\nsources=";
   for (const std::string& source : config.sources) out << source << " ";
-  out << "\nmusicbrainz=" << config.musicBrainzUrl << "|" << config.musicBrainzCaFile;
+  out << "\nmusicbrainz=" << config.musicBrainz.url << "|" << config.musicBrainz.caFile;
   return out.str() + "\n";
 }
 
@@ -84,8 +84,8 @@ protected:
     fs::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::trunc) << text;
     ::chmod(File().c_str(), mode);
-    // QSettings keeps what it read of a path and reads it again only when
-    // its size or time stamp differ: every version gets a time of its own.
+    // Every version gets a time stamp of its own, so that the test that the
+    // file is never written can tell.
     static int versions = 0;
     fs::last_write_time(File(), fs::file_time_type::clock::now() - std::chrono::hours(++versions));
   }
@@ -147,31 +147,31 @@ TEST_F(SettingsFileTest, ValuesOfTheFileAreTakenAndMalformedOnesReported) {
        "[proxy]\nhost=\nport=80\nuser=\npassword=\n",
        [](LookupConfig&) {}, ""},
       {"everything set, with comments",
-       "# mine\n[cddb]\nservers=127.0.0.1:8880, [::1]:8881/cgi/cddb, cddb.example.org ; ordered\n"
+       "# mine\n[cddb]\n; ordered\nservers=127.0.0.1:8880, [::1]:8881/cgi/cddb, cddb.example.org\n"
        "timeout=1500\nconnect_timeout = 250\n[hello]\nuser=ann\nhost=box 1\n"
        "client=MyRipper\nversion=2.0b\n[proxy]\nhost=proxy.lan\nport=3128\nuser=ann\n"
        "password=s3cret\n",
        [](LookupConfig& c) {
          c.servers = {Server("127.0.0.1", 8880), Server("::1", 8881, "/cgi/cddb"),
                       Server("cddb.example.org", 80)};
-         c.timeout = 1500;
-         c.connectTimeout = 250;
-         c.helloUser = "ann";
-         c.helloHost = "box 1";
-         c.clientName = "MyRipper";
-         c.clientVersion = "2.0b";
-         c.proxyHost = "proxy.lan";
-         c.proxyPort = 3128;
-         c.proxyUser = "ann";
-         c.proxyPassword = "s3cret";
+         c.cddb.timeout = 1500;
+         c.cddb.connectTimeout = 250;
+         c.cddb.helloUser = "ann";
+         c.cddb.helloHost = "box 1";
+         c.cddb.clientName = "MyRipper";
+         c.cddb.clientVersion = "2.0b";
+         c.cddb.proxyHost = "proxy.lan";
+         c.cddb.proxyPort = 3128;
+         c.cddb.proxyUser = "ann";
+         c.cddb.proxyPassword = "s3cret";
        },
        ""},
       {"one server, a password in quotes",
        "[cddb]\nservers=localhost:8880\n[proxy]\nhost=p\npassword=\"a;b,c\"\n",
        [](LookupConfig& c) {
          c.servers = {Server("localhost", 8880)};
-         c.proxyHost = "p";
-         c.proxyPassword = "a;b,c";
+         c.cddb.proxyHost = "p";
+         c.cddb.proxyPassword = "a;b,c";
        },
        ""},
       {"servers not in the form",
@@ -192,7 +192,7 @@ TEST_F(SettingsFileTest, ValuesOfTheFileAreTakenAndMalformedOnesReported) {
        "not \"3600001\"; using 2000\n"},
       {"a client name that would break the request, a good version",
        "[hello]\nclient=My Ripper\nversion=3\n",
-       [](LookupConfig& c) { c.clientVersion = "3"; },
+       [](LookupConfig& c) { c.cddb.clientVersion = "3"; },
        "brisko: %F: [hello] client: expected one word of printable ASCII without + & % # ?, not "
        "\"My Ripper\"; using Tavrel\n"},
       {"a proxy port and host out of form", "[proxy]\nhost=a b\nport=http\n",
@@ -247,7 +247,7 @@ TEST_F(SettingsFileTest, ServersFromTheEnvironmentStandOverTheFile) {
     m_environment.Set("BRISKO_SERVERS", c.variable);
     LookupConfig expected = DefaultLookupConfig();
     expected.servers = c.servers;
-    expected.timeout = 900;
+    expected.cddb.timeout = 900;
     std::string errors;
     EXPECT_EQ(Describe(Load(errors)), Describe(expected));
     EXPECT_EQ(errors, c.errors);
@@ -289,13 +289,66 @@ TEST_F(SettingsFileTest, TheEnvironmentsProxyServesWhenTheFileNamesNone) {
     for (const auto& [name, value] : c.variables) variables.Set(name, value);
     std::string errors;
     const LookupConfig config = Load(errors);
-    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
-                  config.proxyUser + "|" + config.proxyPassword,
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
               c.proxy);
     std::string noProxy;
     for (const std::string& entry : config.noProxy) noProxy += entry + " ";
     EXPECT_EQ(noProxy, c.noProxy);
     EXPECT_EQ(errors, c.errors);
+  }
+}
+
+TEST_F(SettingsFileTest, EachSchemeHasItsProxyAndTheFilesServesBoth) {
+  // CDDB asks over http://, MusicBrainz over https://: each scheme's
+  // variable, all_proxy for either, and the file's proxy over all of them.
+  struct TestCase {
+    const char* name;
+    std::string file;
+    std::vector<std::pair<const char*, const char*>> variables;
+    std::string http;  // host|port|user|password
+    std::string https; // host|port|user|password
+    bool named;
+    std::string errors;
+  };
+  const TestCase cases[] = {
+      {"none anywhere", "", {}, "|80||", "|80||", false, ""},
+      {"https_proxy alone", "", {{"https_proxy", "http://s:3129"}}, "|80||", "s|3129||", true, ""},
+      {"HTTPS_PROXY", "", {{"HTTPS_PROXY", "http://S:1"}}, "|80||", "S|1||", true, ""},
+      {"each its own", "", {{"http_proxy", "http://h:1"}, {"https_proxy", "http://s:2"}},
+       "h|1||", "s|2||", true, ""},
+      {"all_proxy for both", "", {{"all_proxy", "http://a:3"}}, "a|3||", "a|3||", true, ""},
+      {"ALL_PROXY beneath a scheme's", "", {{"ALL_PROXY", "http://a:3"}, {"http_proxy", "http://h:1"}},
+       "h|1||", "a|3||", true, ""},
+      {"a malformed all_proxy is said once", "", {{"all_proxy", "ftp://a"}}, "|80||", "|80||", true,
+       "brisko: all_proxy: expected http://[user[:password]@]host[:port][/]; going direct\n"},
+      {"the file's for both, with credentials",
+       "[proxy]\nhost=f\nport=8080\nuser=alice\npassword=\"@s;cr,t\"\n",
+       {{"https_proxy", "http://s:2"}}, "f|8080|alice|@s;cr,t", "f|8080|alice|@s;cr,t", true, ""},
+      {"the file's wrong one sends both direct", "[proxy]\nhost=f:1\n",
+       {{"https_proxy", "http://s:2"}}, "|80||", "|80||", true,
+       "brisko: %F: [proxy] host: expected a host name or address without a port (the port goes "
+       "in [proxy] port), not \"f:1\"; using no proxy\n"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.file);
+    ScopedLookupEnvironment variables(m_dir);
+    for (const auto& [name, value] : c.variables) variables.Set(name, value);
+    std::string errors;
+    const LookupConfig config = Load(errors);
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
+              c.http);
+    const ProxyAddress& https = config.httpsProxy;
+    EXPECT_EQ(https.host + "|" + std::to_string(https.port) + "|" + https.user + "|" +
+                  https.password,
+              c.https);
+    EXPECT_EQ(config.proxyNamed, c.named);
+    std::string wanted = c.errors;
+    for (std::size_t at; (at = wanted.find("%F")) != std::string::npos;)
+      wanted.replace(at, 2, File().string());
+    EXPECT_EQ(errors, wanted);
   }
 }
 
@@ -316,7 +369,7 @@ TEST_F(SettingsFileTest, APasswordOthersCanReadIsWarnedAboutAndStillUsed) {
     SCOPED_TRACE(c.mode);
     WriteFile(std::string("[proxy]\nhost=p\nuser=u\npassword=") + c.password + "\n", c.mode);
     std::string errors;
-    EXPECT_EQ(Load(errors).proxyPassword, c.password);
+    EXPECT_EQ(Load(errors).cddb.proxyPassword, c.password);
     EXPECT_EQ(errors, c.errors);
   }
 }
@@ -330,7 +383,7 @@ std::string WithPath(std::string text, const std::string& path) {
 TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   // Each case makes the settings path something else; the program then
   // starts at once with the defaults and one line naming the file and the
-  // reason (a FIFO would block QSettings's read for ever).
+  // reason (a FIFO would block the reader for ever).
   struct TestCase {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -397,7 +450,7 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   ::chmod((m_dir / "real.conf").c_str(), 0600);
   fs::create_symlink(m_dir / "real.conf", File());
   std::string errors;
-  EXPECT_EQ(Load(errors).timeout, 7u);
+  EXPECT_EQ(Load(errors).cddb.timeout, 7u);
   EXPECT_EQ(errors, "");
 }
 
@@ -411,7 +464,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
   ASSERT_EQ(::chmod(File().parent_path().c_str(), 0), 0);
   std::string errors;
   if (::geteuid() != 0) {
-    EXPECT_EQ(Load(errors).timeout, 2000u);
+    EXPECT_EQ(Load(errors).cddb.timeout, 2000u);
   } else {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -426,7 +479,7 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
       const std::string text = stream.str();
       if (::write(out[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
         ::_exit(3);
-      ::_exit(config.timeout == 2000 ? 0 : 1);
+      ::_exit(config.cddb.timeout == 2000 ? 0 : 1);
     }
     ::close(out[1]);
     char buffer[512];
@@ -442,9 +495,9 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeSearchedGetsOneLine) {
 }
 
 TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
-  // QSettings makes a list of an unquoted comma and a typed value of a
-  // leading "@" (quoted or not; "@@" stands for "@"). Such a value gets
-  // one line and the key's default; a password is never repeated.
+  // An unquoted comma makes a list, and an unquoted leading "@" what other
+  // INI readers take for a typed value. Such a value gets one line and the
+  // key's default; a password is never repeated.
   struct TestCase {
     const char* file;
     std::string errors;
@@ -456,8 +509,6 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
        "brisko: %F: [proxy] password: expected one value, not a list" + list +
            "; using no password\n"},
       {"[proxy]\nhost=p\nuser=u\npassword=@@x\n",
-       "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
-      {"[proxy]\nhost=p\nuser=u\npassword=\"@@x\"\n",
        "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
       {"[proxy]\nhost=p\nuser=u\npassword=@ByteArray(x)\n",
        "brisko: %F: [proxy] password: expected " + typed + "; using no password\n"},
@@ -486,15 +537,42 @@ TEST_F(SettingsFileTest, AKeyOfOneValueRefusesAListOrATypedValue) {
     std::string errors;
     const LookupConfig config = Load(errors);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
-    EXPECT_EQ(config.proxyPassword, "");
-    EXPECT_EQ(config.clientName, "Tavrel");
-    EXPECT_EQ(config.timeout, 2000u);
+    EXPECT_EQ(config.cddb.proxyPassword, "");
+    EXPECT_EQ(config.cddb.clientName, "Tavrel");
+    EXPECT_EQ(config.cddb.timeout, 2000u);
   }
-  // Quoted, a comma is part of the value.
-  WriteFile("[proxy]\nhost=p\nuser=u\npassword=\"a,b\"\n");
-  std::string errors;
-  EXPECT_EQ(Load(errors).proxyPassword, "a,b");
-  EXPECT_EQ(errors, "");
+  // Quoted, a comma and a leading "@" are part of the value.
+  const char* const quoted[][2] = {{"\"a,b\"", "a,b"}, {"\"@@x\"", "@@x"}, {"\"@s;cr,t\"", "@s;cr,t"}};
+  for (const auto& [text, password] : quoted) {
+    SCOPED_TRACE(text);
+    WriteFile(std::string("[proxy]\nhost=p\nuser=u\npassword=") + text + "\n");
+    std::string errors;
+    EXPECT_EQ(Load(errors).cddb.proxyPassword, password);
+    EXPECT_EQ(errors, "");
+  }
+}
+
+TEST_F(SettingsFileTest, TheReadmesSampleReadsAsTheDefaults) {
+  // The sample of the README's Settings section, every key at its default,
+  // as LF and as CRLF with a byte order mark (as Windows editors save it).
+  std::ifstream readme(BRISKO_SOURCE_DIR "/README.md");
+  ASSERT_TRUE(readme.is_open());
+  std::string sample;
+  bool inSample = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line == "    [cddb]") inSample = true;
+    if (inSample && !line.empty() && !line.starts_with("    ")) break;
+    if (inSample) sample += (line.empty() ? "" : line.substr(4)) + "\n";
+  }
+  ASSERT_NE(sample.find("[musicbrainz]"), std::string::npos) << sample;
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char c : sample) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& file : {sample, crlf}) {
+    WriteFile(file);
+    std::string errors;
+    EXPECT_EQ(Describe(Load(errors)), Describe(DefaultLookupConfig()));
+    EXPECT_EQ(errors, "");
+  }
 }
 
 // Sets LC_CTYPE of the calling thread for its life, as the program runs
@@ -546,7 +624,7 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
     SCOPED_TRACE(c.host);
     WriteFile("[proxy]\nhost=\"" + c.host + "\"\n");
     std::string errors;
-    EXPECT_EQ(Load(errors).proxyHost, c.used);
+    EXPECT_EQ(Load(errors).cddb.proxyHost, c.used);
     EXPECT_EQ(errors, c.used.empty()
                           ? "brisko: " + File().string() +
                                 ": [proxy] host: expected a host name or address without a port "
@@ -566,7 +644,7 @@ TEST_F(SettingsFileTest, AProxyHostIsANameOrAnAddressWithoutAPort) {
   std::string errors;
   const LookupConfig config = Load(errors);
   EXPECT_EQ(config.servers.front().m_host, "www.gnudb.org");
-  EXPECT_EQ(config.proxyHost, "");
+  EXPECT_EQ(config.cddb.proxyHost, "");
   EXPECT_EQ(errors, "brisko: BRISKO_SERVERS: expected a comma-separated list of "
                     "host[:port][/path], not \"" + shown + ":8880\"; using www.gnudb.org, "
                     "gnudb.gnudb.org\n"
@@ -609,8 +687,8 @@ TEST_F(SettingsFileTest, AMalformedProxyIsReplacedByWhatTheLineSays) {
     for (const auto& [name, value] : c.variables) variables.Set(name, value);
     std::string errors;
     const LookupConfig config = Load(errors);
-    EXPECT_EQ(config.proxyHost + "|" + std::to_string(config.proxyPort) + "|" +
-                  config.proxyUser + "|" + config.proxyPassword,
+    EXPECT_EQ(config.cddb.proxyHost + "|" + std::to_string(config.cddb.proxyPort) + "|" +
+                  config.cddb.proxyUser + "|" + config.cddb.proxyPassword,
               c.proxy);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
     EXPECT_EQ(errors.find("secret"), std::string::npos);
@@ -751,7 +829,7 @@ TEST_F(SettingsFileTest, SourcesAndTheMusicBrainzServiceAreRead) {
     std::string sources;
     for (const std::string& source : config.sources) sources += source + " ";
     EXPECT_EQ(sources, c.sources);
-    EXPECT_EQ(config.musicBrainzUrl + "|" + config.musicBrainzCaFile, c.musicBrainz);
+    EXPECT_EQ(config.musicBrainz.url + "|" + config.musicBrainz.caFile, c.musicBrainz);
     EXPECT_EQ(errors, WithPath(c.errors, File().string()));
   }
 }

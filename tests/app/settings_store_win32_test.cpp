@@ -1,9 +1,9 @@
 //===- tests/app/settings_store_win32_test.cpp - Settings on Windows ------===//
 //
-// The settings file as the profile API reads it, raw (CSettingsStore) and
-// through CSettingsFile, where Windows reads differently from QSettings: a
-// "," and an "@" are plain text, quotes around a value come off, and the
-// file check knows folders and sizes by the system's calls.
+// The settings file on Windows, raw (CSettingsStore) and through
+// CSettingsFile: the one dialect, read from a file as Windows editors save
+// it, and the file check, which knows folders and sizes by the system's
+// calls.
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
@@ -43,53 +43,64 @@ protected:
   std::filesystem::path m_dir;
 };
 
-TEST_F(SettingsWin32Test, TheProfileApiReadsValuesAsTheyStand) {
+TEST_F(SettingsWin32Test, TheFileReadsInTheDialectOfLinux) {
+  // As a Windows editor saves it: a byte order mark and CRLF. A "," and a
+  // leading "@" are the dialect's, not the profile API's: text only in
+  // double quotes.
   const std::string longValue(10000, 'x');
   const std::string path = Write("brisko.ini",
-                                 "[cddb]\r\n"
+                                 "\xEF\xBB\xBF[cddb]\r\n"
                                  "servers=a.example, b.example:8880/cgi\r\n"
                                  "timeout=\"1500\"\r\n"
-                                 "[hello]\r\n"
-                                 "user='me, myself'\r\n"
+                                 "[Hello]\r\n"
+                                 "User=\"me, myself\"\r\n"
                                  "client=@brisko\r\n"
                                  "host=\r\n"
                                  "[proxy]\r\n"
+                                 "password=\"@s;cr,t\"\r\n"
                                  "password=" + longValue + "\r\n");
   const CSettingsStore store(path);
   ASSERT_TRUE(store.Readable());
   struct TestCase {
     const char* name;
+    bool list;
     RawSetting::Form form;
     std::string text;
   };
   const TestCase cases[] = {
-      {"cddb/servers", RawSetting::Form::Text, "a.example, b.example:8880/cgi"},
-      {"cddb/timeout", RawSetting::Form::Text, "1500"},
-      {"hello/user", RawSetting::Form::Text, "me, myself"},
-      {"hello/client", RawSetting::Form::Text, "@brisko"},
-      {"hello/host", RawSetting::Form::Absent, ""},
-      {"hello/version", RawSetting::Form::Absent, ""},
-      {"lookup/sources", RawSetting::Form::Absent, ""},
-      {"proxy/password", RawSetting::Form::Text, longValue},
+      {"cddb/servers", true, RawSetting::Form::List, "a.example, b.example:8880/cgi"},
+      {"cddb/timeout", false, RawSetting::Form::Text, "1500"},
+      {"hello/user", false, RawSetting::Form::Text, "me, myself"},
+      {"hello/client", false, RawSetting::Form::Typed, ""},
+      {"hello/host", false, RawSetting::Form::Absent, ""},
+      {"hello/version", false, RawSetting::Form::Absent, ""},
+      {"lookup/sources", true, RawSetting::Form::Absent, ""},
+      {"proxy/password", false, RawSetting::Form::Text, longValue},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const RawSetting value = store.Value(c.name);
+    const RawSetting value = store.Value(c.name, c.list);
     EXPECT_EQ(value.form, c.form);
     EXPECT_EQ(value.text, c.text);
   }
 }
 
-TEST_F(SettingsWin32Test, ValuesQtWouldRefuseAreTaken) {
+TEST_F(SettingsWin32Test, QuotedValuesAreTakenAndListsRefusedAsOnLinux) {
   const std::string path = Write("brisko.ini",
                                  "[cddb]\r\nservers=a.example,b.example\r\n"
-                                 "[hello]\r\nuser=a,b\r\nclient=@brisko\r\n");
+                                 "[hello]\r\nuser=\"a,b\"\r\nclient=\"@brisko\"\r\nhost=x,y\r\n"
+                                 "[proxy]\r\nhost=p\r\nuser=alice\r\npassword=\"@s;cr,t\"\r\n");
   std::ostringstream errors;
   const LookupConfig config = CSettingsFile(path).Read(errors);
-  EXPECT_EQ(errors.str(), "");
+  EXPECT_EQ(errors.str(), "brisko: " + path +
+                              ": [hello] host: expected one value, not the list \"x, y\" (a value "
+                              "holding a comma goes in double quotes); using the host name\n");
   ASSERT_EQ(config.servers.size(), 2u);
-  EXPECT_EQ(config.helloUser, "a,b");
-  EXPECT_EQ(config.clientName, "@brisko");
+  EXPECT_EQ(config.cddb.helloUser, "a,b");
+  EXPECT_EQ(config.cddb.helloHost, "");
+  EXPECT_EQ(config.cddb.clientName, "@brisko");
+  EXPECT_EQ(config.cddb.proxyUser, "alice");
+  EXPECT_EQ(config.cddb.proxyPassword, "@s;cr,t");
 }
 
 TEST_F(SettingsWin32Test, WhatIsNoFileIsRefusedWithOneLine) {

@@ -60,8 +60,8 @@ protected:
     settings.server.m_host = host;
     settings.server.m_port = port;
     settings.name = "cddb.test:8880";
-    settings.helloUser = "alice";
-    settings.helloHost = "pc1";
+    settings.client.helloUser = "alice";
+    settings.client.helloHost = "pc1";
     return settings;
   }
 
@@ -233,8 +233,8 @@ TEST_F(CddbSourceTest, AProxyThatCannotReachTheServerIsHeardOut) {
                          .Close(),
                      &m_clock};
   CddbSourceSettings settings = Settings("cddb.example.org", 8880);
-  settings.proxyHost = "127.0.0.1";
-  settings.proxyPort = proxy.Port();
+  settings.client.proxyHost = "127.0.0.1";
+  settings.client.proxyPort = proxy.Port();
   CCddbSource source{settings};
   CDiscEntry entry;
   const SourceOutcome outcome = source.LookUp(LookupDiscIn("D:"), entry);

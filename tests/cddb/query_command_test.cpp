@@ -202,6 +202,18 @@ TEST(QueryCommand, EachAnswerLeavesItsResultAndState) {
   }
 }
 
+TEST(QueryCommand, EachMatchLineIsDecodedOnItsOwn) {
+  // A server lists entries submitted from different systems: a Latin-1
+  // title beside a UTF-8 one. Either decoding of the whole would garble one.
+  const QueryRun run = RunQuery(PeerScript{}.Send(HttpResponse(
+      "211 Found inexact matches\r\n"
+      "rock 7a0c3f0a Sigr\xfan / Se\xf1or A\xf1o\r\n"
+      "misc 7a0c3f0b \xe5\xb2\xb8\xe5\xa3\x81\xe6\xa5\xbd\xe5\x9b\xa3 / "
+      "\xe5\xa4\x8f\xe3\x81\xae\xe8\xa8\x98\xe6\x86\xb6\r\n.\r\n")));
+  EXPECT_TRUE(run.out.result);
+  EXPECT_EQ(run.matches, "[rock 7a0c3f0a Sigrún|Señor Año][misc 7a0c3f0b 岸壁楽団|夏の記憶]");
+}
+
 TEST(QueryCommand, ATocTooShortToDescribeSendsNothing) {
   const Toc tocs[] = {Toc{}, Toc{{0, 2, 0}}};
   for (const Toc& toc : tocs) {

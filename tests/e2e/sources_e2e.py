@@ -38,6 +38,11 @@ import cdtext_writer  # noqa: E402
 from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb, wait_for  # noqa: E402
 
 MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
+HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
+# The settings' proxy credentials: a password that needs its quotes in the
+# file (";", "," and a leading "@"), and what the proxy receives for them.
+PROXY_SETTINGS = '[proxy]\nhost=127.0.0.1\nport=%d\nuser=alice\npassword="@s;cr,t"\n'
+PROXY_AUTHORIZATION = "Proxy-Authorization: Basic YWxpY2U6QHM7Y3IsdA=="
 
 BRISKO = None  # set by main
 LOCALE = "C.UTF-8"  # set by main
@@ -108,6 +113,7 @@ class Run:
         ]
         with open(self.cdt, "wb") as f:
             f.write(cdtext_writer.cdt(blocks))
+        self.settings = os.path.join(config, "brisko", "brisko.conf")
         self.cddb_log = os.path.join(self.work, "cddb.log")
         self.mb_log = os.path.join(self.work, "musicbrainz.log")
         self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -141,6 +147,17 @@ class Run:
         process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
         self.processes.append(process)
         self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+
+    def proxy(self):
+        """The test proxy, named by the settings with alice's credentials:
+        the file its request lines go to."""
+        log = os.path.join(self.work, "proxy.log")
+        process, port = start_listener(HTTP_PROXY, self.work, "proxy", ["--log", log])
+        self.processes.append(process)
+        with open(self.settings, "a") as f:
+            f.write(PROXY_SETTINGS % port)
+        os.chmod(self.settings, 0o600)  # no warning about the password
+        return log
 
     def largest_answer(self, disc_id):
         """A fixtures folder whose answer for `disc_id` is a release list of
@@ -186,6 +203,41 @@ class SourcesCommandLineTest(unittest.TestCase):
                     "GET /ws/2/discid/%s?toc=" % disc_id), run.mb_requests())
         # CDDB was asked first, and said no to the client.
         self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
+
+    def test_the_settings_proxy_carries_cddb_and_musicbrainz(self):
+        # CDDB asks through the proxy with GET and is refused; MusicBrainz
+        # then asks through a CONNECT tunnel. Both with alice's credentials.
+        run = Run(self)
+        run.refusing_cddb()
+        run.musicbrainz()
+        proxy_log = run.proxy()
+        self.assertEqual(run.brisko(self, "--lookup", "D:"),
+                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+        cddb = "GET http://%s/~cddb/cddb.cgi?cmd=" % run.env["BRISKO_SERVERS"]
+        mb_address = run.env["BRISKO_MUSICBRAINZ"][len("https://"):]
+        lines = logged_lines(proxy_log)
+        self.assertEqual(lines[-2:], ["CONNECT %s HTTP/1.1" % mb_address, PROXY_AUTHORIZATION],
+                         lines)
+        self.assertGreater(len(lines), 2, lines)
+        for request, authorization in zip(lines[:-2:2], lines[1:-2:2]):
+            self.assertTrue(request.startswith(cddb), lines)
+            self.assertEqual(authorization, PROXY_AUTHORIZATION)
+        self.assertTrue(run.mb_requests()[-1].startswith("GET /ws/2/discid/%s?toc=" % SAMPLE_ID))
+
+    def test_no_proxy_leaves_cddb_and_musicbrainz_direct_alike(self):
+        run = Run(self)
+        run.refusing_cddb()
+        run.musicbrainz()
+        proxy_log = run.proxy()
+        for no_proxy in ("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*"):
+            with self.subTest(no_proxy=no_proxy):
+                run.env["no_proxy"] = no_proxy
+                self.assertEqual(run.brisko(self, "--lookup", "D:"),
+                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                self.assertEqual(logged_lines(proxy_log), [])
+                self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
+                self.assertTrue(run.mb_requests()[-1].startswith(
+                    "GET /ws/2/discid/%s?toc=" % SAMPLE_ID))
 
     def test_the_largest_answer_is_read_through(self):
         # 4 MiB of empty objects and no release: the service knows no entry.

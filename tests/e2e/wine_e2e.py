@@ -6,8 +6,13 @@ the artifacts folder), in the locale given (ja_JP.UTF-8: Wine's ANSI code
 page is then 932), with virtual drives holding the sample discs
 (BRISKO_DRIVES, paths on Wine's Z: drive), the CDDB lookup alone
 (BRISKO_SOURCES=cddb) and the local CDDB server (tools/cddb_server.py) on a
-loopback port named through BRISKO_SERVERS, answering in Shift_JIS as a
-server answers a client whose code page is 932.
+loopback port named through BRISKO_SERVERS, sending each entry's bytes as
+they were submitted: D: the sample disc (ASCII), E: the Japanese one in
+UTF-8, F: the twelve-track disc with an entry of the test's own in Latin-1
+(Windows-1252), "Sigrún / Señor Año", whose letters code page 932 lacks,
+G: a two-track disc of the test's own that the database files twice in
+Latin-1 (classical, and misc as a live album), so that its query answers
+211 with both.
 
 --case window: on Xvfb under openbox, brisko.exe opens its main dialog;
 tools/win_probe.cpp (win_probe.exe, run in the same prefix) finds it, reads
@@ -16,13 +21,19 @@ front (the default button "取得"; by message only when the dialog cannot be
 brought to the front: the test says which), reads the result box until the
 answer shows, and presses Escape, which must end the program with status 0.
 The answer is the text the Linux program shows for the same disc and server.
+Then brisko.exe opens on E: and on F: in turn, and the probe waits for each
+answer; then on G:, where a second probe reads the chooser's list ("候補の
+選択": both Latin-1 title lines) and presses Enter, which takes the first,
+and the first probe waits for its answer. The probe reads every text with the W functions and compares in
+UTF-16: the Japanese and the Latin-1 titles must show whole, under code
+page 932 as under 1252.
 
---case command_line: `brisko.exe --lookup D:` (the sample disc) and
-`--lookup E:` (the Japanese one) print the same texts in the console's code
-page, 932.
-
-Under C.UTF-8 Wine's code page is 1252, which has none of the dialog's or
-the result's Japanese characters: the cases run under Japanese locales only.
+--case command_line: `brisko.exe --lookup D:`, `E:` and `F:` with the output
+going to a pipe: the same texts in the ANSI code page (Wine gives a program
+started from a pipe no console, whose output code page would come first), a
+character that code page lacks as "?": under the Japanese locales (code page
+932) the Latin-1 letters ("ñ", "ú", "ó", "é"), under C.UTF-8 (code page 1252)
+the Japanese ones, the full-width colon included (no "best fit" ':').
 
 Usage: wine_e2e.py --brisko BRISKO_EXE --probe WIN_PROBE_EXE --case CASE
                    [--locale LOCALE] [--artifacts DIR]
@@ -52,11 +63,26 @@ WINE_RUN = os.path.join(SOURCE_DIR, "scripts", "wine-run")
 STEP_S = 180
 # What the probe is given for each of its own waits.
 PROBE_CEILING_S = 120
-CODE_PAGE = "cp932"
+# What the program's redirected output is in under each locale: Wine's ANSI
+# code page, as the program has no console. The dialog's texts are UTF-16.
+CODE_PAGES = {"ja_JP.UTF-8": "cp932", "ja_JP.SJIS": "cp932", "C.UTF-8": "cp1252"}
 
 SAMPLE_TEXT = ("Harbour Lights", "The Brisko Ensemble", 13, 47,
                ["Morning Tide", "Salt and Rope", "Lantern Walk"])
 JAPANESE_TEXT = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
+# The Latin-1 entry: the twelve-track disc's, retitled.
+LATIN1_TRACKS = ["Canción de cuna", "Café del mar", "Niño"] + ["Pista %d" % n for n in range(4, 13)]
+LATIN1_TEXT = ("Señor Año", "Sigrún", 45, 44, LATIN1_TRACKS)
+LATIN1_DISC = ("rock", "a00ab60c")
+# The disc with two entries: a TOC of its own; disc ID 06018e02 (digit sums
+# of the track starts in seconds 2 + 4, 398 s long, two tracks).
+CHOICE_TOC = "1 2 30000 150 15150\n"
+CHOICE_DISC_ID = "06018e02"
+# One encoding for both: the match list is decoded as one text.
+CHOICE_ENTRIES = [("classical", ("Señor Año", "Sigrún", 6, 40, ["Canción de cuna", "Niño"]), "latin-1"),
+                  ("misc", ("Señor Año (en directo)", "Sigrún", 6, 40, ["Canción de cuna", "Niño"]),
+                   "latin-1")]
+CHOOSER_CAPTION = "候補の選択"
 # The commands the server must receive for the sample disc (behind "cmd=").
 SAMPLE_COMMANDS = ["stat", "cddb+query+1a033903+3+150+19157+40795+825", "cddb+read+folk+1a033903"]
 
@@ -94,15 +120,50 @@ class WineRun:
         self.env.update(
             LANG=locale, LC_ALL=locale, WINEPREFIX=os.path.join(self.work, "prefix"),
             BRISKO_SOURCES="cddb",
-            BRISKO_DRIVES="D=%s;E=%s" % (windows_path(os.path.join(discs, "sample.toc")),
-                                         windows_path(os.path.join(discs, "japanese.toc"))))
+            BRISKO_DRIVES="D=%s;E=%s;F=%s;G=%s" % (windows_path(os.path.join(discs, "sample.toc")),
+                                                   windows_path(os.path.join(discs, "japanese.toc")),
+                                                   windows_path(os.path.join(discs, "twelve.toc")),
+                                                   windows_path(os.path.join(self.work, "choice.toc"))))
         self.server_log = os.path.join(self.work, "requests.log")
         self.processes = []
 
+    def make_database(self):
+        """The sample database, with the twelve-track disc's entry retitled
+        in Latin-1 as a Western client of old submitted it."""
+        db = os.path.join(self.work, "cddb")
+        shutil.copytree(os.path.join(SAMPLES, "cddb"), db)
+        path = os.path.join(db, *LATIN1_DISC)
+        with open(path, encoding="ascii") as f:
+            lines = f.read().splitlines()
+        title, artist = LATIN1_TEXT[0], LATIN1_TEXT[1]
+        retitled = []
+        for line in lines:
+            key, _, _value = line.partition("=")
+            if key == "DTITLE":
+                line = "DTITLE=%s / %s" % (artist, title)
+            elif key.startswith("TTITLE"):
+                line = "%s=%s" % (key, LATIN1_TRACKS[int(key[6:])])
+            retitled.append(line)
+        with open(path, "wb") as f:
+            f.write("".join(line + "\n" for line in retitled).encode("latin-1"))
+        with open(os.path.join(self.work, "choice.toc"), "w") as f:
+            f.write(CHOICE_TOC)
+        for category, (title, artist, _minutes, _seconds, tracks), encoding in CHOICE_ENTRIES:
+            lines = ["# xmcd", "#", "# Track frame offsets:", "#\t150", "#\t15150", "#",
+                     "# Disc length: 400 seconds", "#", "# Revision: 0",
+                     "# Submitted via: brisko-e2e 1.0", "#", "DISCID=" + CHOICE_DISC_ID,
+                     "DTITLE=%s / %s" % (artist, title)]
+            lines += ["TTITLE%d=%s" % (n, track) for n, track in enumerate(tracks)]
+            lines += ["EXTD="] + ["EXTT%d=" % n for n in range(len(tracks))] + ["PLAYORDER="]
+            os.makedirs(os.path.join(db, category), exist_ok=True)
+            with open(os.path.join(db, category, CHOICE_DISC_ID), "wb") as f:
+                f.write("".join(line + "\n" for line in lines).encode(encoding))
+        return db
+
     def start_server(self):
+        # No --charset: every entry goes out with the bytes of its file.
         server, port = start_listener(CDDB_SERVER, self.work, "cddb",
-                                      ["--db", os.path.join(SAMPLES, "cddb"), "--log", self.server_log,
-                                       "--charset", "shift_jis"])
+                                      ["--db", self.make_database(), "--log", self.server_log])
         self.processes.append(server)
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
 
@@ -178,7 +239,14 @@ def parse_probe(output):
 
 
 def decoded(hex_text):
-    return bytes.fromhex(hex_text).decode(CODE_PAGE)
+    """A text the probe read (UTF-16, printed as UTF-8)."""
+    return bytes.fromhex(hex_text).decode("utf-8")
+
+
+def in_code_page(text, code_page):
+    """`text` as the program writes it to a pipe: the code page's bytes, "?"
+    for a character the code page lacks."""
+    return text.encode(code_page, "replace")
 
 
 def run_window(run, brisko, probe):
@@ -189,23 +257,11 @@ def run_window(run, brisko, probe):
     run.start_server()
     run.make_prefix()
 
-    program = subprocess.Popen([WINE_RUN, brisko], env=run.env,
-                               stdout=open(os.path.join(run.work, "brisko.log"), "wb"),
-                               stderr=subprocess.STDOUT)
-    run.processes.append(program)
+    program = start_brisko(run, brisko, [])
     # The probe waits for the answer, and says what the box held last if it
     # never came.
     expected = result_text(*SAMPLE_TEXT, "\r\n")
-    status, out, err = run.wine([probe, "--caption", "Brisko", "--units", UNITS,
-                                 "--ceiling", str(PROBE_CEILING_S),
-                                 "--expect-hex", expected.encode(CODE_PAGE).hex(),
-                                 "--fetch", "--escape"], "win_probe")
-    with open(os.path.join(run.work, "probe.log"), "wb") as f:
-        f.write(out + err)
-    found = parse_probe(out)
-    if "last" in found:
-        print("the result box held last:\n" + decoded(found["last"][0]))
-    expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
+    found = run_probe(run, probe, expected, ["--units", UNITS])
 
     client, mapped = found["client"][0], found["mapped"][0]
     expect_equal(client, mapped, "the client size against %s dialog units in the dialog's font"
@@ -220,7 +276,7 @@ def run_window(run, brisko, probe):
             texts[int(parts[0])] = text
     expect_equal({id: texts.get(id) for id in CAPTIONS}, CAPTIONS, "the controls' texts")
     expect_equal(labels, LABELS, "the labels")
-    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:"], "the drive list")
+    expect_equal([decoded(item) for item in found.get("item", [])], ["D:", "E:", "F:", "G:"], "the drive list")
     print("dialog: %s pixels for %s units; 取得 pressed by %s" % (client, UNITS, found["press"][0]))
 
     result = decoded(found["result"][0])
@@ -228,6 +284,81 @@ def run_window(run, brisko, probe):
     expect_equal(result, expected, "the result box")
     expect_equal(run.requested_commands(), SAMPLE_COMMANDS, "the commands the server received")
 
+    expect_ended(found, program)
+
+    # The UTF-8 Japanese entry and the Latin-1 one, each in a window opened
+    # on its drive.
+    for drive, text in (("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
+        program = start_brisko(run, brisko, [drive])
+        expected = result_text(*text, "\r\n")
+        found = run_probe(run, probe, expected, [])
+        result = decoded(found["result"][0])
+        print("result box on %s:\n%s" % (drive, result))
+        expect_equal(result, expected, "the result box on " + drive)
+        expect_ended(found, program)
+
+    # Two entries for G:: the chooser lists both title lines whole, and
+    # Enter takes the first.
+    program = start_brisko(run, brisko, ["G:"])
+    expected = result_text(*CHOICE_ENTRIES[0][1], "\r\n")
+    fetching = subprocess.Popen(probe_command(probe, expected), env=run.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT)
+    run.processes.append(fetching)
+    status, out, err = run.wine([probe, "--caption-hex", CHOOSER_CAPTION.encode("utf-8").hex(),
+                                 "--ceiling", str(PROBE_CEILING_S), "--choose"], "win_probe --choose")
+    log_probe(run, out + err)
+    chooser = parse_probe(out)
+    expect(status == 0, "the chooser's probe failed (status %d): %s" % (status, chooser.get("error")))
+    lines = ["%s %s %s / %s" % (category, CHOICE_DISC_ID, text[1], text[0])
+             for category, text, _encoding in CHOICE_ENTRIES]
+    entries = [decoded(entry) for entry in chooser.get("entry", [])]
+    print("chooser on G:\n" + "\n".join(entries))
+    expect_equal(entries, lines, "the chooser's entries")
+    try:
+        out, _err = fetching.communicate(timeout=STEP_S)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the probe on the main dialog still ran %d s after the choice" % STEP_S) from None
+    log_probe(run, out)
+    found = parse_probe(out)
+    expect(fetching.returncode == 0, "the probe failed after the choice (status %d): %s"
+           % (fetching.returncode, found.get("error")))
+    expect_equal(decoded(found["result"][0]), expected, "the result box on G: after the choice")
+    expect_ended(found, program)
+
+
+def start_brisko(run, brisko, arguments):
+    log = open(os.path.join(run.work, "brisko.log"), "ab")
+    program = subprocess.Popen([WINE_RUN, brisko] + arguments, env=run.env, stdout=log,
+                               stderr=subprocess.STDOUT)
+    log.close()
+    run.processes.append(program)
+    return program
+
+
+def probe_command(probe, expected, options=()):
+    """The probe on the main dialog until the answer `expected` shows and
+    Escape ends the program."""
+    return [WINE_RUN, probe, "--caption", "Brisko", "--ceiling", str(PROBE_CEILING_S),
+            "--expect-hex", expected.encode("utf-8").hex(), "--fetch", "--escape"] + list(options)
+
+
+def log_probe(run, output):
+    with open(os.path.join(run.work, "probe.log"), "ab") as f:
+        f.write(output)
+
+
+def run_probe(run, probe, expected, options):
+    """The probe on the main dialog, to its end: its lines."""
+    status, out, err = run.wine(probe_command(probe, expected, options)[1:], "win_probe")
+    log_probe(run, out + err)
+    found = parse_probe(out)
+    if "last" in found:
+        print("the result box held last:\n" + decoded(found["last"][0]))
+    expect(status == 0, "the probe failed (status %d): %s" % (status, found.get("error")))
+    return found
+
+
+def expect_ended(found, program):
     expect_equal(found.get("exit"), ["0"], "the program's status after Escape (seen by the probe)")
     try:
         expect_equal(program.wait(STEP_S), 0, "wine brisko.exe's status")
@@ -236,17 +367,19 @@ def run_window(run, brisko, probe):
 
 
 def run_command_line(run, brisko):
+    code_page = CODE_PAGES[run.locale]
     run.start_server()
     run.make_prefix()
-    for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT)):
+    for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
         status, out, err = run.wine([brisko, "--lookup", drive], "brisko.exe --lookup " + drive)
         with open(os.path.join(run.work, "brisko.log"), "ab") as f:
             f.write(b"== --lookup %s: status %d\n" % (drive.encode(), status) + out + err)
         expect_equal(status, 0, "brisko.exe --lookup %s's status" % drive)
         # The console's line ends are CR LF or LF, as the runtime writes them.
-        printed = out.decode(CODE_PAGE).replace("\r\n", "\n")
-        print("--lookup %s:\n%s" % (drive, printed))
-        expect_equal(printed, result_text(*text, "\n"), "brisko.exe --lookup %s" % drive)
+        printed = out.replace(b"\r\n", b"\n")
+        print("--lookup %s:\n%s" % (drive, printed.decode(code_page, "replace")))
+        expect_equal(printed, in_code_page(result_text(*text, "\n"), code_page),
+                     "brisko.exe --lookup %s in %s" % (drive, code_page))
     commands = run.requested_commands()
     expect_equal(commands[:3], SAMPLE_COMMANDS, "the commands the server received for D:")
 
@@ -256,7 +389,7 @@ def main():
     parser.add_argument("--brisko", required=True, help="brisko.exe")
     parser.add_argument("--probe", help="win_probe.exe (the window case)")
     parser.add_argument("--case", required=True, choices=["window", "command_line"])
-    parser.add_argument("--locale", default="ja_JP.UTF-8")
+    parser.add_argument("--locale", default="ja_JP.UTF-8", choices=sorted(CODE_PAGES))
     parser.add_argument("--artifacts", default=os.getcwd())
     args = parser.parse_args()
     if args.case == "window" and not args.probe:

@@ -7,8 +7,12 @@
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,6 +104,59 @@ TEST_F(CurlTransportTest, FetchesOverVerifiedHttpsAndSendsTheHeaders) {
                         "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json HTTP/1.1");
   EXPECT_EQ(std::count(log.begin(), log.end(), "User-Agent: Brisko/1.0.2.1 ( https://github.com/brisko/brisko )"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "Accept: application/json"), 1);
+}
+
+// A loopback port where nothing listens (it was bound a moment ago).
+std::uint16_t UnusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(CurlTransportTest, OnlyTheDecidedProxyCarriesTheRequest) {
+  // The environment names a proxy where nothing listens and exempts every
+  // host: libcurl must read neither. The request's own proxy, there too,
+  // must be used whatever no_proxy says.
+  brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples);
+  ASSERT_NE(server.port(), 0);
+  const std::uint16_t dead = UnusedPort();
+  const std::string deadProxy = "http://127.0.0.1:" + std::to_string(dead);
+  ScopedEnv httpsProxy{"https_proxy", deadProxy};
+  ScopedEnv allProxy{"all_proxy", deadProxy};
+  CCurlHttpsTransport transport;
+  struct TestCase {
+    const char* name;
+    HttpsProxy::Kind kind;
+    std::optional<std::string> noProxy;
+    bool answered;
+  };
+  const TestCase cases[] = {
+      {"none named: the environment's is not read", HttpsProxy::Kind::System, std::nullopt, true},
+      {"direct", HttpsProxy::Kind::Direct, std::nullopt, true},
+      {"named", HttpsProxy::Kind::Named, std::nullopt, false},
+      {"named, no_proxy of the environment not read", HttpsProxy::Kind::Named, "*", false},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnv noProxy{"no_proxy", c.noProxy};
+    HttpsRequest request = Request(SamplePath(server.url()), server.caFile());
+    request.proxy = {c.kind, "127.0.0.1", dead, "alice", "@s;cr,t"};
+    const HttpsResponse response = transport.Get(request);
+    const std::vector<std::string> log = server.TakeLog();
+    if (c.answered) {
+      EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
+      EXPECT_FALSE(log.empty());
+    } else {
+      EXPECT_EQ(response.result, TransportResult::ConnectionFailed) << response.detail;
+      EXPECT_TRUE(log.empty());
+    }
+  }
 }
 
 TEST_F(CurlTransportTest, TrustsOnlyTheGivenCertificates) {

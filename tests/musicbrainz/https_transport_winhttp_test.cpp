@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -205,39 +206,40 @@ TEST_F(WinHttpTransportTest, StatusesLimitsAndHttpsOnly) {
   }
 }
 
-// The proxy of the environment, as libcurl takes it; the local proxy
-// refuses the tunnel, so only its log shows the request came its way.
-TEST_F(WinHttpTransportTest, TheEnvironmentsProxyUnlessNoProxyExemptsTheHost) {
+// The proxy the program decided on, and nothing of the environment: the
+// local proxy tunnels the CONNECT, and its log shows the request came its
+// way.
+TEST_F(WinHttpTransportTest, TheDecidedProxyCarriesTheRequestAndTheEnvironmentsDoesNot) {
   ASSERT_FALSE(m_proxy.empty());
   const std::string path = std::string{"/ws/2/discid/"} + kSampleId;
   const std::string hostAndPort = m_url.substr(std::string{"https://"}.size());
+  const std::uint16_t proxyPort =
+      static_cast<std::uint16_t>(std::stoi(m_proxy.substr(m_proxy.rfind(':') + 1)));
+  // The environment names the proxy all along: only the decision counts.
+  ScopedEnv environment{"https_proxy", m_proxy.c_str()};
   CWinHttpHttpsTransport transport;
   const struct {
     const char* name;
-    const char* variable;
-    const char* noProxy;
+    HttpsProxy::Kind kind;
     bool throughProxy;
   } cases[] = {
-      {"https_proxy", "https_proxy", nullptr, true},
-      {"all_proxy", "all_proxy", nullptr, true},
-      {"no_proxy naming the host", "https_proxy", "example.org, localhost", false},
-      {"no_proxy naming its domain", "https_proxy", ".localhost", false},
-      {"no_proxy of every host", "https_proxy", "*", false},
-      {"no_proxy naming another", "https_proxy", "example.org", true},
+      {"named", HttpsProxy::Kind::Named, true},
+      {"direct", HttpsProxy::Kind::Direct, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScopedEnv proxy{c.variable, m_proxy.c_str()};
-    ScopedEnv noProxy{"no_proxy", c.noProxy};
     std::ofstream{m_proxyLog, std::ios::trunc};
-    const HttpsResponse response = transport.Get(Request(path));
+    HttpsRequest request = Request(path);
+    request.proxy = {c.kind, "127.0.0.1", proxyPort, "alice", "@s;cr,t"};
+    const HttpsResponse response = transport.Get(request);
     const std::vector<std::string> log = Lines(ReadFile(m_proxyLog));
+    EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
     if (c.throughProxy) {
-      EXPECT_NE(response.result, TransportResult::Answered);
       ASSERT_FALSE(log.empty());
+      // (Wine's WinHTTP sends no credentials with a CONNECT, asked or not:
+      // only the tunnel can be checked here.)
       EXPECT_EQ(log[0], "CONNECT " + hostAndPort + " HTTP/1.1");
     } else {
-      EXPECT_EQ(response.result, TransportResult::Answered) << response.detail;
       EXPECT_TRUE(log.empty());
     }
   }

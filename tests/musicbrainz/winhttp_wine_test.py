@@ -7,7 +7,7 @@ certificate made for this run (in a temporary folder, removed after), with
 the answers the test asks for: "busy" 503, "held" held, "away" a redirect
 to http, "along" and "beside" redirects by a path from the root and one
 beside the request's; and tools/http_proxy.py, which logs what it is asked (a CONNECT
-it refuses). Then runs TEST (a Windows program) through RUNNER (scripts/wine-run)
+it tunnels). Then runs TEST (a Windows program) through RUNNER (scripts/wine-run)
 with the server named in BRISKO_MB_TEST_URL, BRISKO_MB_TEST_CERT,
 BRISKO_MB_TEST_LOG and BRISKO_MB_TEST_FIXTURE (Windows paths) and the proxy
 in BRISKO_MB_TEST_PROXY and BRISKO_MB_TEST_PROXY_LOG: first its

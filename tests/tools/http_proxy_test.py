@@ -115,6 +115,45 @@ class HttpProxyTest(unittest.TestCase):
         finally:
             origin.close()
 
+    def test_tunnels_a_connect_and_logs_its_credentials(self):
+        # The client's first bytes come in the same packet as its head, as a
+        # TLS hello may: they must reach the origin all the same.
+        line = b"CONNECT cddb.example.org:443 HTTP/1.1"
+        got = exchange(self.port, line + b"\r\nHost: cddb.example.org:443\r\n"
+                       b"Proxy-Authorization: Basic YWxpY2U6QHM7Y3IsdA==\r\n\r\n"
+                       b"\x16\x03\x01 hello\r\n\r\n")
+        self.assertEqual(got, b"HTTP/1.1 200 Connection established\r\n\r\n" + ANSWER)
+        self.assertEqual(self.origin.heads, [b"\x16\x03\x01 hello\r\n\r\n"])
+        self.assertEqual(self.logged(),
+                         [line, b"Proxy-Authorization: Basic YWxpY2U6QHM7Y3IsdA=="])
+
+    def test_tunnels_to_a_loopback_ipv6_origin_named_in_brackets(self):
+        origin = Origin("::1")
+        try:
+            line = b"CONNECT [::1]:%d HTTP/1.1" % origin.port
+            got = exchange(self.port, line + b"\r\n\r\nping\r\n\r\n")
+            self.assertEqual(got, b"HTTP/1.1 200 Connection established\r\n\r\n" + ANSWER)
+            self.assertEqual(origin.heads, [b"ping\r\n\r\n"])
+        finally:
+            origin.close()
+
+    def test_refuses_a_tunnel_it_must_not_open(self):
+        closed = socket.socket()
+        closed.bind(("127.0.0.1", 0))
+        closed_port = closed.getsockname()[1]
+        closed.close()
+        cases = [
+            (b"CONNECT example.com:443 HTTP/1.1\r\n\r\n", b"HTTP/1.0 502 "),
+            (b"CONNECT cddb.example.org HTTP/1.1\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"CONNECT cddb.example.org:x HTTP/1.1\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"CONNECT u@cddb.example.org:443 HTTP/1.1\r\n\r\n", b"HTTP/1.0 400 "),
+            (b"CONNECT 127.0.0.1:%d HTTP/1.1\r\n\r\n" % closed_port, b"HTTP/1.0 502 "),
+        ]
+        for request, status in cases:
+            with self.subTest(request=request):
+                self.assertTrue(exchange(self.port, request).startswith(status))
+        self.assertEqual(self.origin.heads, [])
+
     def test_refuses_what_it_must_not_forward(self):
         cases = [
             (b"GET http://example.com/ HTTP/1.0\r\n\r\n", b"HTTP/1.0 502 "),
