@@ -9,14 +9,17 @@
 // redirected. Started from the Start menu, it gets a console of its own,
 // which it gives up before the window opens (it may show for a moment).
 //
+// On Linux the window's code, and Qt Widgets with it, is loaded only here,
+// when a window is to be shown (window_start.h).
+//
 //===----------------------------------------------------------------------===//
-#include "app/brisko_app.h"
-#include "app/command_line.h"
-#include "app/console_output.h"
+#include "app/command_line/command_line.h"
+#include "app/console/console_output.h"
+#include "app/window_start.h"
 
 int main(int argc, char* argv[]) {
   const bool window = argc == 1 || (argc == 2 && argv[1][0] != '-');
   if (!window) return RunCommandLine(argc, argv);
   ReleaseOwnConsole();
-  return AfxWinMain(theApp, argc, argv);
+  return RunWindow(argc, argv);
 }

@@ -12,16 +12,9 @@
 #include "musicbrainz/release_parser.h"
 #include "musicbrainz/transport_outcome.h"
 #include "musicbrainz/url_host.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
-
-SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  return outcome;
-}
 
 // "Title / Artist (year, country, label catno, barcode, format, disc n/N,
 // disambiguation) [evidence]", leaving out what the release lacks, and the
@@ -84,8 +77,9 @@ CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
 CMusicBrainzSource::~CMusicBrainzSource() = default;
 
 std::string CMusicBrainzSource::Name() const {
-  std::string host;
-  return UrlHost(m_settings.url, host) ? host : m_settings.url;
+  // As the user knows it, beside the CDDB servers' "host:port".
+  std::string where;
+  return "MusicBrainz (" + (UrlHostAndPort(m_settings.url, where) ? where : m_settings.url) + ")";
 }
 
 HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {

@@ -45,8 +45,9 @@ public:
                      CRateLimiter& limiter);
   ~CMusicBrainzSource() override;
 
-  // The host of the settings' URL ("musicbrainz.org"); the URL as given
-  // when it has none.
+  // "MusicBrainz (musicbrainz.org)": the host of the settings' URL, with
+  // the port it names ("MusicBrainz (127.0.0.1:8443)"); the URL as given
+  // when it has no host.
   std::string Name() const override;
   SourceOutcome LookUp(const CLookupDisc& disc, CDiscEntry& entry) override;
   // "musicbrainz": its entries are kept apart from every CDDB category.

@@ -30,10 +30,10 @@
 #include <string>
 #include <vector>
 
-#include "app/about_dlg.h"
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
-#include "app/choose_dlg.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
+#include "app/dialogs/choose_dlg.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"
@@ -183,9 +183,9 @@ TEST_F(AccessibilityTest, TheAnswerAndANewDiscIdAreAnnouncedOnceEachWhateverHasT
     WaitForLookup(dlg);
     const QString reason = U8(u8"127.0.0.1:1：接続を拒否されたか、届きませんでした");
     const QString failure = U8(u8"情報を取得できませんでした\n") + reason;
-    ASSERT_EQ(announced.Texts().size(), 2u);
-    EXPECT_EQ(announced.Texts()[0], U8(u8"情報を取得しています…"));
-    EXPECT_EQ(announced.Texts()[1], failure);
+    // The progress, the server being asked, then the failure: each once.
+    EXPECT_EQ(announced.Texts(), (std::vector<QString>{U8(u8"情報を取得しています…"),
+                                                       U8(u8"情報を取得しています…（127.0.0.1:1）"), failure}));
 
     // The same answer again is no news: the box does not change.
     announced.Clear();

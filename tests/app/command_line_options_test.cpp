@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_options.h"
+#include "app/settings/command_line_options.h"
 
 namespace {
 
@@ -76,29 +76,37 @@ TEST(CommandLineOptionsTest, TheHelpTextIsLaidOutAsQtLaysItOut) {
   const std::string help = CommandLineHelpText("brisko.exe");
   EXPECT_EQ(help,
             "Usage: brisko.exe [options] [DRIVE]\n"
-            "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
+            "Names the audio CD in a drive: its CDDB and MusicBrainz disc IDs, and its titles from\n"
+            "the cache, other tools' CDDB files, CDDB servers, MusicBrainz and the disc's CD-Text.\n"
             "Without options, opens the window; with only a DRIVE, opens it on that drive.\n"
             "\n"
             "Options:\n"
-            "  -h, --help        Display this help.\n"
-            "  -v, --version     Displays version information.\n"
-            "  --disc-id         Print the disc ID, the track count, the track offsets and\n"
-            "                    the disc's length in seconds, as the query sends them.\n"
-            "  --lookup          Look the disc up on the CDDB servers and print the titles.\n"
-            "  --list            With --lookup: when a source has several matches, print\n"
-            "                    them numbered and choose none.\n"
-            "  --choose <N>      With --lookup: of several matches take number N, as --list\n"
-            "                    numbers them (default: 1).\n"
-            "  --refresh         With --lookup: ask the sources even when an entry is kept\n"
-            "                    for the disc, and keep the new answer in its place.\n"
-            "  --musicbrainz-id  Print the disc's MusicBrainz disc ID.\n"
-            "  --cd-text         Print the disc's CD-Text, block by block.\n"
-      "  --submit          Open the page that adds the disc to MusicBrainz in the\n"
-      "                    browser (with CD-Text, a new release filled in from it) and\n"
-      "                    print what was opened.\n"
+            "  -h, --help         Display this help.\n"
+            "  -v, --version      Displays version information.\n"
+            "  --disc-id          Print the disc ID, the track count, the track offsets and\n"
+            "                     the disc's length in seconds, as the query sends them.\n"
+            "  --lookup           Look the disc up (the cache, ~/.cddb, ~/.cddbslave, the\n"
+            "                     CDDB servers, MusicBrainz, CD-Text) and print the titles.\n"
+            "  --list             With --lookup: when a source has several matches, print\n"
+            "                     them numbered and choose none.\n"
+            "  --choose <N>       With --lookup: of several matches take number N, as --list\n"
+            "                     numbers them (default: 1).\n"
+            "  --refresh          With --lookup: ask the sources even when an entry is kept\n"
+            "                     for the disc, and keep the new answer in its place.\n"
+            "  --musicbrainz-id   Print the disc's MusicBrainz disc ID.\n"
+            "  --cd-text          Print the disc's CD-Text, block by block.\n"
+            "  --submit           Open the page that adds the disc to MusicBrainz in the\n"
+            "                     browser (with CD-Text, a new release filled in from it)\n"
+            "                     and print what was opened.\n"
+            "  --format <FORMAT>  With --lookup, --disc-id, --musicbrainz-id or --cd-text:\n"
+            "                     \"text\" (the default) or \"json\", one JSON document in UTF-8\n"
+            "                     whatever the locale.\n"
+            "  --drives           List the CD-ROM drives, one a line: its name, a tab, its\n"
+            "                     device (or the TOC file of a virtual drive), a tab, and\n"
+            "                     \"disc\" or \"no disc\".\n"
             "\n"
             "Arguments:\n"
-            "  DRIVE             The drive, e.g. D: (default: the first drive).\n");
+            "  DRIVE              The drive, e.g. D: (default: the first drive).\n");
   EXPECT_EQ(ParseArguments({"brisko.exe", "--help"}).helpText, help);
 }
 

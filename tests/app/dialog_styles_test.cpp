@@ -24,8 +24,8 @@
 #include <optional>
 #include <string>
 
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"

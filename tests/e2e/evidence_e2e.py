@@ -269,10 +269,12 @@ class EvidenceCommandLineTest(unittest.TestCase):
         # The list: best first, each with what tells it apart, the evidence said.
         status, out, err = run.brisko(self, "--lookup", "--list", "D:")
         self.assertEqual((status, err), (0, b""))
+        # The source as the failure text names it: the service and its address.
+        source = "MusicBrainz (%s)" % run.env["BRISKO_MUSICBRAINZ"].split("//")[1]
         self.assertEqual(out.decode(CHARSET).splitlines(), [
-            "1 127.0.0.1 Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, "
-            "4988001234567, CD, Japanese edition) [バーコード一致]",
-            "2 127.0.0.1 Harbour Lights / The Brisko Ensemble (2019, GB, 5012345678900, CD)"])
+            "1 %s Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, "
+            "4988001234567, CD, Japanese edition) [バーコード一致]" % source,
+            "2 %s Harbour Lights / The Brisko Ensemble (2019, GB, 5012345678900, CD)" % source])
         # --choose 2 is the list's second, the first edition.
         status, out, err = run.brisko(self, "--lookup", "--choose", "2", "D:")
         self.assertEqual((status, out), (0, result_text(*FIRST, "\n").encode(CHARSET)))

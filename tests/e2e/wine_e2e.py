@@ -96,7 +96,7 @@ DIALOG_FONT_HERE = "IPAPGothic"
 
 # The main dialog: the template's size in dialog units, and the controls'
 # texts by id (the labels have id -1; "結果" names the result box unseen).
-UNITS = "221x223"
+UNITS = "231x233"
 CAPTIONS = {1: "取得", 2: "閉じる", 1003: "更新", 1001: "1a033903"}
 LABELS = ["ＣＤドライブ", "ディスクＩＤ", "結果"]
 

@@ -13,7 +13,7 @@
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/transport_outcome.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "tests/support/recording_chooser.h"
 
 namespace {
@@ -123,7 +123,7 @@ TEST_F(SourceTest, SendsOneRequestWithTheServicesHeaders) {
                                                        "Accept: application/json"}));
   EXPECT_EQ(request.caFile, "/tmp/ca.pem");
   EXPECT_EQ(request.maxBodyBytes, 4u << 20);
-  EXPECT_EQ(source->Name(), "mirror.example");
+  EXPECT_EQ(source->Name(), "MusicBrainz (mirror.example)");
 }
 
 TEST_F(SourceTest, TheDefaults) {
@@ -131,7 +131,31 @@ TEST_F(SourceTest, TheDefaults) {
   EXPECT_EQ(defaults.url, "https://musicbrainz.org");
   EXPECT_EQ(defaults.caFile, "");
   EXPECT_EQ(defaults.userAgent, "Brisko/1.0.2.1 ( https://github.com/brisko/brisko )");
-  EXPECT_EQ(Source(Answer(404))->Name(), "musicbrainz.org");
+  EXPECT_EQ(Source(Answer(404))->Name(), "MusicBrainz (musicbrainz.org)");
+}
+
+// The failure's lines and the chooser name the service and where it is, as
+// the CDDB servers' lines show host:port; the scheme's own port adds nothing.
+TEST_F(SourceTest, TheNameSaysMusicBrainzAndWhere) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"https://musicbrainz.org", "MusicBrainz (musicbrainz.org)"},
+      {"https://127.0.0.1:8443", "MusicBrainz (127.0.0.1:8443)"},
+      {"https://mirror.example:443/ws", "MusicBrainz (mirror.example)"},
+      {"http://mirror.example:8080", "MusicBrainz (mirror.example:8080)"},
+      {"http://mirror.example:80", "MusicBrainz (mirror.example)"},
+#ifndef _WIN32
+      // Wine's WinHttpCrackUrl takes a bracketed IPv6 host for "[" alone.
+      {"https://[::1]:8443", "MusicBrainz ([::1]:8443)"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    m_settings.url = c.url;
+    EXPECT_EQ(Source(Answer(404))->Name(), c.name);
+  }
 }
 
 struct OutcomeCase {
@@ -280,8 +304,8 @@ TEST_F(SourceTest, ARedirectOutOfHttpsIsNotFollowed) {
 
 TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   const auto source = Source(Answer(404));
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
   cancel.Cancel();
   CDiscEntry entry;
   EXPECT_EQ(source->LookUp(Disc(), entry).result, SourceResult::Cancelled);
@@ -318,7 +342,7 @@ TEST_F(SourceTest, OfSeveralReleasesTheChooserPicks) {
     ASSERT_EQ(chooser.m_offers.size(), 1u);
     ASSERT_EQ(chooser.m_offers[0].size(), 2u);
     const CCandidate& second = chooser.m_offers[0][1];
-    EXPECT_EQ(second.source, "musicbrainz.org");
+    EXPECT_EQ(second.source, "MusicBrainz (musicbrainz.org)");
     EXPECT_EQ(second.text,
               "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900, CD)");
     EXPECT_TRUE(second.utf8);

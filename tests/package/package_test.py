@@ -35,9 +35,16 @@ from e2e_support import CDDB_SERVER, SAMPLES, start_listener  # noqa: E402
 APP_ID = "io.github.brisko.Brisko"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
+# The folder of the machine's own libraries (x86_64-linux-gnu).
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                           text=True, check=True).stdout.strip()
+
 # Every file the package installs, and nothing else.
 EXPECTED_FILES = {
     "/usr/bin/brisko",
+    # the window and the libcurl part, loaded when first needed
+    f"/usr/lib/{MULTIARCH}/brisko/brisko_window.so",
+    f"/usr/lib/{MULTIARCH}/brisko/brisko_curl.so",
     f"/usr/share/applications/{APP_ID}.desktop",
     f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
     "/usr/share/icons/hicolor/scalable/apps/brisko.svg",
@@ -62,6 +69,9 @@ FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
 # Qt's own texts in the window (an edit box's context menu) come in
 # Japanese from Qt's qtbase_ja.qm, which this package holds.
 QT_TRANSLATIONS_DEPENDENCY = "qt6-translations-l10n"
+# MusicBrainz over HTTPS: libcurl only recommends the certificate
+# authorities, and an install without recommends must still check them.
+CA_DEPENDENCY = "ca-certificates"
 # What a desktop offers Brisko for: an audio CD put into a drive.
 CD_MEDIA_TYPE = "x-content/audio-cdda"
 
@@ -151,6 +161,7 @@ def check_fields(work):
     expect(depends, "Depends is empty")
     expect(FONT_DEPENDENCY in depends, f"Depends {depends} lacks {FONT_DEPENDENCY}")
     expect(QT_TRANSLATIONS_DEPENDENCY in depends, f"Depends {depends} lacks {QT_TRANSLATIONS_DEPENDENCY}")
+    expect(CA_DEPENDENCY in depends, f"Depends {depends} lacks {CA_DEPENDENCY}")
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
         expect(any(re.fullmatch(re.escape(library) + r" \(>= [^)]+\)", d) for d in depends),
                f"Depends {depends} names no versioned {library}")
@@ -204,6 +215,9 @@ def check_desktop_entry(work):
             if "=" in line:
                 key, value = line.rstrip("\n").split("=", 1)
                 keys[key] = value
+    # A Japanese desktop's menus show the Japanese names.
+    for key in ("Name[ja]", "GenericName[ja]", "Comment[ja]"):
+        expect(keys.get(key, "").strip(), f"the desktop entry has no {key}")
     program = keys.get("Exec", "").split()[0]
     expect(os.path.isfile(os.path.join(root, "usr", "bin", program)),
            f"Exec names {program}, which the package does not install")
