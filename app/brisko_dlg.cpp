@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_BN_CLICKED(IDC_REFRESH, &CBriskoDlg::OnRefresh)
   ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
   ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
+  ON_MESSAGE(CBriskoDlg::WM_LOOKUP_PROGRESS, &CBriskoDlg::OnLookupProgress)
   ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
   ON_MESSAGE(CBriskoDlg::WM_CHOOSE_CANDIDATE, &CBriskoDlg::OnChooseCandidate)
 END_MESSAGE_MAP()
@@ -44,6 +45,8 @@ BOOL CBriskoDlg::OnInitDialog() {
 
   static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX);
   static_assert((IDM_REFETCH & 0xFFF0) == IDM_REFETCH);
+  static_assert((IDM_SUBMIT & 0xFFF0) == IDM_SUBMIT);
+  static_assert((IDM_OPEN_PAGE & 0xFFF0) == IDM_OPEN_PAGE);
   CMenu* pSysMenu = GetSystemMenu(FALSE);
   if (pSysMenu != nullptr) {
     // The lookup past the cache (as Shift+取得), then, last, the About item.
@@ -53,6 +56,9 @@ BOOL CBriskoDlg::OnInitDialog() {
       pSysMenu->AppendMenu(MF_SEPARATOR);
       pSysMenu->AppendMenu(MF_STRING, IDM_REFETCH, strRefetchMenu);
     }
+    std::string strSubmitMenu;
+    LoadString(IDS_SUBMIT, strSubmitMenu);
+    if (!strSubmitMenu.empty()) pSysMenu->AppendMenu(MF_STRING, IDM_SUBMIT, strSubmitMenu);
     std::string strAboutMenu;
     LoadString(IDS_ABOUTBOX, strAboutMenu);
     if (!strAboutMenu.empty()) {
@@ -158,6 +164,10 @@ void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
     dlgAbout.DoModal();
   } else if ((nID & 0xFFF0) == IDM_REFETCH) {
     StartLookup(true);
+  } else if ((nID & 0xFFF0) == IDM_SUBMIT) {
+    SubmitDisc();
+  } else if ((nID & 0xFFF0) == IDM_OPEN_PAGE) {
+    OpenEntryPage();
   } else {
     CDialog::OnSysCommand(nID, lParam);
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ public:
   // Posted by the lookup's thread when a source asks the user to choose
   // among several matches.
   static constexpr UINT WM_CHOOSE_CANDIDATE = WM_APP + 3;
+  // Posted by the lookup's thread before it asks each source.
+  static constexpr UINT WM_LOOKUP_PROGRESS = WM_APP + 4;
 
   // Whether a lookup is running (its controls disabled, its progress shown).
   BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
@@ -54,6 +57,10 @@ protected:
   void RefreshDiscId();
 
   void OnSysCommand(UINT nID, LPARAM lParam);
+  // The system menu's MusicBrainz items: the disc given to MusicBrainz
+  // (as brisko --submit), the shown entry's page opened.
+  void SubmitDisc();
+  void OpenEntryPage();
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnFetch();
@@ -62,6 +69,7 @@ protected:
   void StartLookup(bool refresh);
   void OnRefresh();
   LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLookupProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
   LRESULT OnChooseCandidate(WPARAM wParam, LPARAM lParam);
   void OnCancel() override;
@@ -76,6 +84,12 @@ private:
   std::unique_ptr<CLookupWorker> m_lookup;
   // The chooser of the running lookup, shared with it.
   std::shared_ptr<CWindowChooser> m_chooser;
+  // The MusicBrainz page of the entry shown; empty when it came from
+  // elsewhere (or nothing is shown).
+  std::string m_entryPage;
+  bool m_openPageItemAdded = false;
+  // The entry shown when a CDDB server gave it, for the submission's form.
+  std::optional<CDiscEntry> m_cddbEntry;
   // A lookup abandoned by closing the window: cancelled at once, its
   // thread waited for when the dialog object goes, after the window.
   std::unique_ptr<CLookupWorker> m_abandonedLookup;

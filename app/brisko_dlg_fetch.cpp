@@ -14,7 +14,9 @@
 
 #include "app/brisko_dlg.h"
 #include "app/choice_text.h"
+#include "app/disc_submission.h"
 #include "app/title_lookup.h"
+#include "app/url_opener.h"
 
 void CBriskoDlg::OnFetch() {
   // Shift with the click or the Enter key: past the cache, as the system
@@ -40,10 +42,21 @@ void CBriskoDlg::StartLookup(bool refresh) {
   // Of several matches the user picks one, in a chooser the lookup's
   // thread asks for through WM_CHOOSE_CANDIDATE.
   m_chooser = std::make_shared<CWindowChooser>(m_hWnd, WM_CHOOSE_CANDIDATE);
+  m_chooser->SetListEverything(refresh);
   m_lookup = std::make_unique<CLookupWorker>(m_lookupConfig, std::move(drive), m_hWnd,
-                                             WM_LOOKUP_DONE, m_chooser, refresh);
+                                             WM_LOOKUP_DONE, m_chooser, refresh, WM_LOOKUP_PROGRESS);
   DisableForLookup();
   SetDlgItemText(IDC_RESULT, LookupProgressText());
+  // Busy over the window while the sources are asked; it still answers.
+  BeginWaitCursor();
+}
+
+LRESULT CBriskoDlg::OnLookupProgress(WPARAM, LPARAM) {
+  // A message that comes after the end (or after a cancel) changes nothing.
+  if (!m_lookup) return 0;
+  const std::string source = m_lookup->Asking();
+  if (!source.empty()) SetDlgItemText(IDC_RESULT, LookupProgressText(source));
+  return 0;
 }
 
 LRESULT CBriskoDlg::OnChooseCandidate(WPARAM, LPARAM) {
@@ -57,14 +70,34 @@ LRESULT CBriskoDlg::OnChooseCandidate(WPARAM, LPARAM) {
 LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
   if (!m_lookup) return 0;
   const LookupReport report = m_lookup->Report();
-  if (m_lookup->Found())
+  m_entryPage.clear();
+  m_cddbEntry.reset();
+  if (m_lookup->Found() && !report.attempts.empty()) {
     m_resultText = ResultText(m_lookup->Entry());
+    const LookupReport::Attempt& found = report.attempts.back();
+    m_entryPage = found.outcome.page;
+    // A CDDB server's entry can seed a new release on MusicBrainz.
+    for (const CCddbServer& server : m_lookupConfig.servers)
+      if (found.source == server.m_host) m_cddbEntry = m_lookup->Entry();
+  } else if (m_lookup->Found()) {
+    m_resultText = ResultText(m_lookup->Entry());
+  }
   else if (NotChosen(report))
     m_resultText = NoChoiceText(); // the user's own choice: no failure
   else
     m_resultText = LookupFailureText(report);
+  // The page's item comes with the first entry that has one.
+  if (!m_entryPage.empty() && !m_openPageItemAdded) {
+    std::string strOpenMenu;
+    LoadString(IDS_OPEN_PAGE, strOpenMenu);
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE); pSysMenu != nullptr && !strOpenMenu.empty()) {
+      pSysMenu->AppendMenu(MF_STRING, IDM_OPEN_PAGE, strOpenMenu);
+      m_openPageItemAdded = true;
+    }
+  }
   m_lookup.reset(); // its thread has posted this as its last act: the wait is short
   m_chooser.reset();
+  EndWaitCursor();
   RestoreAfterLookup();
   UpdateData(FALSE);
   // A disc change that came meanwhile refreshes the label now.
@@ -73,6 +106,33 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
     RefreshDiscId();
   }
   return 0;
+}
+
+void CBriskoDlg::SubmitDisc() {
+  if (m_lookup) return;
+  const LRESULT index = m_driveCombo.SendMessage(CB_GETCURSEL, 0, 0);
+  if (index < 0 || static_cast<std::size_t>(index) >= m_drives.size()) return;
+  const std::string& drive = m_drives[static_cast<std::size_t>(index)];
+  CDisc disc;
+  DiscSubmission submission;
+  std::string error;
+  if (!ReadDisc(drive.c_str(), disc)) {
+    error = "no audio disc in drive " + drive;
+  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainz.url,
+                                   m_cddbEntry ? &*m_cddbEntry : nullptr, submission, error) &&
+             OpenInBrowser(submission.target, error)) {
+    return;
+  }
+  // What went wrong, where the answers are shown.
+  m_resultText = "MusicBrainz: " + error;
+  UpdateData(FALSE);
+}
+
+void CBriskoDlg::OpenEntryPage() {
+  std::string error;
+  if (m_entryPage.empty() || OpenInBrowser(m_entryPage, error)) return;
+  m_resultText = "MusicBrainz: " + error;
+  UpdateData(FALSE);
 }
 
 void CBriskoDlg::DisableForLookup() {

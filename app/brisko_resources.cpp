@@ -18,17 +18,18 @@ const AfxDialogItem kAboutItems[] = {
     {WC_BUTTON, u8"OK", IDOK, 178, 7, 50, 16, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
 };
 
-// Dialog 102: the main dialog. Template order is the tab order.
+// Dialog 102: the main dialog. Template order is the tab order. Its
+// margins are the chooser's, 7 dialog units.
 const AfxDialogItem kMainItems[] = {
-    {WC_BUTTON, u8"取得", IDOK, 2, 22, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {WC_BUTTON, u8"閉じる", IDCANCEL, 85, 203, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
-    {WC_COMBOBOX, u8"", IDC_DRIVES, 46, 6, 38, 115, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
-    {WC_STATIC, u8"ＣＤドライブ", IDC_STATIC, 2, 8, 33, 8, SS_LEFT | WS_GROUP},
-    {WC_STATIC, u8"ディスクＩＤ", IDC_STATIC, 132, 8, 34, 8, SS_LEFT | WS_GROUP},
-    {WC_STATIC, u8"IDC_DISCID", IDC_DISCID, 174, 8, 42, 8, SS_LEFT | WS_GROUP},
-    {WC_EDIT, u8"", IDC_RESULT, 2, 41, 216, 158,
+    {WC_BUTTON, u8"取得", IDOK, 7, 27, 50, 16, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {WC_BUTTON, u8"閉じる", IDCANCEL, 90, 208, 50, 16, BS_PUSHBUTTON | WS_TABSTOP},
+    {WC_COMBOBOX, u8"", IDC_DRIVES, 51, 11, 38, 115, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
+    {WC_STATIC, u8"ＣＤドライブ", IDC_STATIC, 7, 13, 33, 8, SS_LEFT | WS_GROUP},
+    {WC_STATIC, u8"ディスクＩＤ", IDC_STATIC, 137, 13, 34, 8, SS_LEFT | WS_GROUP},
+    {WC_STATIC, u8"IDC_DISCID", IDC_DISCID, 179, 13, 42, 8, SS_LEFT | WS_GROUP},
+    {WC_EDIT, u8"", IDC_RESULT, 7, 46, 216, 158,
      ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP},
-    {WC_BUTTON, u8"更新", IDC_REFRESH, 86, 5, 32, 14, BS_PUSHBUTTON | WS_TABSTOP},
+    {WC_BUTTON, u8"更新", IDC_REFRESH, 91, 10, 32, 14, BS_PUSHBUTTON | WS_TABSTOP},
 };
 
 // Dialog 103: the choice among several entries for one disc. The list first
@@ -47,7 +48,7 @@ constexpr DWORD kDialogStyle = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTIO
 const AfxDialogTemplate kDialogs[] = {
     {IDD_ABOUTBOX, kDialogStyle, 0, 0, 0, 235, 55, u8"バージョン情報 Brisko", 9, 0, 1, u8"MS UI Gothic",
      kAboutItems},
-    {IDD_MAIN, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW, 0, 0, 221, 223, u8"Brisko", 9, 400, 128,
+    {IDD_MAIN, kDialogStyle | WS_VISIBLE, WS_EX_APPWINDOW, 0, 0, 231, 233, u8"Brisko", 9, 400, 128,
      u8"ＭＳ Ｐゴシック", kMainItems},
     {IDD_CHOOSE, kDialogStyle, 0, 0, 0, 260, 140, u8"候補の選択", 9, 400, 128, u8"ＭＳ Ｐゴシック",
      kChooseItems},
@@ -56,6 +57,8 @@ const AfxDialogTemplate kDialogs[] = {
 const AfxStringResource kStrings[] = {
     {IDS_ABOUTBOX, u8"バージョン情報 Brisko(&A)..."},
     {IDS_REFETCH, u8"再取得（キャッシュを使わない）(&R)"},
+    {IDS_SUBMIT, u8"MusicBrainz に登録(&M)…"},
+    {IDS_OPEN_PAGE, u8"MusicBrainz で開く(&O)"},
 };
 
 const AfxIconResource kIcons[] = {

@@ -5,7 +5,8 @@
 #include <cstddef>
 
 const char* const kCommandLineDescription =
-    "Names the audio CD in a drive: its CDDB disc ID, and its titles from CDDB servers.\n"
+    "Names the audio CD in a drive: its CDDB and MusicBrainz disc IDs, and its titles from\n"
+    "the cache, other tools' CDDB files, CDDB servers, MusicBrainz and the disc's CD-Text.\n"
     "Without options, opens the window; with only a DRIVE, opens it on that drive.";
 const char* const kDriveArgumentName = "DRIVE";
 const char* const kDriveArgumentDescription = "The drive, e.g. D: (default: the first drive).";
@@ -24,7 +25,8 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::Lookup,
        {"lookup"},
-       "Look the disc up on the CDDB servers and print the titles.",
+       "Look the disc up (the cache, ~/.cddb, ~/.cddbslave, the CDDB servers, MusicBrainz, "
+       "CD-Text) and print the titles.",
        ""},
       {Option::List,
        {"list"},
@@ -41,6 +43,21 @@ const std::vector<OptionSpec>& CommandLineOptionSpecs() {
        ""},
       {Option::MusicBrainzId, {"musicbrainz-id"}, "Print the disc's MusicBrainz disc ID.", ""},
       {Option::CdText, {"cd-text"}, "Print the disc's CD-Text, block by block.", ""},
+      {Option::Submit,
+       {"submit"},
+       "Open the page that adds the disc to MusicBrainz in the browser (with CD-Text, a new "
+       "release filled in from it) and print what was opened.",
+       ""},
+      {Option::Format,
+       {"format"},
+       "With --lookup, --disc-id, --musicbrainz-id or --cd-text: \"text\" (the default) or "
+       "\"json\", one JSON document in UTF-8 whatever the locale.",
+       "FORMAT"},
+      {Option::Drives,
+       {"drives"},
+       "List the CD-ROM drives, one a line: its name, a tab, its device (or the TOC file of a "
+       "virtual drive), a tab, and \"disc\" or \"no disc\".",
+       ""},
   };
   return specs;
 }
@@ -127,9 +144,9 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments) {
       return;
     }
     if (assign != std::string::npos) {
-      parsed.chooseText = argument.substr(assign + 1);
+      parsed.ValueOf(spec.option) = argument.substr(assign + 1);
     } else if (i + 1 < arguments.size()) {
-      parsed.chooseText = arguments[++i];
+      parsed.ValueOf(spec.option) = arguments[++i];
     } else {
       parsed.error = "Missing value after '" + argument + "'.";
     }
@@ -166,7 +183,7 @@ ParsedCommandLine ParseArguments(const std::vector<std::string>& arguments) {
         if (!lastSpec->valueName.empty()) {
           if (pos + 1 < argument.size()) {
             if (argument[pos + 1] == '=') ++pos;
-            parsed.chooseText = argument.substr(pos + 1);
+            parsed.ValueOf(lastSpec->option) = argument.substr(pos + 1);
             valueFound = true;
           }
           break;

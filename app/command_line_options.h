@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
-enum class Option { Help, Version, DiscId, Lookup, List, Choose, Refresh, MusicBrainzId, CdText };
+enum class Option {
+  Help, Version, DiscId, Lookup, List, Choose, Refresh, MusicBrainzId, CdText, Submit, Drives, Format
+};
 
 struct OptionSpec {
   Option option;
@@ -41,6 +43,10 @@ struct ParsedCommandLine {
   std::string error;
   std::vector<Option> given;      // the options given
   std::string chooseText;         // the last value given to --choose
+  std::string formatText;         // the last value given to --format
+
+  // Where the value of an option that takes one goes.
+  std::string& ValueOf(Option option) { return option == Option::Format ? formatText : chooseText; }
   std::vector<std::string> drives; // the arguments that are not options
   // What --help prints: usage line, description, options and arguments.
   std::string helpText;

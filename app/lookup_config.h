@@ -50,8 +50,12 @@ struct LookupConfig {
   // The cache of entries: every entry a lookup shows is kept, and a kept
   // entry for the disc is shown at once, with no network.
   bool cacheEnabled = true;
-  // Also read (never write) the ~/.cddb folder other CD tools keep.
+  // Also read (never write) the ~/.cddb folder other CD tools keep, and
+  // libcddb's ~/.cddbslave; each can be named elsewhere (empty: the default).
   bool cacheReadCddbDir = true;
+  bool cacheReadCddbslaveDir = true;
+  std::string cacheCddbDir;
+  std::string cacheCddbslaveDir;
 };
 
 // The two host names of the public CDDB service, on port 80 under

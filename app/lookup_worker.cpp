@@ -6,9 +6,11 @@
 #include "app/title_lookup.h"
 
 CLookupWorker::CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify,
-                             UINT message, std::shared_ptr<CWindowChooser> chooser, bool refresh)
+                             UINT message, std::shared_ptr<CWindowChooser> chooser, bool refresh,
+                             UINT progressMessage)
     : m_config(std::move(config)), m_drive(std::move(drive)), m_notify(notify),
       m_message(message), m_chooser(std::move(chooser)), m_refresh(refresh),
+      m_progressMessage(progressMessage),
       m_thread([this] { Run(); }) {}
 
 CLookupWorker::~CLookupWorker() {
@@ -27,8 +29,15 @@ void CLookupWorker::Run() {
     winsock::BlockingCallScope scope(m_cancel);
     CDiscEntry entry;
     LookupReport report;
+    const auto progress = [this](const std::string& source) {
+      {
+        std::lock_guard lock{m_mutex};
+        m_asking = source;
+      }
+      if (m_progressMessage != 0) ::PostMessage(m_notify, m_progressMessage, 0, 0);
+    };
     const BOOL found = LookUpTitle(m_config, m_drive ? m_drive->c_str() : nullptr, entry, report,
-                                   m_refresh, m_chooser.get());
+                                   m_refresh, m_chooser.get(), progress);
     std::lock_guard lock{m_mutex};
     m_found = found;
     m_entry = std::move(entry);
@@ -46,6 +55,11 @@ BOOL CLookupWorker::Found() {
 CDiscEntry CLookupWorker::Entry() {
   std::lock_guard lock{m_mutex};
   return m_entry;
+}
+
+std::string CLookupWorker::Asking() {
+  std::lock_guard lock{m_mutex};
+  return m_asking;
 }
 
 LookupReport CLookupWorker::Report() {

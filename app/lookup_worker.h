@@ -29,8 +29,11 @@ public:
   // on a new thread; when it ends, `message` is posted to `notify`. Of
   // several matches `chooser` (nullptr: the first) picks one; with
   // `refresh` the cache is passed over and its entry replaced.
+  // With `progressMessage`, that is posted to `notify` before each source
+  // is asked; Asking() then names it.
   CLookupWorker(LookupConfig config, std::optional<std::string> drive, HWND notify, UINT message,
-                std::shared_ptr<CWindowChooser> chooser = nullptr, bool refresh = false);
+                std::shared_ptr<CWindowChooser> chooser = nullptr, bool refresh = false,
+                UINT progressMessage = 0);
   // Cancels a lookup still running and waits for its thread.
   ~CLookupWorker();
   CLookupWorker(const CLookupWorker&) = delete;
@@ -45,6 +48,8 @@ public:
   BOOL Found();
   CDiscEntry Entry();
   LookupReport Report();
+  // The source being asked, as the failure text names it; empty before the first.
+  std::string Asking();
 
 private:
   void Run();
@@ -55,12 +60,14 @@ private:
   const UINT m_message;
   const std::shared_ptr<CWindowChooser> m_chooser;
   const bool m_refresh;
+  const UINT m_progressMessage;
   winsock::BlockingCallCancel m_cancel;
 
   std::mutex m_mutex; // the outcome, written by the worker, read by the window
   BOOL m_found = FALSE;
   CDiscEntry m_entry;
   LookupReport m_report;
+  std::string m_asking;
 
   std::thread m_thread; // last: started when everything it reads is made
 };

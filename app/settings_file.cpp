@@ -327,6 +327,10 @@ LookupConfig CSettingsFile::Read(std::ostream& errors, bool& namesProxy) const {
              flag(config.cacheEnabled)});
   keys.Read({"cache/read_cddb_dir", "true or false", config.cacheReadCddbDir ? "true" : "false",
              flag(config.cacheReadCddbDir)});
+  keys.Read({"cache/read_cddbslave_dir", "true or false", config.cacheReadCddbslaveDir ? "true" : "false",
+             flag(config.cacheReadCddbslaveDir)});
+  keys.Read({"cache/cddb_dir", "", "~/.cddb", anyText(config.cacheCddbDir)});
+  keys.Read({"cache/cddbslave_dir", "", "~/.cddbslave", anyText(config.cacheCddbslaveDir)});
   return config;
 }
 

@@ -21,12 +21,17 @@ LookupConfig DefaultLookupConfig() {
 }
 
 BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const CLookupDisc& disc,
-                 CDiscEntry& entry, LookupReport& report) {
+                 CDiscEntry& entry, LookupReport& report, const LookupProgress& progress) {
   report.attempts.clear();
   for (const std::unique_ptr<CLookupSource>& source : sources) {
+    if (progress) progress(source->Name());
     const SourceOutcome outcome = source->LookUp(disc, entry);
     report.attempts.push_back({source->Name(), outcome});
-    if (outcome.result == SourceResult::Found) return TRUE;
+    if (outcome.result == SourceResult::Found) {
+      // Kept with the entry in the cache, and named with it later.
+      entry.m_source = source->Name();
+      return TRUE;
+    }
     // Abandoned: the window that wanted the answer is going.
     // Nothing chosen: the user (or the command line) said none of these,
     // and a later source's answer is not what was asked for either.
@@ -51,6 +56,9 @@ CEntryCache CacheOf(const LookupConfig& config) {
   CacheSettings settings = DefaultCacheSettings();
   settings.enabled = config.cacheEnabled;
   settings.readCddbDir = config.cacheReadCddbDir;
+  settings.readCddbslaveDir = config.cacheReadCddbslaveDir;
+  if (!config.cacheCddbDir.empty()) settings.cddbFolder = config.cacheCddbDir;
+  if (!config.cacheCddbslaveDir.empty()) settings.cddbslaveFolder = config.cacheCddbslaveDir;
   return CEntryCache(settings);
 }
 
@@ -68,8 +76,19 @@ bool StillInDrive(const CLookupDisc& disc, LookupReport& report) {
 
 } // namespace
 
+bool KeptEntry(const LookupConfig& config, const CDisc& disc, CDiscEntry& entry, std::string& category) {
+  const CEntryCache cache = CacheOf(config);
+  if (!cache.IsActive()) return false;
+  CCacheSearch search = cache.Find(DiscKeyOf(disc));
+  if (!search.found) return false;
+  entry = std::move(search.found->entry);
+  category = std::move(search.found->category);
+  return true;
+}
+
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
-                 LookupReport& report, bool refresh, CCandidateChooser* chooser) {
+                 LookupReport& report, bool refresh, CCandidateChooser* chooser,
+                 const LookupProgress& progress) {
   // A drive the user may not open fails every source alike: said once, as
   // the drive's, and no source is asked.
   if (DriveRefusesAccess(drive)) {
@@ -94,7 +113,7 @@ BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entr
 
   const std::vector<std::unique_ptr<CLookupSource>> sources = MakeSources(config);
   for (const std::unique_ptr<CLookupSource>& source : sources) source->SetChooser(chooser);
-  if (!LookUpTitle(sources, disc, entry, report)) return FALSE;
+  if (!LookUpTitle(sources, disc, entry, report, progress)) return FALSE;
   // A source found the entry, so there was a disc to ask about.
   if (!StillInDrive(disc, report)) {
     entry = CDiscEntry{};
@@ -137,3 +156,7 @@ std::string ResultText(const CDiscEntry& entry) {
 }
 
 std::string LookupProgressText() { return "情報を取得しています…"; }
+
+std::string LookupProgressText(const std::string& source) {
+  return LookupProgressText() + "（" + ShownText(source) + "）";
+}

@@ -7,6 +7,7 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +26,12 @@
 // A source whose chooser took none of several matches (NotChosen), or that
 // found another disc in the drive (DiscChanged), ends the lookup as a
 // cancel does.
+// Told the name of each source (as the report names it) before it is asked,
+// on the lookup's own thread.
+using LookupProgress = std::function<void(const std::string& source)>;
+
 BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, const CLookupDisc& disc,
-                 CDiscEntry& entry, LookupReport& report);
+                 CDiscEntry& entry, LookupReport& report, const LookupProgress& progress = {});
 
 // The same with the sources of `config` (MakeSources), after the cache of
 // entries, for the disc in `drive` (nullptr: no drive is selected), read
@@ -44,7 +49,12 @@ BOOL LookUpTitle(const std::vector<std::unique_ptr<CLookupSource>>& sources, con
 // SourceResult::AccessDenied.
 BOOL LookUpTitle(const LookupConfig& config, const char* drive, CDiscEntry& entry,
                  LookupReport& report, bool refresh = false,
-                 CCandidateChooser* chooser = nullptr);
+                 CCandidateChooser* chooser = nullptr, const LookupProgress& progress = {});
+
+// The entry the cache of `config` keeps for `disc`, and its category
+// ("rock", "musicbrainz", "cdtext"); false when none is kept (or the cache
+// is off or unreadable).
+bool KeptEntry(const LookupConfig& config, const CDisc& disc, CDiscEntry& entry, std::string& category);
 
 // Whether the lookup that filled `report` ended because no candidate was
 // chosen.
@@ -60,5 +70,7 @@ bool DiscChanged(const LookupReport& report);
 // them (app/shown_text.h).
 std::string ResultText(const CDiscEntry& entry);
 
-// The text shown while a lookup runs.
+// The text shown while a lookup runs; with the source being asked, that
+// source in brackets behind it ("情報を取得しています…（www.gnudb.org）").
 std::string LookupProgressText();
+std::string LookupProgressText(const std::string& source);

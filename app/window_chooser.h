@@ -38,6 +38,11 @@ public:
   // user's answer or Close is called (-1). -1 at once when closed before,
   // when there are no candidates, or when the message cannot be posted.
   int Choose(const std::vector<CCandidate>& candidates) override;
+  // True unless the user asked for the list (SetListEverything).
+  bool TakesTheEvidencesBestUnasked() const override { return !m_listEverything; }
+  // The lookup the user started past the cache (再取得, Shift+取得) offers
+  // every match, even one the disc's evidence decides.
+  void SetListEverything(bool listEverything) { m_listEverything = listEverything; }
 
   // The user-interface thread, from the window's handler of the message:
   // asks the user about the waiting candidates in CChooseDlg, owned by
@@ -62,4 +67,6 @@ private:
 
   // User-interface thread only: the dialog Serve runs, while it runs.
   CChooseDlg* m_dialog = nullptr;
+  // Set before the lookup's thread starts, read there only after.
+  bool m_listEverything = false;
 };

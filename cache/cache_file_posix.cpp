@@ -39,13 +39,21 @@ bool MakeCacheFolder(const std::string& folder, std::string& problem) {
 
 namespace {
 
+// ".NAME.XXXXXX" beside NAME, the pattern mkostemp fills in.
+std::string TemporaryPattern(const std::filesystem::path& target) {
+  std::string name = ".";
+  name += target.filename().string();
+  name += ".XXXXXX";
+  return (target.parent_path() / name).string();
+}
+
 // A file made beside `target` under a name of its own ("." in front, so
 // that no lookup reads it), which takes the target's place at Commit. Until
 // then, and on every failure, it is closed and removed.
 class CTemporaryFile {
 public:
   explicit CTemporaryFile(const std::filesystem::path& target)
-      : m_path{(target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()},
+      : m_path{TemporaryPattern(target)},
         // mkostemp creates the file 0600 whatever the umask.
         m_fd{::mkostemp(m_path.data(), O_CLOEXEC)} {}
   ~CTemporaryFile() {

@@ -15,6 +15,11 @@ std::string CddbFolderFor(const char* home) {
   return {};
 }
 
+std::string CddbslaveFolderFor(const char* home) {
+  if (home != nullptr && home[0] != '\0') return std::string{home} + "/.cddbslave";
+  return {};
+}
+
 std::string WindowsCacheFolderFor(const char* localAppData) {
   // "C:\..." or "\\server\...": a relative one would follow the current folder.
   const bool absolute = localAppData != nullptr &&
@@ -32,6 +37,7 @@ CacheSettings DefaultCacheSettings() {
 #else
   settings.folder = CacheFolderFor(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   settings.cddbFolder = CddbFolderFor(std::getenv("HOME"));
+  settings.cddbslaveFolder = CddbslaveFolderFor(std::getenv("HOME"));
 #endif
   return settings;
 }

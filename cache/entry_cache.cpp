@@ -61,6 +61,7 @@ CCacheSearch CEntryCache::Find(const CDiscKey& key) const {
   const std::string fileName = DiscIdText(key.discId);
   std::vector<std::string> folders{m_settings.folder};
   if (m_settings.readCddbDir) folders.push_back(m_settings.cddbFolder);
+  if (m_settings.readCddbslaveDir) folders.push_back(m_settings.cddbslaveFolder);
   for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     for (const std::string& category : CategoryNames(folder, search.warnings)) {

@@ -50,7 +50,8 @@ public:
   bool IsActive() const { return m_settings.enabled && !m_settings.folder.empty(); }
 
   // The entry kept for the disc `key`: its file in any category of the
-  // cache folder, then (with readCddbDir) of the ~/.cddb folder, whose
+  // cache folder, then (with readCddbDir) of the ~/.cddb folder, then
+  // (with readCddbslaveDir) of libcddb's ~/.cddbslave, whose
   // DISCID lines list the disc's ID and whose track offsets are the disc's.
   // A file of another disc with the same ID is no hit and no fault; a file
   // that cannot be read, or whose DISCID lines do not list the ID of its
@@ -64,7 +65,7 @@ public:
   // entry's titles and length. False, with a warning, when it cannot be
   // written (a read-only folder, a category that is no folder name, an
   // entry xmcd cannot hold); false without one when the cache is inactive.
-  // The ~/.cddb folder is never written.
+  // The ~/.cddb and ~/.cddbslave folders are never written.
   bool Store(const std::string& category, const CDiscKey& key, const CDiscEntry& entry,
              std::vector<std::string>& warnings) const;
 

@@ -21,7 +21,9 @@
 #include <optional>
 #include <string>
 
+#include "cache/xmcd_layout.h"
 #include "cache/xmcd_writer.h"
+#include "cddb/entry_fields.h"
 #include "cddb/cddb_client.h"
 #include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
@@ -59,6 +61,37 @@ std::optional<EntryEncoding> RecordedEncoding(const std::string& text) {
   return EntryEncodingFromName(name);
 }
 
+// The number the file's "# Keyword lines:" line gives, or nothing without one.
+std::optional<std::size_t> RecordedKeywordCount(const std::string& text) {
+  const std::size_t labelSize = std::strlen(kXmcdKeywordCountLabel);
+  for (std::size_t at = text.find(kXmcdKeywordCountLabel); at != std::string::npos;
+       at = text.find(kXmcdKeywordCountLabel, at + 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    std::size_t count = 0;
+    std::size_t i = at + labelSize;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t digits = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && count < kMaxXmcdFileBytes; ++i)
+      count = count * 10 + static_cast<std::size_t>(text[i] - '0');
+    if (i == digits) return std::nullopt;
+    return count;
+  }
+  return std::nullopt;
+}
+
+// What the file's "# Source:" line says, or "" without one.
+std::string RecordedSource(const std::string& text) {
+  const std::size_t labelSize = std::strlen(kXmcdSourceLabel);
+  for (std::size_t at = text.find(kXmcdSourceLabel); at != std::string::npos;
+       at = text.find(kXmcdSourceLabel, at + 1)) {
+    if (at != 0 && text[at - 1] != '\n') continue;
+    std::string source = text.substr(at + labelSize, text.find_first_of("\r\n", at) - at - labelSize);
+    CCddbClient::Trim(source);
+    return source;
+  }
+  return {};
+}
+
 } // namespace
 
 bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& problem) {
@@ -70,13 +103,27 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
     problem = "not a text file (it holds a NUL byte)";
     return false;
   }
-  // The layout ends with PLAYORDER: a file cut short anywhere lacks it,
-  // where ParseEntry alone would take the titles up to the cut.
-  const std::size_t end = text.find_last_not_of("\r\n");
-  const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
-  if (end == std::string::npos ||
-      text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
-    problem = "cut short (it does not end with the PLAYORDER line)";
+  // Our own files end with PLAYORDER: one cut short anywhere lacks it, where
+  // ParseEntry alone would take the titles up to the cut. Other tools' end
+  // anywhere after the track titles; theirs must end with a whole line and
+  // hold a title for every track.
+  if (const std::optional<std::size_t> count = RecordedKeywordCount(text)) {
+    const std::size_t lines = EntryFields(text).size();
+    if (lines != *count || !EndsWithWholeLine(text)) {
+      problem = "cut short (it holds " + std::to_string(lines) + " of its " + std::to_string(*count) +
+                " keyword lines" + (lines == *count ? ", the last without its line end)" : ")");
+      return false;
+    }
+  } else if (IsOwnXmcdText(text)) {
+    const std::size_t end = text.find_last_not_of("\r\n");
+    const std::size_t lastLine = end == std::string::npos ? 0 : text.rfind('\n', end);
+    if (end == std::string::npos ||
+        text.compare(lastLine == std::string::npos ? 0 : lastLine + 1, 10, "PLAYORDER=") != 0) {
+      problem = "cut short (it does not end with the PLAYORDER line)";
+      return false;
+    }
+  } else if (!EndsWithWholeLine(text)) {
+    problem = "cut short (its last line has no line end)";
     return false;
   }
   const std::optional<EntryEncoding> recorded = RecordedEncoding(text);
@@ -90,14 +137,23 @@ bool ParseXmcdText(const std::string& text, CDiscEntry& entry, std::string& prob
   // The status line a "cddb read" answer starts with, which ParseEntry
   // expects, ended as the file's lines are: a CR LF anywhere in the text
   // wins over an earlier bare LF.
-  const char* lineEnd = decoded.utf8.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  std::string answer = "210 cached entry follows" + (lineEnd + decoded.utf8);
+  const std::string ordered = InParseOrder(decoded.utf8);
+  const char* lineEnd = ordered.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string answer = "210 cached entry follows" + (lineEnd + ordered);
   CCddbClient client;
   CDiscEntry parsed;
   if (!client.ParseEntry(answer.data(), parsed)) {
     problem = "not a complete xmcd entry";
     return false;
   }
+  if (!IsOwnXmcdText(text) && parsed.m_trackTitles.size() < parsed.m_frameOffsets.size()) {
+    problem = "cut short (it has " + std::to_string(parsed.m_trackTitles.size()) + " track titles for " +
+              std::to_string(parsed.m_frameOffsets.size()) + " tracks)";
+    return false;
+  }
+  // The keyword lines in the order they stand in the file.
+  parsed.m_fields = EntryFields(decoded.utf8);
+  parsed.m_source = RecordedSource(decoded.utf8);
   parsed.m_encoding = decoded.encoding;
   entry = std::move(parsed);
   return true;

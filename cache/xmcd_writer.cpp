@@ -15,6 +15,7 @@
 //===----------------------------------------------------------------------===//
 #include "cache/xmcd_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -132,6 +133,64 @@ std::string XmcdCharsetLine(EntryEncoding encoding) {
   return std::string(kXmcdCharsetLabel) + " " + EntryEncodingName(encoding) + "\n";
 }
 
+namespace {
+
+// The entry's keyword lines as they came, or nothing where it holds none
+// (MusicBrainz, CD-Text) or its DISCID lines leave out the ID it is kept
+// under (a near match of another disc), or no title as shown is among them.
+std::optional<std::string> ReceivedKeywordLines(const CDiscEntry& entry) {
+  if (entry.m_fields.empty()) return std::nullopt;
+  std::string idLines;
+  for (const CEntryField& field : entry.m_fields)
+    if (field.keyword == "DISCID") idLines += field.keyword + "=" + field.value + "\n";
+  const std::vector<std::uint32_t> ids = ListedDiscIds(idLines);
+  const bool listsOwnId = std::find(ids.begin(), ids.end(), entry.m_discId) != ids.end();
+  std::string out;
+  bool idWritten = false;
+  for (const CEntryField& field : entry.m_fields) {
+    if (field.value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+    if (field.keyword == "DISCID" && !listsOwnId) {
+      // The disc's own ID in place of the other disc's lines.
+      if (!idWritten) out += "DISCID=" + DiscIdText(entry.m_discId) + "\n";
+      idWritten = true;
+      continue;
+    }
+    out += field.keyword + "=" + field.value + "\n";
+  }
+  return out;
+}
+
+// The keyword lines made from what the entry holds: the titles, the notes
+// (EXTD, EXTTn) and the play order.
+std::string MadeKeywordLines(const CDiscEntry& entry, const std::string& discTitle) {
+  std::string out = "DISCID=" + DiscIdText(entry.m_discId) + "\n";
+  AppendKeyword(out, "DTITLE", discTitle);
+  for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
+    AppendKeyword(out, "TTITLE" + std::to_string(i), entry.m_trackTitles[i]);
+  std::string notes;
+  for (std::size_t i = 0; i < entry.m_extendedData.size(); ++i)
+    notes += (i > 0 ? "\n" : "") + entry.m_extendedData[i];
+  AppendKeyword(out, "EXTD", notes);
+  for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
+    AppendKeyword(out, "EXTT" + std::to_string(i),
+                  i < entry.m_extendedTrackData.size() ? entry.m_extendedTrackData[i] : std::string{});
+  std::string order;
+  for (std::size_t i = 0; i < entry.m_playOrder.size(); ++i)
+    order += (i > 0 ? "," : "") + std::to_string(entry.m_playOrder[i]);
+  out += "PLAYORDER=" + order + "\n";
+  return out;
+}
+
+// A comment's text on one line, or "" where it would not be one.
+std::string OneLine(const std::string& text) {
+  return text.find_first_of("\r\n") == std::string::npos ? text : std::string{};
+}
+
+bool TryFormat(const CDiscEntry& entry, std::string out, std::size_t charsetAt, std::string& text,
+               std::string& problem);
+
+} // namespace
+
 bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& problem) {
   if (HasNul(entry)) {
     problem = "a title holds a NUL byte";
@@ -155,19 +214,36 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
   } else {
     out += "# Submitted via: Brisko " BRISKO_VERSION_TEXT "\n";
   }
+  // Where the entry came from, which the cache keeps with it.
+  if (const std::string source = OneLine(entry.m_source); !source.empty())
+    out += std::string(kXmcdSourceLabel) + " " + source + "\n";
   // Filled in below, once the encoding the text can be written in is known.
   const std::size_t charsetAt = out.size();
   out += "#\n";
-  out += "DISCID=" + DiscIdText(entry.m_discId) + "\n";
-  AppendKeyword(out, "DTITLE", discTitle);
-  for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
-    AppendKeyword(out, "TTITLE" + std::to_string(i), entry.m_trackTitles[i]);
-  // The rest of the layout, empty: the result shows none of it.
-  out += "EXTD=\n";
-  for (std::size_t i = 0; i < entry.m_trackTitles.size(); ++i)
-    out += "EXTT" + std::to_string(i) + "=\n";
-  out += "PLAYORDER=\n";
+  const std::string header = out;
 
+  // Every keyword line as the source sent it, where those read back as the
+  // entry; else lines made from what the entry holds.
+  std::optional<std::string> received = ReceivedKeywordLines(entry);
+  for (const bool asReceived : {true, false}) {
+    if (asReceived && !received) continue;
+    const std::string lines = asReceived ? *received : MadeKeywordLines(entry, discTitle);
+    const std::string count = std::string(kXmcdKeywordCountLabel) + " " +
+                              std::to_string(std::count(lines.begin(), lines.end(), '\n')) + "\n";
+    std::string attempt;
+    if (TryFormat(entry, header.substr(0, charsetAt) + count + header.substr(charsetAt) + lines,
+                  charsetAt + count.size(), attempt, problem)) {
+      text.swap(attempt);
+      return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+bool TryFormat(const CDiscEntry& entry, std::string out, std::size_t charsetAt, std::string& text,
+               std::string& problem) {
   // The entry's own encoding, so that its bytes are those that came; UTF-8
   // where a title was changed into what that encoding lacks.
   EntryEncoding encoding = entry.m_encoding;
@@ -202,3 +278,5 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
   text.swap(out);
   return true;
 }
+
+} // namespace

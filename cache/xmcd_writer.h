@@ -1,9 +1,12 @@
 //===- cache/xmcd_writer.h - Writing an entry as an xmcd file ----*- C++ -*-===//
 //
-// The inverse of CCddbClient::ParseEntry for what a result shows: the track
-// offsets, the disc length, the disc ID, the disc title as "artist / title"
-// and the track titles, in the xmcd layout of a ~/.cddb file, lines ending
-// in LF. Values are escaped (\n \t \\) and cut over continuation lines as
+// The inverse of CCddbClient::ParseEntry: the track offsets, the disc
+// length, the source it came from and every keyword line as the source sent
+// it (EXTD, EXTTn, PLAYORDER, DYEAR, DGENRE and any other, in their order),
+// in the xmcd layout of a ~/.cddb file, lines ending in LF. An entry of a
+// source that sends no xmcd gets lines made from what it holds: the disc
+// title as "artist / title", the track titles, the notes and the play
+// order, values escaped (\n \t \\) and cut over continuation lines as
 // ParseEntry reads them.
 //
 // The file is in the entry's own encoding (CDiscEntry::m_encoding), so the
@@ -35,5 +38,11 @@ bool FormatXmcdEntry(const CDiscEntry& entry, std::string& text, std::string& pr
 
 // The comment line that records an entry's encoding.
 inline constexpr const char* kXmcdCharsetLabel = "# Entry charset:";
+// The comment line that counts the keyword lines below it
+// ("# Keyword lines: 17"): a file cut short holds fewer.
+inline constexpr const char* kXmcdKeywordCountLabel = "# Keyword lines:";
+// The comment line that records where the entry came from
+// ("# Source: www.gnudb.org:80").
+inline constexpr const char* kXmcdSourceLabel = "# Source:";
 // That line for `encoding`, with its LF.
 std::string XmcdCharsetLine(EntryEncoding encoding);

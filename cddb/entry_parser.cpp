@@ -3,7 +3,8 @@
 // ParseEntry reads the body of a "cddb read" answer top to bottom in one
 // pass: the status line, the "#" comment header (format line, track frame
 // offsets, disc length, revision, submitting program), then the keyword
-// lines DISCID, DTITLE, TTITLEn, EXTD, EXTTn and PLAYORDER.
+// lines DISCID, DTITLE, TTITLEn, EXTD, EXTTn and PLAYORDER; every keyword
+// line is also kept as it came (cddb/entry_fields.h).
 //
 // The xmcd format lets a long value continue on further lines that repeat
 // the keyword; those are joined. Keyword lines this parser has no use for
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "cddb/cddb_client.h"
+#include "cddb/entry_fields.h"
 #include "cddb/text_scan_p.h"
 #include "platform/winsock/winsock.h"
 
@@ -112,6 +114,8 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
     return FALSE;
   };
 
+  // Every keyword line as it came, read before the lines are cut.
+  std::vector<CEntryField> fields = EntryFields(text);
   CLineCutter lines{NextLine(text)};
   std::string comment;
 
@@ -158,7 +162,14 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
     } while (!ContainsText(comment.c_str(), "Submitted via:"));
   }
   if (comment.size() < 14) return fail();
-  const std::vector<std::string> words = SpaceSeparatedWords(comment.substr(14));
+  // The label's bytes are dropped by count; where other text stood in front
+  // of the label, the cut may fall inside a character, whose remaining
+  // bytes are no text of their own.
+  std::size_t behindLabel = 14;
+  while (behindLabel < comment.size() &&
+         (static_cast<unsigned char>(comment[behindLabel]) & 0xC0) == 0x80)
+    ++behindLabel;
+  const std::vector<std::string> words = SpaceSeparatedWords(comment.substr(behindLabel));
   if (words.empty()) return fail();
   entry.m_submitClient = words[0];
   if (words.size() < 2) return fail();
@@ -241,6 +252,7 @@ BOOL CCddbClient::ParseEntry(char* text, CDiscEntry& entry) {
     if (start < value.size()) entry.m_playOrder.push_back(AtoiClamped(value.c_str() + start));
   }
 
+  entry.m_fields = std::move(fields);
   m_lastResponse.clear();
   return TRUE;
 }

@@ -12,13 +12,15 @@ set(CPACK_PACKAGE_NAME brisko)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Brisko developers")
 set(CPACK_PACKAGE_CONTACT "${BRISKO_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "name the audio CD in the drive through CDDB")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "name the audio CD in the drive (CDDB, MusicBrainz, CD-Text)")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Brisko lists the CD-ROM drives, reads the table of contents of the audio CD
-in a drive, computes its CDDB disc ID and asks CDDB servers over HTTP for
-the album title, the artist, the playing time and the track titles, shown
-as text that can be copied. The window is in Japanese. brisko --disc-id and
-brisko --lookup do the same for scripts, without a display.")
+Brisko names the audio CD in a CD-ROM drive: it reads the disc's table of
+contents, computes its CDDB disc ID and MusicBrainz disc ID, and finds the
+album title, the artist, the playing time and the track titles in its own
+cache, in the CDDB files other CD tools keep (~/.cddb, ~/.cddbslave), on
+CDDB servers, in MusicBrainz and in the disc's CD-Text, shown as text that
+can be copied. The window is in Japanese. brisko --lookup, --disc-id and
+--drives do the same for scripts, without a display, as text or JSON.")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/brisko/brisko)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
@@ -33,7 +35,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # out with. Qt's own texts in the window (an edit box's context menu) are
 # Japanese through Qt's translation qtbase_ja.qm, in qt6-translations-l10n:
 # without it they are English inside the Japanese window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n")
+# MusicBrainz is asked over HTTPS, and libcurl has the certificate
+# authorities that check it only through ca-certificates, which it merely
+# recommends: an install without recommends could verify no certificate.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-ipafont-gothic | fonts-japanese-gothic, qt6-translations-l10n, ca-certificates")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cddb/disc_entry.h"
@@ -31,18 +32,37 @@ struct CDisc {
   int lastTrack = 0;
   // One per track, in track order.
   std::vector<TrackType> trackTypes;
+  // The media catalogue number, 13 digits; empty when the disc has none or
+  // the drive cannot read it.
+  std::string mcn;
+  // Each track's ISRC by track order, empty where it has none; the whole
+  // list empty when no track has one.
+  std::vector<std::string> isrcs;
 
   friend bool operator==(const CDisc&, const CDisc&) = default;
 };
 
 // Reads the disc in `drive` ("D:") through the cdaudio device with the
 // commands ReadToc sends, asking each track's type beside its position
-// (MCI_CDA_STATUS_TYPE_TRACK). False when `drive` is nullptr or the disc
+// (MCI_CDA_STATUS_TYPE_TRACK), then the drive itself for the Q channel's
+// codes (ReadDiscCodes). False when `drive` is nullptr or the disc
 // cannot be read; `disc` is then empty (no tracks).
 bool ReadDisc(const char* drive, CDisc& disc);
 // The same, with the MCI error of a failed read in `lastError` (0 when
 // `drive` is nullptr), for a caller that tells the user why.
 bool ReadDisc(const char* drive, CDisc& disc, std::int32_t& lastError);
+
+// Asks the drive `drive` ("D:") for the disc's media catalogue number and
+// each audio track's ISRC (DeviceIoControl, IOCTL_CDROM_READ_Q_CHANNEL),
+// tracks numbered from disc.firstTrack as the cdaudio device numbers them, and keeps what NormalizeDiscCodes
+// leaves. A drive that cannot answer leaves the disc without codes.
+void ReadDiscCodes(const char* drive, CDisc& disc);
+
+// What drives answer that is no code, taken as none: an MCN that is not 13
+// digits or is all zeros; an ISRC that is not 12 letters and digits; and an
+// ISRC that every track of several carries (drives that repeat one answer
+// for every track). An ISRC list without any code left becomes empty.
+void NormalizeDiscCodes(CDisc& disc);
 
 // The disc a Toc describes when every track is an audio track.
 CDisc AudioDiscFromToc(const Toc& toc);

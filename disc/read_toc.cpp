@@ -119,6 +119,7 @@ bool ReadDisc(const char* drive, CDisc& disc, std::int32_t& lastError) {
   if (drive == nullptr) return false;
   if (!ReadTocOf(disc.toc, &disc.trackTypes, drive, lastError)) return false;
   disc.lastTrack = static_cast<int>(disc.toc.size() - 1);
+  ReadDiscCodes(drive, disc);
   return true;
 }
 

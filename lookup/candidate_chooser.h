@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct CCandidate {
@@ -26,6 +27,13 @@ struct CCandidate {
   // Whether `text` is UTF-8; otherwise it is in the locale's encoding, as
   // CDDB servers send their text.
   bool utf8 = false;
+  // What `text` is made of, by name, for a reader that wants the parts (a
+  // list in JSON): for MusicBrainz "title", "artist", "year", "country",
+  // "label", "catalog_number", "barcode", "format", "disc" ("2/4"),
+  // "disambiguation", "evidence" ("バーコード一致, ISRC 11/12") and "release"
+  // (its MBID), each where the release has it, in that order, UTF-8; empty
+  // for a source that offers the line only.
+  std::vector<std::pair<std::string, std::string>> fields{};
 };
 
 class CCandidateChooser {
@@ -36,4 +44,10 @@ public:
   // user closed the chooser): the lookup then ends, and no further source
   // is asked.
   virtual int Choose(const std::vector<CCandidate>& candidates) = 0;
+
+  // Whether the source may take the one match the disc's own evidence names
+  // alone without calling Choose: a person need not be asked then (unless
+  // they asked for the list), while a chooser that lists or takes by number
+  // is always handed the whole list, so that the numbers stay the same.
+  virtual bool TakesTheEvidencesBestUnasked() const { return false; }
 };

@@ -51,6 +51,11 @@ struct SourceOutcome {
   // The service refused this client by its name (a 5xx answer to the
   // status command or to the hello): it wants a registered client name.
   bool clientRefused = false;
+  // Where the entry found lives on the web, for the user to check or
+  // correct it (a MusicBrainz release's page, a CD stub's); empty when the
+  // source has no such page. `stub`: the entry is a CD stub, not a release.
+  std::string page{};
+  bool stub = false;
 };
 
 // The disc a lookup asks about: read once when the lookup starts, so that

@@ -7,11 +7,27 @@
 //===----------------------------------------------------------------------===//
 #include "musicbrainz/lookup_url.h"
 
+namespace {
+
+std::string WithoutTrailingSlashes(std::string url) {
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
+} // namespace
+
+std::string MusicBrainzAttachUrl(const std::string& baseUrl, const MusicBrainzToc& toc) {
+  const std::string id = MusicBrainzDiscId(toc);
+  if (id.empty()) return {};
+  return WithoutTrailingSlashes(baseUrl) + "/cdtoc/attach?id=" + id +
+         "&tracks=" + std::to_string(toc.lastTrack - toc.firstTrack + 1) + "&toc=" + MusicBrainzTocParameter(toc);
+}
+
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
                                  const MusicBrainzToc& toc) {
   std::string url = baseUrl;
   while (!url.empty() && url.back() == '/') url.pop_back();
   url += "/ws/2/discid/" + discId + "?toc=" + MusicBrainzTocParameter(toc) +
-         "&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+         "&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
   return url;
 }

@@ -12,7 +12,13 @@
 
 #include "musicbrainz/musicbrainz_toc.h"
 
-// <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings&fmt=json;
+// <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json;
 // a '/' ending baseUrl is not doubled.
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
                                  const MusicBrainzToc& toc);
+
+// The service's page that adds the disc of `toc` to a release (libdiscid's
+// discid_get_submission_url, on the host of `baseUrl`):
+// <baseUrl>/cdtoc/attach?id=<disc ID>&tracks=<count>&toc=<first>+<last>+<lead-out>+<offsets>.
+// Empty for a TOC without a disc ID.
+std::string MusicBrainzAttachUrl(const std::string& baseUrl, const MusicBrainzToc& toc);

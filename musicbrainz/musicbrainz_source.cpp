@@ -1,8 +1,10 @@
 //===- musicbrainz/musicbrainz_source.cpp - The MusicBrainz web service as a source -===//
 #include "musicbrainz/musicbrainz_source.h"
 
+#include <cctype>
 #include <utility>
 
+#include "musicbrainz/candidate_ranking.h"
 #include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
@@ -21,19 +23,53 @@ SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
   return outcome;
 }
 
-// "Title / Artist (year, country, label, catno, barcode)", leaving out
-// what the release lacks, and the brackets when it lacks all.
-std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts& facts) {
+// "Title / Artist (year, country, label catno, barcode, format, disc n/N,
+// disambiguation) [evidence]", leaving out what the release lacks, and the
+// brackets when it lacks all.
+std::string CandidateText(const CDiscEntry& entry, const MusicBrainzReleaseFacts& facts,
+                          const MusicBrainzEvidence& evidence) {
   std::string text = entry.m_title + " / " + entry.m_artist;
+  std::string labelAndNumber = facts.label;
+  if (!facts.catalogNumber.empty())
+    labelAndNumber += (labelAndNumber.empty() ? "" : " ") + facts.catalogNumber;
+  const std::string disc = facts.mediumCount > 1 && facts.mediumPosition > 0
+                               ? "disc " + std::to_string(facts.mediumPosition) + "/" +
+                                     std::to_string(facts.mediumCount)
+                               : std::string{};
   std::string details;
-  for (const std::string* fact :
-       {&facts.year, &facts.country, &facts.label, &facts.catalogNumber, &facts.barcode}) {
+  for (const std::string* fact : std::initializer_list<const std::string*>{&facts.year, &facts.country, &labelAndNumber, &facts.barcode, &facts.format,
+                                  &disc, &facts.disambiguation}) {
     if (fact->empty()) continue;
     if (!details.empty()) details += ", ";
     details += *fact;
   }
   if (!details.empty()) text += " (" + details + ")";
+  if (const std::string why = EvidenceText(evidence); !why.empty()) text += " [" + why + "]";
   return text;
+}
+
+// The parts CandidateText joins, by name (candidate_chooser.h).
+std::vector<std::pair<std::string, std::string>> CandidateFields(const CDiscEntry& entry,
+                                                                 const MusicBrainzReleaseFacts& facts,
+                                                                 const MusicBrainzEvidence& evidence) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  const auto add = [&](const char* name, const std::string& value) {
+    if (!value.empty()) fields.emplace_back(name, value);
+  };
+  add("title", entry.m_title);
+  add("artist", entry.m_artist);
+  add("year", facts.year);
+  add("country", facts.country);
+  add("label", facts.label);
+  add("catalog_number", facts.catalogNumber);
+  add("barcode", facts.barcode);
+  add("format", facts.format);
+  if (facts.mediumCount > 1 && facts.mediumPosition > 0)
+    add("disc", std::to_string(facts.mediumPosition) + "/" + std::to_string(facts.mediumCount));
+  add("disambiguation", facts.disambiguation);
+  add("evidence", EvidenceText(evidence));
+  add("release", facts.id);
+  return fields;
 }
 
 } // namespace
@@ -48,8 +84,9 @@ CMusicBrainzSource::CMusicBrainzSource(MusicBrainzSettings settings,
 CMusicBrainzSource::~CMusicBrainzSource() = default;
 
 std::string CMusicBrainzSource::Name() const {
-  std::string host;
-  return UrlHost(m_settings.url, host) ? host : m_settings.url;
+  // As the user knows it, beside the CDDB servers' "host:port".
+  std::string where;
+  return "MusicBrainz (" + (UrlHostAndPort(m_settings.url, where) ? where : m_settings.url) + ")";
 }
 
 HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {
@@ -67,6 +104,7 @@ HttpsRequest CMusicBrainzSource::RequestFor(const CDisc& disc) const {
 
 SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   m_candidates.clear();
+  m_facts.clear();
   if (!disc.disc) return Outcome(SourceResult::NoDisc);
   const MusicBrainzToc frames = MusicBrainzTocFromDisc(*disc.disc);
   const std::string discId = MusicBrainzDiscId(frames);
@@ -98,18 +136,53 @@ SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& en
   // The disc's own fields are the CDDB ones, every track counted: the cache
   // and the result keep to those whichever source named the disc.
   for (CDiscEntry& candidate : m_candidates) SetDiscFields(*disc.disc, candidate);
-  // Several releases hold the disc: the chooser picks one.
+  // Best evidence first; the lists are put in that order.
+  std::vector<MusicBrainzEvidence> evidence;
+  evidence.reserve(facts.size());
+  for (const MusicBrainzReleaseFacts& fact : facts) evidence.push_back(EvidenceOf(*disc.disc, fact));
+  const std::vector<std::size_t> order = RankByEvidence(evidence);
+  {
+    std::vector<CDiscEntry> candidates;
+    std::vector<MusicBrainzReleaseFacts> rankedFacts;
+    std::vector<MusicBrainzEvidence> rankedEvidence;
+    for (const std::size_t i : order) {
+      candidates.push_back(std::move(m_candidates[i]));
+      rankedFacts.push_back(std::move(facts[i]));
+      rankedEvidence.push_back(evidence[i]);
+    }
+    m_candidates = std::move(candidates);
+    facts = std::move(rankedFacts);
+    evidence = std::move(rankedEvidence);
+  }
+  m_facts = facts;
+  // Several releases hold the disc: the chooser picks one, unless the disc's
+  // own codes name one alone.
   std::size_t chosen = 0;
-  if (m_candidates.size() > 1 && m_chooser != nullptr) {
+  if (m_candidates.size() > 1 && m_chooser != nullptr &&
+      !(m_chooser->TakesTheEvidencesBestUnasked() && BestTakenWithoutAsking(evidence))) {
     std::vector<CCandidate> offered;
     offered.reserve(m_candidates.size());
     for (std::size_t i = 0; i < m_candidates.size(); ++i)
-      offered.push_back({Name(), CandidateText(m_candidates[i], facts[i]), true});
+      offered.push_back({Name(), CandidateText(m_candidates[i], facts[i], evidence[i]), true,
+                         CandidateFields(m_candidates[i], facts[i], evidence[i])});
     const int index = m_chooser->Choose(offered);
     if (index < 0 || static_cast<std::size_t>(index) >= m_candidates.size())
       return Outcome(SourceResult::NotChosen);
     chosen = static_cast<std::size_t>(index);
   }
   entry = m_candidates[chosen];
+  outcome.stub = facts[chosen].match == MusicBrainzMediumMatch::Stub;
+  outcome.page = MusicBrainzEntryPage(m_settings.url, facts[chosen]);
   return outcome;
+}
+
+std::string MusicBrainzEntryPage(const std::string& baseUrl, const MusicBrainzReleaseFacts& facts) {
+  if (facts.id.empty()) return {};
+  std::string url = baseUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  // An MBID is hex digits and dashes, a disc ID base64 with "._-": both go
+  // into a URL as they are; anything else is no page of the service.
+  for (const char c : facts.id)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.' && c != '_') return {};
+  return url + (facts.match == MusicBrainzMediumMatch::Stub ? "/cdstub/" : "/release/") + facts.id;
 }

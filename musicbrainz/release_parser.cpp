@@ -226,6 +226,34 @@ MusicBrainzReleaseFacts FactsOf(const Json& release) {
   return facts;
 }
 
+// A whole number shown only: its value when it is one, else 0.
+int ShownNumber(const Json& object, const char* key) {
+  const Json* value = Member(object, key);
+  if (value == nullptr || !value->is_number_integer()) return 0;
+  const std::int64_t number = value->get<std::int64_t>();
+  return number > 0 && number < 1000 ? static_cast<int>(number) : 0;
+}
+
+// What the medium holding the disc says of itself: its format, place, and
+// its recordings' ISRCs (each track's recording's "isrcs" list of texts).
+void AddMediumFacts(const Json& release, const Json& medium, MusicBrainzReleaseFacts& facts) {
+  facts.format = ShownMember(medium, "format");
+  facts.mediumPosition = ShownNumber(medium, "position");
+  if (const Json* media = Member(release, "media"); media != nullptr && media->is_array())
+    facts.mediumCount = static_cast<int>(media->size());
+  const Json* tracks = Member(medium, "tracks");
+  if (tracks == nullptr || !tracks->is_array()) return;
+  for (const Json& track : *tracks) {
+    if (!track.is_object()) continue;
+    const Json* recording = Member(track, "recording");
+    if (recording == nullptr || !recording->is_object()) continue;
+    const Json* isrcs = Member(*recording, "isrcs");
+    if (isrcs == nullptr || !isrcs->is_array()) continue;
+    for (const Json& isrc : *isrcs)
+      if (isrc.is_string()) facts.isrcs.push_back(isrc.get<std::string>());
+  }
+}
+
 void ReadReleases(const Json& answer, bool byDiscId, const MusicBrainzDiscQuery& disc,
                   std::vector<CDiscEntry>& candidates, std::vector<MusicBrainzReleaseFacts>& facts) {
   for (const Json& release : ArrayMember(answer, "releases", "releases is not a list")) {
@@ -240,6 +268,10 @@ void ReadReleases(const Json& answer, bool byDiscId, const MusicBrainzDiscQuery&
     candidates.push_back(std::move(entry));
     facts.push_back(FactsOf(release));
     facts.back().match = found.match;
+    facts.back().id = ShownMember(release, "id");
+    facts.back().status = ShownMember(release, "status");
+    facts.back().disambiguation = ShownMember(release, "disambiguation");
+    AddMediumFacts(release, *medium, facts.back());
   }
 }
 
@@ -254,6 +286,7 @@ void ReadStub(const Json& stub, std::vector<CDiscEntry>& candidates,
   }
   candidates.push_back(std::move(entry));
   facts.emplace_back();
+  facts.back().id = ShownMember(stub, "id");
 }
 
 // The first pass: reads the whole text through nlohmann-json's SAX

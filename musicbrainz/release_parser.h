@@ -55,6 +55,18 @@ struct MusicBrainzReleaseFacts {
   std::string barcode;
   // How its medium was found.
   MusicBrainzMediumMatch match = MusicBrainzMediumMatch::Stub;
+  // The release's MBID (a CD stub's: its disc ID), its status ("Official",
+  // "Promotion", ...) and disambiguation comment; the medium's format
+  // ("CD"), its position in the release and the release's medium count
+  // (0 where not given); every ISRC the medium's recordings carry, in track
+  // order (the answer has them when the lookup asks inc=isrcs).
+  std::string id{};
+  std::string status{};
+  std::string disambiguation{};
+  std::string format{};
+  int mediumPosition = 0;
+  int mediumCount = 0;
+  std::vector<std::string> isrcs{};
 };
 
 enum class MusicBrainzAnswer {

@@ -8,6 +8,9 @@ BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libdiscid-dev
+  # the tests: libcddb writes and reads the CDDB files Brisko reads and
+  # writes; the JSON output is checked against its schema
+  libcddb2-dev python3-jsonschema
   libicu-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/
@@ -18,6 +21,9 @@ BRISKO_BUILD_PACKAGES=(
   clang libclang-rt-14-dev
   python3
   xvfb xauth xdotool xclip x11-utils imagemagick openbox
+  # the end-to-end test of the page --submit writes: opened headless, it
+  # posts its form to a local stand-in of MusicBrainz's release editor
+  chromium
   util-linux iproute2
   # the package and its tests: the validators of what it installs
   dpkg-dev file librsvg2-bin desktop-file-utils appstream mandoc man-db lintian
@@ -105,4 +111,30 @@ brisko_install_deps() {
   done
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
     --no-install-recommends "${missing[@]}" || return 1
+}
+
+# How many jobs the build (and CTest) may run at once: -j N, -jN or --jobs N
+# among the script's arguments, else BRISKO_JOBS, else one for each
+# processor. `brisko_take_jobs "$@"` sets `brisko_jobs` and leaves the other
+# arguments in `brisko_args`; a count that is no whole number above 0 is a
+# usage error (status 2).
+brisko_take_jobs() {
+  local jobs=${BRISKO_JOBS:-} from=BRISKO_JOBS
+  brisko_args=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      -j|--jobs) jobs=${2:-}; from=$1; shift $(( $# > 1 ? 2 : 1 )) ;;
+      -j*) jobs=${1#-j}; from=-j; shift ;;
+      --jobs=*) jobs=${1#*=}; from=--jobs; shift ;;
+      *) brisko_args+=("$1"); shift ;;
+    esac
+  done
+  if [ -z "$jobs" ] && [ "$from" = BRISKO_JOBS ]; then
+    jobs=$(nproc)
+  fi
+  case $jobs in
+    ''|*[!0-9]*|0*) echo "$(basename "$0"): $from: expected a whole number above 0, not \"$jobs\"" >&2
+                    exit 2 ;;
+  esac
+  brisko_jobs=$jobs
 }

@@ -99,7 +99,7 @@ def read_clipboard(env):
 
 class Dialog:
     """Clicks and keys at places of the main dialog, given in its dialog units
-    (221 x 223): the window is the dialog's client area, as there is no
+    (231 x 233): the window is the dialog's client area, as there is no
     window manager on Xvfb."""
 
     def __init__(self, env, window):
@@ -108,14 +108,14 @@ class Dialog:
         self.width, self.height = window_size(env, window)
 
     def click(self, x, y):
-        run(["xdotool", "mousemove", "--window", self.window, str(x * self.width // 221),
-             str(y * self.height // 223), "click", "1"], env=self.env)
+        run(["xdotool", "mousemove", "--window", self.window, str(x * self.width // 231),
+             str(y * self.height // 233), "click", "1"], env=self.env)
 
     def keys(self, *keys):
         run(["xdotool", "key", "--delay", "50"] + list(keys), env=self.env)
 
     def copy_result_box(self):
-        self.click(110, 120)  # the result box: 2..218 by 41..199
+        self.click(115, 125)  # the result box: 7..223 by 46..204
         self.keys("ctrl+a", "ctrl+c")
 
 
@@ -132,7 +132,7 @@ def fetch_and_copy(env, window, program=None):
         still_running(program, what)
         dialog.copy_result_box()
         last[0] = read_clipboard(env)
-        return last[0] if last[0] and last[0] not in (b"probe", PROGRESS) else None
+        return last[0] if last[0] and last[0] != b"probe" and not last[0].startswith(PROGRESS) else None
     try:
         return wait_for(what, answered, LOOKUP_S, interval=0.2)
     except RuntimeError as error:
@@ -140,7 +140,8 @@ def fetch_and_copy(env, window, program=None):
                            % (error, last[0].decode("utf-8", "replace"))) from None
 
 
-# What the result box shows while a lookup runs.
+# What the result box shows while a lookup runs, the source being asked
+# in brackets behind it.
 PROGRESS = "情報を取得しています…".encode("utf-8")
 
 
@@ -158,13 +159,13 @@ def start_lookup(env, window, program=None):
         still_running(program, what)
         if read_clipboard(env) == b"probe":
             return True
-        dialog.click(110, 120)
+        dialog.click(115, 125)
         dialog.keys("ctrl+a")
         run(["xdotool", "type", "probe"], env=env)
         dialog.copy_result_box()
         return read_clipboard(env) == b"probe"
     wait_for(what, takes_input, INPUT_S, interval=0.2)
-    dialog.click(60, 12)  # the drive list's field: 46..84 by 6..20
+    dialog.click(65, 17)  # the drive list's field: 51..89 by 11..25
     dialog.keys("Return")
     return dialog
 

@@ -83,8 +83,8 @@ constexpr UINT kMessageMs = 2000;
 
 struct Options {
   std::wstring caption = L"Brisko";
-  int unitsWide = 221;
-  int unitsHigh = 223;
+  int unitsWide = 231;
+  int unitsHigh = 233;
   DWORD ceilingMs = 120000;
   bool hasExpected = false;
   std::wstring expected;

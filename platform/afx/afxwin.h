@@ -145,6 +145,12 @@ public:
   // FALSE when no row matches.
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+  // The busy pointer (the arrow with an hourglass: the windows still answer)
+  // over the program's windows, from the first BeginWaitCursor until as
+  // many EndWaitCursor calls; the count is the application's.
+  void BeginWaitCursor();
+  void EndWaitCursor();
+
 protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
@@ -187,6 +193,8 @@ public:
   virtual int OnNoDisplay(const std::string& reason);
 
   CWnd* m_pMainWnd = nullptr;
+  // How many BeginWaitCursor calls await their EndWaitCursor.
+  int m_nWaitCursorCount = 0;
 
   DECLARE_MESSAGE_MAP()
 

@@ -1,5 +1,11 @@
 //===- platform/afx/win_app_qt.cpp - Application object over QApplication -===//
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +18,18 @@
 #include "platform/afx/window_p.h"
 
 void InitCommonControls() {}
+
+void CCmdTarget::BeginWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
+  QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+}
+
+void CCmdTarget::EndWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
+  QApplication::restoreOverrideCursor();
+}
 
 namespace {
 
@@ -72,8 +90,28 @@ void HoldStartUpMessage(QtMsgType type, const QMessageLogContext& context, const
   g_startingUp->held.push_back({type, context.file, context.line, context.function, context.category, text});
 }
 
+// Qt asks for the session's runtime folder as it starts; where the session
+// names none (a bare X server, a start over ssh) it warns on standard error
+// at every start and then uses TMPDIR/runtime-USER. That same folder, made
+// private to the user here, is named to it beforehand; one that is not
+// the user's own, or not private, is left for Qt to report.
+void NameRuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0') return;
+  const passwd* user = ::getpwuid(::geteuid());
+  if (user == nullptr || user->pw_name == nullptr) return;
+  const std::string folder = QDir::tempPath().toStdString() + "/runtime-" + user->pw_name;
+  ::mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+      (info.st_mode & 0777) != 0700)
+    return;
+  ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
 // Makes the application object with Qt's start-up messages held.
 std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
+  NameRuntimeFolder();
   StartingUp startingUp;
   g_startingUp = &startingUp;
   startingUp.previous = qInstallMessageHandler(HoldStartUpMessage);

@@ -42,3 +42,16 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   app.m_arguments = Arguments(argc, argv);
   return brisko::afx::RunApplication(app);
 }
+
+void CCmdTarget::BeginWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
+  // Kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32650))); // IDC_APPSTARTING
+}
+
+void CCmdTarget::EndWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); // IDC_ARROW
+}

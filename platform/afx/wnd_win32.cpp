@@ -53,6 +53,14 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     // The controls go with the dialog: their wrappers forget them now.
     EnumChildWindows(hwnd, &DetachChild, 0);
     break;
+  case WM_SETCURSOR:
+    // A lookup's busy pointer over the client area, where the class's
+    // arrow would otherwise come back at every move.
+    if (AfxGetApp() != nullptr && AfxGetApp()->m_nWaitCursorCount > 0 && LOWORD(lParam) == HTCLIENT) {
+      ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32650))); // IDC_APPSTARTING
+      return TRUE;
+    }
+    break;
   case WM_NCDESTROY:
     // The last message: the window goes back to its own procedure for it.
     wnd->Detach();

@@ -1,4 +1,4 @@
-//===- platform/mci/cdrom_handle_linux.cpp - CD-Text from a real drive ----===//
+//===- platform/mci/cdrom_handle_linux.cpp - CD-Text and codes from a real drive ===//
 //
 // Sends the MMC command READ TOC/PMA/ATIP (0x43) with format 5 through the
 // kernel's generic packet interface, SG_IO, which a block device opened
@@ -12,6 +12,11 @@
 // kernel's own commands do; a drive that answers ILLEGAL REQUEST does not
 // read CD-Text, or the disc has none.
 //
+// The media catalogue number comes from the kernel's CDROM_GET_MCN, which
+// every CD-ROM driver serves; each track's ISRC from READ SUB-CHANNEL
+// (0x42) of the Q channel, format 3, through SG_IO as above (the kernel has
+// no request of its own for it).
+//
 //===----------------------------------------------------------------------===//
 #include <fcntl.h>
 #include <linux/cdrom.h>
@@ -19,6 +24,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "platform/mci/cdrom_handle_p.h"
@@ -29,6 +37,9 @@ namespace {
 
 constexpr BYTE kReadTocPmaAtip = 0x43;
 constexpr BYTE kFormatCdText = 0x05;
+constexpr BYTE kReadSubChannel = 0x42;
+constexpr BYTE kSubQ = 0x40;
+constexpr std::size_t kSubChannelAnswerBytes = 24;
 constexpr BYTE kStatusCheckCondition = 0x02;
 constexpr BYTE kStatusBusy = 0x08;
 // A drive spinning a disc up can take several seconds to answer.
@@ -54,14 +65,50 @@ public:
     return 0;
   }
 
+  DWORD ReadQChannel(UCHAR format, UCHAR track, std::vector<BYTE>& answer) override {
+    answer.clear();
+    if (format == IOCTL_CDROM_MEDIA_CATALOG) {
+      cdrom_mcn mcn{};
+      errno = 0;
+      if (m_system->Ioctl(m_fd, CDROM_GET_MCN, reinterpret_cast<std::uintptr_t>(&mcn)) < 0)
+        return Win32ErrorFromErrno(errno);
+      // The kernel gives the 13 digits and a NUL; a disc without one, zeros
+      // or nothing.
+      std::string code(reinterpret_cast<const char*>(mcn.medium_catalog_number),
+                       strnlen(reinterpret_cast<const char*>(mcn.medium_catalog_number),
+                               sizeof mcn.medium_catalog_number));
+      answer = QChannelAnswer(format, 0, code);
+      return 0;
+    }
+    answer.assign(kSubChannelAnswerBytes, 0);
+    const BYTE cdb[10] = {kReadSubChannel, 0, kSubQ, IOCTL_CDROM_TRACK_ISRC, 0, 0, track, 0,
+                          static_cast<BYTE>(kSubChannelAnswerBytes), 0};
+    std::size_t got = 0;
+    if (const DWORD error = Send(cdb, answer, got)) {
+      answer.clear();
+      return error;
+    }
+    if (got < 9) answer.assign(kSubChannelAnswerBytes, 0); // too short to carry the valid bit
+    return 0;
+  }
+
 private:
   // One READ TOC/PMA/ATIP format 5 into `buffer`, its size the allocation
   // length; `got` is what the drive transferred.
   DWORD ReadToc(std::vector<BYTE>& buffer, std::size_t& got) {
+    const auto allocation = static_cast<unsigned>(buffer.size());
+    const BYTE cdb[10] = {kReadTocPmaAtip, 0, kFormatCdText, 0, 0, 0, 0,
+                          static_cast<BYTE>(allocation >> 8), static_cast<BYTE>(allocation & 0xFF), 0};
+    return Send(cdb, buffer, got);
+  }
+
+  // Sends the 10-byte command `command`, reading into `buffer` (its size the
+  // transfer length); `got` is what the drive transferred.
+  DWORD Send(const BYTE (&command)[10], std::vector<BYTE>& buffer, std::size_t& got) {
     for (int attempt = 0;; ++attempt) {
       const auto allocation = static_cast<unsigned>(buffer.size());
-      BYTE cdb[10] = {kReadTocPmaAtip, 0, kFormatCdText, 0, 0, 0, 0,
-                      static_cast<BYTE>(allocation >> 8), static_cast<BYTE>(allocation & 0xFF), 0};
+      BYTE cdb[10];
+      std::copy(std::begin(command), std::end(command), cdb);
       BYTE sense[32] = {};
       sg_io_hdr_t io{};
       io.interface_id = 'S';

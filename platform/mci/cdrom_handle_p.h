@@ -26,7 +26,17 @@ public:
   // drive returns, header and packs, at most kMaxTocAnswerBytes. Returns 0
   // or an ERROR_ code.
   virtual DWORD ReadCdText(std::vector<BYTE>& answer) = 0;
+  // READ SUB-CHANNEL of the Q channel, `format` IOCTL_CDROM_MEDIA_CATALOG
+  // (`track` 0) or IOCTL_CDROM_TRACK_ISRC: `answer` gets the 24 bytes of a
+  // SUB_Q_MEDIA_CATALOG_NUMBER or SUB_Q_TRACK_ISRC (the valid bit clear
+  // when the disc carries no code). Returns 0 or an ERROR_ code.
+  virtual DWORD ReadQChannel(UCHAR format, UCHAR track, std::vector<BYTE>& answer) = 0;
 };
+
+// The answer of READ SUB-CHANNEL for `code` (empty: none, the valid bit
+// clear) in the layout of format `format`, for backends that know the code
+// itself; `track` is the ISRC's track.
+std::vector<BYTE> QChannelAnswer(UCHAR format, UCHAR track, const std::string& code);
 
 // Opens the drive that `entry` names as OpenCdAudioDevice chooses its
 // backend (cdaudio_device_posix.cpp). Returns nullptr with `error` set

@@ -8,6 +8,9 @@
 // the decoder's to doubt. The open fails as the cdaudio device's does: a
 // TOC file the user may not read is a drive that refuses access, and a
 // path that is no regular file (a directory, a FIFO) no CD-ROM drive.
+// The media catalogue number and the ISRCs are the TOC file's `mcn` and
+// `isrc` lines, read when asked, as a drive reads the Q channel; a TOC file
+// that is no table of contents answers as a drive with a bad disc.
 //
 //===----------------------------------------------------------------------===//
 #include <sys/stat.h>
@@ -16,6 +19,7 @@
 #include <utility>
 
 #include "platform/mci/cdrom_handle_p.h"
+#include "platform/mci/disc_layout.h"
 #include "platform/mci/regular_file.h"
 
 namespace brisko::platform {
@@ -47,6 +51,39 @@ public:
       break;
     }
     answer.assign(bytes.begin(), bytes.end());
+    return 0;
+  }
+
+  DWORD ReadQChannel(UCHAR format, UCHAR track, std::vector<BYTE>& answer) override {
+    answer.clear();
+    std::string text;
+    // As large as the cdaudio device reads it (mci_cdaudio_toc_file.cpp).
+    const RegularFileRead read = ReadRegularFile(m_tocPath, 64 * 1024, text);
+    switch (read.outcome) {
+    case RegularFileRead::Outcome::kAbsent:
+      return ERROR_NOT_READY;
+    case RegularFileRead::Outcome::kNotRegular:
+      return ERROR_INVALID_FUNCTION;
+    case RegularFileRead::Outcome::kFailed:
+      return Win32ErrorFromErrno(read.error);
+    case RegularFileRead::Outcome::kRead:
+      break;
+    }
+    DiscLayout layout;
+    const MCIERROR parsed = ParseTocText(text, layout);
+    if (parsed == MCIERR_DEVICE_NOT_READY) return ERROR_NOT_READY;
+    if (parsed != 0) return ERROR_CRC;
+    std::string code;
+    if (format == IOCTL_CDROM_MEDIA_CATALOG) {
+      code = layout.mcn;
+    } else {
+      // `track` counts from 1, as the cdaudio device numbers the tracks of
+      // this drive whatever the disc's first track is.
+      if (track < 1 || track > layout.trackStarts.size()) return ERROR_INVALID_PARAMETER;
+      const std::size_t index = static_cast<std::size_t>(track - 1);
+      if (index < layout.isrcs.size()) code = layout.isrcs[index];
+    }
+    answer = QChannelAnswer(format, track, code);
     return 0;
   }
 

@@ -2,9 +2,11 @@
 //
 // The system's own request: the drive opened as "\\\\.\\E:" and asked with
 // IOCTL_CDROM_READ_TOC_EX, format CD-Text, into a buffer of the largest
-// size the answer can have. The handle is closed with the object.
+// size the answer can have; the Q channel's codes with
+// IOCTL_CDROM_READ_Q_CHANNEL. The handle is closed with the object.
 //
 //===----------------------------------------------------------------------===//
+#include <algorithm>
 #include <utility>
 
 #include "platform/mci/cdrom_handle_p.h"
@@ -36,6 +38,23 @@ public:
       return error != 0 ? error : ERROR_GEN_FAILURE;
     }
     answer.resize(got);
+    return 0;
+  }
+
+  DWORD ReadQChannel(UCHAR format, UCHAR track, std::vector<BYTE>& answer) override {
+    CDROM_SUB_Q_DATA_FORMAT request{};
+    request.Format = format;
+    request.Track = track;
+    SUB_Q_CHANNEL_DATA data{};
+    DWORD got = 0;
+    answer.clear();
+    if (!(::DeviceIoControl)(m_handle.get(), IOCTL_CDROM_READ_Q_CHANNEL, &request, sizeof request, &data,
+                             sizeof data, &got, nullptr)) {
+      const DWORD error = ::GetLastError();
+      return error != 0 ? error : ERROR_GEN_FAILURE;
+    }
+    const auto* bytes = reinterpret_cast<const BYTE*>(&data);
+    answer.assign(bytes, bytes + std::min<std::size_t>(got, sizeof data));
     return 0;
   }
 

@@ -74,15 +74,20 @@ std::shared_ptr<CdromHandle> Find(HANDLE device) {
   return found != g_handles.end() ? found->second : nullptr;
 }
 
-BOOL Control(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer, DWORD outSize,
-             LPDWORD bytesReturned, OVERLAPPED* overlapped) {
-  // Held for the call, so that a CloseHandle from another thread cannot
-  // pull the drive away under a command in flight.
-  const std::shared_ptr<CdromHandle> handle = Find(device);
-  if (handle == nullptr) return FailCall(ERROR_INVALID_HANDLE);
-  if (code != IOCTL_CDROM_READ_TOC_EX) return FailCall(ERROR_INVALID_FUNCTION);
-  if (overlapped != nullptr || bytesReturned == nullptr) return FailCall(ERROR_INVALID_PARAMETER);
-  *bytesReturned = 0;
+// Copies `answer` into the caller's buffer; a buffer too small for it is
+// filled and fails with ERROR_MORE_DATA.
+BOOL CopyAnswer(const std::vector<BYTE>& answer, LPVOID outBuffer, DWORD outSize, LPDWORD bytesReturned) {
+  const std::size_t copied = std::min<std::size_t>(answer.size(), outSize);
+  // An empty answer (an empty `.cdt` file) has no bytes to copy, nor an
+  // address to copy them from.
+  if (copied > 0) std::memcpy(outBuffer, answer.data(), copied);
+  *bytesReturned = static_cast<DWORD>(copied);
+  if (copied < answer.size()) return FailCall(ERROR_MORE_DATA);
+  return TRUE;
+}
+
+BOOL ReadCdText(CdromHandle& handle, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer, DWORD outSize,
+                LPDWORD bytesReturned) {
   if (inBuffer == nullptr || inSize < sizeof(CDROM_READ_TOC_EX)) return FailCall(ERROR_INVALID_PARAMETER);
   CDROM_READ_TOC_EX request;
   std::memcpy(&request, inBuffer, sizeof request);
@@ -91,14 +96,38 @@ BOOL Control(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID ou
   if (outBuffer == nullptr || outSize < 4) return FailCall(ERROR_INVALID_PARAMETER);
 
   std::vector<BYTE> answer;
-  if (const DWORD error = handle->ReadCdText(answer)) return FailCall(error);
-  const std::size_t copied = std::min<std::size_t>(answer.size(), outSize);
-  // An empty answer (an empty `.cdt` file) has no bytes to copy, nor an
-  // address to copy them from.
-  if (copied > 0) std::memcpy(outBuffer, answer.data(), copied);
-  *bytesReturned = static_cast<DWORD>(copied);
-  if (copied < answer.size()) return FailCall(ERROR_MORE_DATA);
-  return TRUE;
+  if (const DWORD error = handle.ReadCdText(answer)) return FailCall(error);
+  return CopyAnswer(answer, outBuffer, outSize, bytesReturned);
+}
+
+BOOL ReadQChannel(CdromHandle& handle, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer, DWORD outSize,
+                  LPDWORD bytesReturned) {
+  if (inBuffer == nullptr || inSize < sizeof(CDROM_SUB_Q_DATA_FORMAT)) return FailCall(ERROR_INVALID_PARAMETER);
+  CDROM_SUB_Q_DATA_FORMAT request;
+  std::memcpy(&request, inBuffer, sizeof request);
+  const bool catalog = request.Format == IOCTL_CDROM_MEDIA_CATALOG && request.Track == 0;
+  const bool isrc = request.Format == IOCTL_CDROM_TRACK_ISRC && request.Track >= 1 && request.Track <= 99;
+  if (!catalog && !isrc) return FailCall(ERROR_INVALID_PARAMETER);
+  if (outBuffer == nullptr || outSize < sizeof(SUB_Q_HEADER)) return FailCall(ERROR_INVALID_PARAMETER);
+
+  std::vector<BYTE> answer;
+  if (const DWORD error = handle.ReadQChannel(request.Format, request.Track, answer)) return FailCall(error);
+  return CopyAnswer(answer, outBuffer, outSize, bytesReturned);
+}
+
+BOOL Control(HANDLE device, DWORD code, LPVOID inBuffer, DWORD inSize, LPVOID outBuffer, DWORD outSize,
+             LPDWORD bytesReturned, OVERLAPPED* overlapped) {
+  // Held for the call, so that a CloseHandle from another thread cannot
+  // pull the drive away under a command in flight.
+  const std::shared_ptr<CdromHandle> handle = Find(device);
+  if (handle == nullptr) return FailCall(ERROR_INVALID_HANDLE);
+  if (code != IOCTL_CDROM_READ_TOC_EX && code != IOCTL_CDROM_READ_Q_CHANNEL)
+    return FailCall(ERROR_INVALID_FUNCTION);
+  if (overlapped != nullptr || bytesReturned == nullptr) return FailCall(ERROR_INVALID_PARAMETER);
+  *bytesReturned = 0;
+  if (code == IOCTL_CDROM_READ_TOC_EX)
+    return ReadCdText(*handle, inBuffer, inSize, outBuffer, outSize, bytesReturned);
+  return ReadQChannel(*handle, inBuffer, inSize, outBuffer, outSize, bytesReturned);
 }
 
 BOOL Close(HANDLE object) {
@@ -121,6 +150,22 @@ BOOL Close(HANDLE object) {
 }
 
 } // namespace
+
+std::vector<BYTE> QChannelAnswer(UCHAR format, UCHAR track, const std::string& code) {
+  // Header (audio status 0x15: no current status), format code, then for
+  // format 2 three reserved bytes, for format 3 ADR/control, track and one
+  // reserved; the valid bit; the code's characters; zeros to 24 bytes.
+  std::vector<BYTE> answer(24, 0);
+  answer[1] = 0x15;
+  answer[3] = 20; // the bytes after the header
+  answer[4] = format;
+  if (format == IOCTL_CDROM_TRACK_ISRC) answer[6] = track;
+  if (code.empty()) return answer;
+  answer[8] = 0x80;
+  for (std::size_t i = 0; i < code.size() && 9 + i < answer.size(); ++i)
+    answer[9 + i] = static_cast<BYTE>(code[i]);
+  return answer;
+}
 
 std::size_t OpenCdromHandleCount() {
   std::lock_guard lock{g_mutex};

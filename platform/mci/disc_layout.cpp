@@ -69,6 +69,8 @@ bool HasAudioTrack(const DiscLayout& layout) {
 MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
   std::vector<std::string> tocLine;
   std::vector<std::string> dataLine;
+  std::vector<std::string> mcnLine;
+  std::vector<std::vector<std::string>> isrcLines;
   bool found = false;
   bool foundData = false;
   std::size_t lineStart = 0;
@@ -85,6 +87,17 @@ MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
       if (!found || foundData) return MCIERR_BAD_TOC;
       dataLine.assign(words.begin() + 1, words.end());
       foundData = true;
+      continue;
+    }
+    if (words.front() == "mcn" || words.front() == "isrc") {
+      // The disc's codes belong to the disc its TOC line describes.
+      if (!found) return MCIERR_BAD_TOC;
+      if (words.front() == "mcn") {
+        if (!mcnLine.empty()) return MCIERR_BAD_TOC;
+        mcnLine = std::move(words);
+      } else {
+        isrcLines.push_back(std::move(words));
+      }
       continue;
     }
     if (found) return MCIERR_BAD_TOC; // two TOC lines: which disc is it?
@@ -121,9 +134,41 @@ MCIERROR ParseTocText(const std::string& text, DiscLayout& layout) {
       parsed.dataTracks[index] = true;
     }
   }
+  if (!mcnLine.empty()) {
+    if (mcnLine.size() != 2 || !IsMcnShape(mcnLine[1])) return MCIERR_BAD_TOC;
+    parsed.mcn = mcnLine[1];
+  }
+  if (!isrcLines.empty()) parsed.isrcs.assign(parsed.trackStarts.size(), {});
+  for (const std::vector<std::string>& isrc : isrcLines) {
+    DWORD track = 0;
+    if (isrc.size() != 3 || !ParseFrameCount(isrc[1], track) || track < first || track > last ||
+        !IsIsrcShape(isrc[2]))
+      return MCIERR_BAD_TOC;
+    std::string& code = parsed.isrcs[track - first];
+    if (!code.empty()) return MCIERR_BAD_TOC;
+    code = isrc[2];
+  }
   if (const MCIERROR error = ValidateDiscLayout(parsed); error != 0) return error;
   layout = std::move(parsed);
   return 0;
+}
+
+bool IsMcnShape(const std::string& word) {
+  if (word.size() != 13) return false;
+  for (char c : word)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool IsIsrcShape(const std::string& word) {
+  if (word.size() != 12) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool capital = c >= 'A' && c <= 'Z';
+    if (i < 5 ? !(digit || capital) : !digit) return false;
+  }
+  return true;
 }
 
 DWORD PackedMsfFromFrames(DWORD frames) {

@@ -27,6 +27,12 @@ struct DiscLayout {
   DWORD leadOut = 0;
   // One per track, true for a data track; empty when every track is audio.
   std::vector<bool> dataTracks;
+  // The media catalogue number as the disc's Q channel carries it (13
+  // digits), empty when the disc has none; each track's ISRC (12
+  // characters) by the track's place from the first, empty where it has
+  // none, and the whole list empty when no track has one.
+  std::string mcn;
+  std::vector<std::string> isrcs;
 
   friend bool operator==(const DiscLayout&, const DiscLayout&) = default;
 };
@@ -47,14 +53,24 @@ bool HasAudioTrack(const DiscLayout& layout);
 // Reads the text of a TOC file: one line `FIRST LAST LEADOUT OFFSET1 ...
 // OFFSETn` of decimal frame counts separated by blanks, optionally followed
 // by a line `data N ...` naming the disc's data tracks by their numbers
-// (FIRST to LAST); blank lines and lines whose first non-blank character is
+// (FIRST to LAST), a line `mcn DIGITS` (the media catalogue number, 13
+// digits) and lines `isrc N CODE` (track N's ISRC: 12 letters and digits,
+// the letters in capitals as the Q channel has them); blank lines and lines whose first non-blank character is
 // '#' are skipped, and a line may end in CR. Returns 0 with `layout`
 // filled; MCIERR_DEVICE_NOT_READY (no disc) when there is no TOC line;
 // MCIERR_BAD_TOC when the text is not a valid table of contents (anything
 // but digits, a count that does not match the offsets, a second TOC or data
 // line, a data line before the TOC line or naming a track twice or one the
-// disc lacks, or a layout ValidateDiscLayout refuses).
+// disc lacks, an mcn or isrc line before the TOC line, twice (for one
+// track) or not of the code's shape, or a layout ValidateDiscLayout refuses).
 MCIERROR ParseTocText(const std::string& text, DiscLayout& layout);
+
+// Whether `code` has the shape of a media catalogue number as the Q channel
+// carries it (13 digits), or of an ISRC (12 characters: country and
+// registrant in capitals or digits, year and designation in digits; the Q
+// channel has no lower case).
+bool IsMcnShape(const std::string& code);
+bool IsIsrcShape(const std::string& code);
 
 // Converts absolute frames to a packed MSF value (minutes, seconds, frames).
 DWORD PackedMsfFromFrames(DWORD frames);

@@ -1,7 +1,8 @@
 //===- platform/mci/ntddcdrm.h - Asking a CD drive for its CD-Text -*- C++ -*-===//
 //
-// Stand-in for the one Windows device request Brisko sends a CD drive
-// itself, outside MCI: reading the disc's CD-Text. As on Windows, the drive
+// Stand-in for the Windows device requests Brisko sends a CD drive itself,
+// outside MCI: reading the disc's CD-Text, and its media catalogue number
+// and track ISRCs from the Q channel. As on Windows, the drive
 // is opened as a file, asked, and closed:
 //   CreateFileA      "\\\\.\\D:" with GENERIC_READ, FILE_SHARE_READ |
 //                    FILE_SHARE_WRITE, OPEN_EXISTING, no attributes
@@ -10,12 +11,19 @@
 //                    SessionTrack 0); answers what the MMC command READ
 //                    TOC/PMA/ATIP format 5 does: a 4-byte header (length
 //                    big-endian, two reserved bytes) and 18-byte packs
+//   DeviceIoControl  IOCTL_CDROM_READ_Q_CHANNEL with a CDROM_SUB_Q_DATA_FORMAT
+//                    whose Format is IOCTL_CDROM_MEDIA_CATALOG (Track 0) or
+//                    IOCTL_CDROM_TRACK_ISRC (Track the track's number);
+//                    answers a SUB_Q_MEDIA_CATALOG_NUMBER or SUB_Q_TRACK_ISRC,
+//                    the bytes of MMC's READ SUB-CHANNEL formats 2 and 3;
+//                    Mcval / Tcval 0: the disc carries none
 //   CloseHandle      the handle CreateFileA gave
 // Failures set the thread's last error (last_error.h) to the ERROR_ codes
 // below. Drives come from the drive map (drive_map.h), as for the cdaudio
 // device: a real Linux CD-ROM drive, asked through SG_IO, or a virtual
 // drive, whose CD-Text is the file beside its TOC file with the extension
-// `.cdt` (album.toc, album.cdt).
+// `.cdt` (album.toc, album.cdt) and whose codes are its TOC file's `mcn`
+// and `isrc` lines.
 //
 // Knowing differences from the original: only drive paths open and only
 // that request is served (any other path, code, format or flag is refused,
@@ -97,6 +105,42 @@ struct CDROM_READ_TOC_EX {
   UCHAR SessionTrack;
   UCHAR Reserved2;
   UCHAR Reserved3;
+};
+
+// CTL_CODE(IOCTL_CDROM_BASE, 0x000B, METHOD_BUFFERED, FILE_READ_ACCESS)
+inline constexpr DWORD IOCTL_CDROM_READ_Q_CHANNEL = 0x0002402C;
+inline constexpr UCHAR IOCTL_CDROM_MEDIA_CATALOG = 0x02;
+inline constexpr UCHAR IOCTL_CDROM_TRACK_ISRC = 0x03;
+
+struct CDROM_SUB_Q_DATA_FORMAT {
+  UCHAR Format;
+  UCHAR Track;
+};
+
+struct SUB_Q_HEADER {
+  UCHAR Reserved;
+  UCHAR AudioStatus;
+  UCHAR DataLength[2];
+};
+
+struct SUB_Q_MEDIA_CATALOG_NUMBER {
+  SUB_Q_HEADER Header;
+  UCHAR FormatCode;
+  UCHAR Reserved[3];
+  UCHAR Reserved1 : 7;
+  UCHAR Mcval : 1;
+  UCHAR MediaCatalog[15];
+};
+
+struct SUB_Q_TRACK_ISRC {
+  SUB_Q_HEADER Header;
+  UCHAR FormatCode;
+  UCHAR Reserved0;
+  UCHAR Track;
+  UCHAR Reserved1;
+  UCHAR Reserved2 : 7;
+  UCHAR Tcval : 1;
+  UCHAR TrackIsrc[15];
 };
 
 // --- Error codes (Windows values) --------------------------------------------

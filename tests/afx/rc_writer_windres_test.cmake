@@ -29,7 +29,7 @@ function(expect regex what)
 endfunction()
 # The three dialogs at their template sizes (dialog units).
 expect("\n100 DIALOGEX[^\n]* 0, 0, 235, 55\n" "About box 100 at 235 x 55")
-expect("\n102 DIALOGEX[^\n]* 0, 0, 221, 223\n" "main dialog 102 at 221 x 223")
+expect("\n102 DIALOGEX[^\n]* 0, 0, 231, 233\n" "main dialog 102 at 231 x 233")
 expect("\n103 DIALOGEX[^\n]* 0, 0, 260, 140\n" "choice dialog 103 at 260 x 140")
 # UTF-8 texts became the right UTF-16: the choice dialog's caption and the
 # main dialog's font face, with its weight and the Shift_JIS charset.

@@ -224,8 +224,8 @@ TEST_F(BriskoDlgChooseTest, SeveralReleasesAreChosenFrom) {
     ASSERT_TRUE(chooser.Ran());
     EXPECT_EQ(chooser.Lines(),
               (std::vector<std::string>{
-                  "Harbour Lights / The Brisko Ensemble (2019, GB, 5012345678900)",
-                  "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900)"}));
+                  "Harbour Lights / The Brisko Ensemble (2019, GB, 5012345678900, CD)",
+                  "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900, CD)"}));
     if (c.title != nullptr)
       EXPECT_TRUE(result.starts_with(TitleLine(c.title))) << result;
     else

@@ -531,9 +531,13 @@ TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {
     drives->setFocus();
     QTest::keyClick(drives->lineEdit(), Qt::Key_Return);
     HandleEventsUntil([&] { return gate.Reached(); });
+    // The box names the server being asked, once the lookup's message about
+    // it has come.
+    const std::string progress = std::string(kProgress) + "（127.0.0.1:" + std::to_string(first.port()) + "）";
+    HandleEventsUntil([&] { return box->toPlainText().toStdString() == progress; });
 
     EXPECT_TRUE(dlg.IsLookingUp());
-    EXPECT_EQ(box->toPlainText().toStdString(), kProgress);
+    EXPECT_EQ(box->toPlainText().toStdString(), progress);
     EXPECT_FALSE(fetch->isEnabled());
     EXPECT_FALSE(refresh->isEnabled());
     EXPECT_FALSE(drives->isEnabled());
@@ -545,10 +549,10 @@ TEST_F(BriskoDlgFetchTest, TheDialogStaysUsableWhileAServerHoldsItsAnswer) {
     // finds its default button disabled; an IDOK that comes anyway finds
     // the lookup running. None starts another.
     QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + std::string(kProgress));
+    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + progress);
     QTest::keyClick(window, Qt::Key_Return);
     dlg.SendMessage(WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + std::string(kProgress));
+    EXPECT_EQ(box->toPlainText().toStdString(), "\n" + progress);
 
     // The window paints, and the About box opens from the system menu.
     window->repaint();

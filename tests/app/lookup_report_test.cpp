@@ -221,11 +221,11 @@ TEST(MakeSourcesTest, SourcesInTheOrderOfTheSettingsNamedAsTheSettingsNameThem) 
   };
   const TestCase cases[] = {
       {{"cddb", "musicbrainz", "cdtext"},
-       {"www.gnudb.org", "127.0.0.1:8880", "[::1]:8880/cgi-bin/cddb.cgi", "mb.example.org",
+       {"www.gnudb.org", "127.0.0.1:8880", "[::1]:8880/cgi-bin/cddb.cgi", "MusicBrainz (mb.example.org:8443)",
         "CD-Text"}},
       {{"cdtext", "cddb"},
        {"CD-Text", "www.gnudb.org", "127.0.0.1:8880", "[::1]:8880/cgi-bin/cddb.cgi"}},
-      {{"musicbrainz"}, {"mb.example.org"}},
+      {{"musicbrainz"}, {"MusicBrainz (mb.example.org:8443)"}},
       {{}, {}},
   };
   for (const TestCase& c : cases) {

@@ -127,7 +127,7 @@ TEST_F(CacheSourceTest, ReportsTheFilesItPassedOver) {
   EXPECT_EQ(source.LookUp(LookupDiscIn("D:"), entry).result, SourceResult::NoEntry);
   EXPECT_EQ(source.Warnings(),
             std::vector<std::string>{(m_dir / "cache" / "rock" / "1a033903").string() +
-                                     ": cut short (it does not end with the PLAYORDER line); "
+                                     ": cut short (its last line has no line end); "
                                      "passed over"});
   EXPECT_EQ(entry.m_title, "");
 }

@@ -231,7 +231,7 @@ TEST_F(EntryCacheTest, PassesOverDamagedFilesWithOneLineEachUntilReplaced) {
   for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 37);
   const TestCase cases[] = {
       {"truncated", SampleText().substr(0, SampleText().size() / 2),
-       ": cut short (it does not end with the PLAYORDER line); passed over"},
+       ": cut short (it holds 0 of its 10 keyword lines); passed over"},
       {"binary", binary, ": not a text file (it holds a NUL byte); passed over"},
       {"over the cap", SampleText() + std::string(kMaxXmcdFileBytes, '#'),
        ": larger than 1 MiB; passed over"},

@@ -72,6 +72,85 @@ TEST(XmcdReader, ReadsWhatTheWriterWroteAndWhatOtherToolsKeep) {
   }
 }
 
+// Other tools' files as they write them: libcddb's with the "." line that
+// ends a server's answer, hand-written ones that stop after the titles, LF
+// or CR LF, keyword lines in another order. Each reads as the same entry,
+// and keeps its keyword lines in the order they stand.
+TEST(XmcdReader, ReadsOtherToolsFilesWhateverTheirOrderAndEnd) {
+  const std::string header =
+      "# xmcd\n#\n# Track frame offsets:\n#\t150\n#\t19157\n#\t40795\n#\n"
+      "# Disc length: 827 seconds\n#\n# Revision: 0\n# Submitted via: libcddb 1.3.2\n#\n";
+  const std::string titles =
+      "DTITLE=The Brisko Ensemble / Harbour Lights\nTTITLE0=Morning Tide\nTTITLE1=Salt and Rope\n"
+      "TTITLE2=Lantern Walk\n";
+  const auto crlf = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, "\r");
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t fields;
+  } cases[] = {
+      {"libcddb's, ending with the terminator",
+       header + "DISCID=1a033903\n" + titles + "EXTD=\nEXTT0=\nEXTT1=\nEXTT2=\nPLAYORDER=\n.\n", 10},
+      {"the terminator without its line end", header + "DISCID=1a033903\n" + titles + ".", 5},
+      {"hand-written, no PLAYORDER, no EXTD", header + "DISCID=1a033903\n" + titles, 5},
+      {"hand-written with CR LF", crlf(header + "DISCID=1a033903\n" + titles), 5},
+      {"DYEAR and DGENRE first, titles out of order",
+       header + "DYEAR=1999\nDGENRE=Folk\nDISCID=1a033903\nDTITLE=The Brisko Ensemble / Harbour Lights\n"
+                "TTITLE2=Lantern Walk\nTTITLE0=Morning Tide\nTTITLE1=Salt and Rope\n",
+       7},
+      {"EXTD behind the EXTTn lines",
+       header + "DISCID=1a033903\n" + titles + "EXTT0=a\nEXTT1=b\nEXTT2=c\nEXTD=notes\nPLAYORDER=2,1,0\n", 10},
+  };
+  ScopedCodePage codePage{CP_UTF8};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDiscEntry entry;
+    std::string problem;
+    ASSERT_TRUE(ParseXmcdText(c.text, entry, problem)) << problem;
+    EXPECT_EQ(ShownFields(entry), ShownFields(SampleEntry()));
+    EXPECT_EQ(entry.m_fields.size(), c.fields);
+  }
+  // The order kept is the file's.
+  CDiscEntry entry;
+  std::string problem;
+  ASSERT_TRUE(ParseXmcdText(cases[5].text, entry, problem)) << problem;
+  EXPECT_EQ(entry.m_extendedData, std::vector<std::string>{"notes"});
+  EXPECT_EQ(entry.m_extendedTrackData, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(entry.m_playOrder, (std::vector<std::int32_t>{2, 1, 0}));
+  EXPECT_EQ(entry.m_fields[5], (CEntryField{"EXTT0", "a"}));
+  EXPECT_EQ(entry.m_fields[8], (CEntryField{"EXTD", "notes"}));
+}
+
+// What shows that another tool's file is cut short: a last line without its
+// line end, or fewer titles than tracks.
+TEST(XmcdReader, RefusesOtherToolsFilesCutShort) {
+  const std::string text =
+      "# xmcd\n#\n# Track frame offsets:\n#\t150\n#\t19157\n#\t40795\n#\n"
+      "# Disc length: 827 seconds\n#\n# Submitted via: libcddb 1.3.2\n#\n"
+      "DISCID=1a033903\nDTITLE=The Brisko Ensemble / Harbour Lights\nTTITLE0=Morning Tide\n"
+      "TTITLE1=Salt and Rope\nTTITLE2=Lantern Walk\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {"inside the last title", text.substr(0, text.size() - 4), "cut short (its last line has no line end)"},
+      {"after the second title", text.substr(0, text.find("TTITLE2")),
+       "cut short (it has 2 track titles for 3 tracks)"},
+  };
+  ScopedCodePage codePage{CP_UTF8};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDiscEntry entry;
+    std::string problem;
+    EXPECT_FALSE(ParseXmcdText(c.text, entry, problem));
+    EXPECT_EQ(problem, c.problem);
+  }
+}
+
 // A file cut anywhere short of its last line is refused: ParseEntry alone
 // would take a file cut after the second track's title as an entry of two
 // titles.
@@ -86,10 +165,13 @@ TEST(XmcdReader, RefusesAFileCutShortAtAnyByte) {
     EXPECT_FALSE(ParseXmcdText(text.substr(0, size), entry, problem));
     EXPECT_FALSE(problem.empty());
   }
-  // Only the final line break may be missing.
+  // Without its final line break the last line may have been cut too (a
+  // play order of "2,0" for "2,0,1"): it counts as cut short.
   CDiscEntry entry;
   std::string problem;
-  EXPECT_TRUE(ParseXmcdText(text.substr(0, text.size() - 1), entry, problem)) << problem;
+  EXPECT_FALSE(ParseXmcdText(text.substr(0, text.size() - 1), entry, problem));
+  EXPECT_EQ(problem, "cut short (it holds 10 of its 10 keyword lines, the last without its line end)");
+  EXPECT_TRUE(ParseXmcdText(text, entry, problem)) << problem;
 }
 
 TEST(XmcdReader, RefusesDamagedTextsWithTheirReason) {
@@ -104,14 +186,14 @@ TEST(XmcdReader, RefusesDamagedTextsWithTheirReason) {
   std::string nulInTitle = sample;
   nulInTitle.replace(nulInTitle.find("Salt"), 1, std::string(1, '\0'));
   const TestCase cases[] = {
-      {"empty", "", "cut short (it does not end with the PLAYORDER line)"},
+      {"empty", "", "cut short (its last line has no line end)"},
       {"binary", binary, "not a text file (it holds a NUL byte)"},
       {"binary without NUL", std::string(300, '\xff') + "\nPLAYORDER=\n", "not a complete xmcd entry"},
       {"a NUL inside a title", nulInTitle, "not a text file (it holds a NUL byte)"},
       {"no xmcd header", "DISCID=1a033903\nDTITLE=A / B\nTTITLE0=x\nPLAYORDER=\n",
        "not a complete xmcd entry"},
       {"the header without a DISCID line",
-       sample.substr(0, sample.find("DISCID=")) + "PLAYORDER=\n", "not a complete xmcd entry"},
+       sample.substr(0, sample.find("DISCID=")) + "PLAYORDER=\n", "cut short (it holds 1 of its 10 keyword lines)"},
       {"a status line in front", "210 rock 1a033903 CD database entry follows\n" + sample,
        "not a complete xmcd entry"},
       {"over one mebibyte", sample + std::string(kMaxXmcdFileBytes, '#'),
@@ -250,7 +332,7 @@ TEST_F(XmcdFileTest, ReadsARegularFileAndRefusesEverythingElse) {
       {"missing", XmcdFileResult::Absent, ""},
       {"good/below a file", XmcdFileResult::Absent, ""},
       {"large", XmcdFileResult::Refused, "larger than 1 MiB"},
-      {"truncated", XmcdFileResult::Refused, "cut short (it does not end with the PLAYORDER line)"},
+      {"truncated", XmcdFileResult::Refused, "cut short (it holds 2 of its 10 keyword lines)"},
       {"folder", XmcdFileResult::Refused, "not a regular file"},
       {"fifo", XmcdFileResult::Refused, "not a regular file"},
   };

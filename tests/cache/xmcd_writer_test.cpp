@@ -7,6 +7,7 @@
 // lines make hard.
 //
 //===----------------------------------------------------------------------===//
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "cache/xmcd_reader.h"
 #include "cache/xmcd_writer.h"
+#include "cddb/cddb_client.h"
 #include "tests/cache/cache_test_support.h"
 
 namespace {
@@ -51,6 +53,7 @@ TEST(XmcdWriter, WritesTheLayoutOfACddbFile) {
             "#\n"
             "# Revision: 3\n"
             "# Submitted via: xmcd 2.6\n"
+            "# Keyword lines: 10\n"
             "# Entry charset: UTF-8\n"
             "#\n"
             "DISCID=1a033903\n"
@@ -89,7 +92,8 @@ TEST(XmcdWriter, NamesItselfAndTheEntrysCharsetWhereTheEntryNamesNoSubmitter) {
       ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
       const std::vector<std::string> lines = Lines(text);
       EXPECT_EQ(lines.at(10).rfind("# Submitted via: Brisko ", 0), 0u) << lines.at(10);
-      EXPECT_EQ(lines.at(11), c.charsetLine);
+      EXPECT_EQ(lines.at(11), "# Keyword lines: 10");
+      EXPECT_EQ(lines.at(12), c.charsetLine);
     }
   }
 }
@@ -325,3 +329,78 @@ TEST(XmcdWriter, TrimsBlanksAroundTheArtistAndTheTitleAsTheParserDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// A server's answer for the sample disc with everything xmcd can say.
+const char* const kFullAnswer =
+    "210 folk 1a033903 CD database entry follows\r\n"
+    "# xmcd\r\n#\r\n# Track frame offsets:\r\n#\t150\r\n#\t19157\r\n#\t40795\r\n#\r\n"
+    "# Disc length: 827 seconds\r\n#\r\n# Revision: 3\r\n# Submitted via: ExampleRipper 3.1\r\n#\r\n"
+    "DISCID=1a033903\r\n"
+    "DTITLE=The Brisko Ensemble / Harbour Lights\r\n"
+    "DYEAR=2024\r\n"
+    "DGENRE=Folk\r\n"
+    "TTITLE0=Morning Tide\r\n"
+    "TTITLE1=Salt and Rope\r\n"
+    "TTITLE2=Lantern Walk\r\n"
+    "EXTD=Recorded live at the harbour\\nin one take\r\n"
+    "EXTD= (2024)\r\n"
+    "EXTT0=\r\n"
+    "EXTT1=Fiddle: A. Smith\r\n"
+    "EXTT2=\r\n"
+    "PLAYORDER=2,0,1\r\n"
+    "DFOO=a keyword of the future\r\n"
+    ".\r\n";
+
+} // namespace
+
+// Every keyword line the server sent is in the file as it came, in its
+// order, and reads back as it came; the source is recorded with it.
+TEST(XmcdWriter, KeepsEveryKeywordLineAsTheServerSentIt) {
+  ScopedCodePage codePage{CP_UTF8};
+  std::string answer = kFullAnswer;
+  CCddbClient client;
+  CDiscEntry entry;
+  ASSERT_TRUE(client.ParseEntry(answer.data(), entry));
+  entry.m_source = "www.gnudb.org:80";
+  std::string text;
+  std::string problem;
+  ASSERT_TRUE(FormatXmcdEntry(entry, text, problem)) << problem;
+  std::string keywordLines;
+  for (const char* at = std::strstr(kFullAnswer, "DISCID="); *at != '.'; ++at)
+    if (*at != '\r') keywordLines += *at;
+  EXPECT_NE(text.find("\n#\n" + keywordLines), std::string::npos) << text;
+  EXPECT_NE(text.find("\n# Source: www.gnudb.org:80\n"), std::string::npos) << text;
+
+  CDiscEntry read;
+  ASSERT_TRUE(ParseXmcdText(text, read, problem)) << problem;
+  EXPECT_EQ(read.m_fields, entry.m_fields);
+  EXPECT_EQ(read.m_source, "www.gnudb.org:80");
+  EXPECT_EQ(read.m_extendedData, (std::vector<std::string>{"Recorded live at the harbour", "in one take (2024)"}));
+  EXPECT_EQ(read.m_extendedTrackData, (std::vector<std::string>{"", "Fiddle: A. Smith", ""}));
+  EXPECT_EQ(read.m_playOrder, (std::vector<std::int32_t>{2, 0, 1}));
+}
+
+// A near match of another disc is kept under the disc's own ID; an entry of
+// a source without xmcd gets its notes and play order written out.
+TEST(XmcdWriter, WritesTheDiscsOwnIdAndTheNotesOfOtherSources) {
+  ScopedCodePage codePage{CP_UTF8};
+  std::string answer = kFullAnswer;
+  CCddbClient client;
+  CDiscEntry nearMatch;
+  ASSERT_TRUE(client.ParseEntry(answer.data(), nearMatch));
+  nearMatch.m_discId = 0x1a033904;
+  std::string text;
+  std::string problem;
+  ASSERT_TRUE(FormatXmcdEntry(nearMatch, text, problem)) << problem;
+  EXPECT_NE(text.find("\nDISCID=1a033904\nDTITLE="), std::string::npos) << text;
+  EXPECT_NE(text.find("\nDYEAR=2024\n"), std::string::npos) << text;
+
+  CDiscEntry made = SampleEntry();
+  made.m_extendedData = {"From MusicBrainz"};
+  made.m_playOrder = {1, 2};
+  ASSERT_TRUE(FormatXmcdEntry(made, text, problem)) << problem;
+  EXPECT_NE(text.find("\nEXTD=From MusicBrainz\nEXTT0=\nEXTT1=\nEXTT2=\nPLAYORDER=1,2\n"), std::string::npos)
+      << text;
+}

@@ -305,6 +305,10 @@ TEST(EntryParser, FollowsEachRuleOfTheWalk) {
            "# xmcd\n# Track frame offsets:\n#\n# Disc length: 60\n"
            "# Revision: 7 Submitted via: xmcd 2.0 beta\n" + titles), TRUE,
        "off= len=60 rev=7 sub=ia:/xmcd/2.0 id=7a0c3f0a artist=A title=B tt=[] ed=[] et=[] po=[]"},
+      {"the label's cut inside a character before it", Body(std::string{kStatus} +
+           "# xmcd\n# Track frame offsets:\n#\n# Disc length: 60\n"
+           "# Revis\xe2\x84\xa2\xe2\x84\xa2" "ab\xe2\x80\x98 Submitted via: xmcd 2.0\n" + titles), TRUE,
+       "off= len=60 rev=0 sub=Submitted/via:/xmcd id=7a0c3f0a artist=A title=B tt=[] ed=[] et=[] po=[]"},
       {"out-of-range numbers are clamped", Body(std::string{kStatus} +
            "# xmcd\n# Track frame offsets:\n#\t99999999999\n#\t-99999999999\n#\n"
            "# Disc length: 4294967296 seconds\n# Submitted via: xmcd 2.0\n" + titles), TRUE,

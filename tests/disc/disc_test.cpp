@@ -148,12 +148,105 @@ TEST_F(ReadDiscTest, AKernelDriveGivesEachTrackOnceAndItsTypeFromTheControlField
 
   CDisc disc;
   ASSERT_TRUE(ReadDisc("D:", disc));
-  EXPECT_EQ(drive.ioctls, 2 * kOneRead) << "the types come from the same entries";
+  // The types come from the same entries; then the codes: the handle's
+  // check, the MCN, one READ SUB-CHANNEL per audio track.
+  EXPECT_EQ(drive.ioctls, 2 * kOneRead + 1 + 1 + 98);
   ASSERT_EQ(disc.trackTypes.size(), 99u);
   EXPECT_EQ(disc.trackTypes.front(), A);
   EXPECT_EQ(disc.trackTypes.back(), D);
   EXPECT_EQ(CCddbClient::ComputeDiscId(disc.toc), id);
 }
+
+TEST_F(ReadDiscTest, AKernelDriveGivesItsMcnAndEachAudioTracksIsrc) {
+  brisko::test::FakeCdromDrive drive;
+  drive.tracks = {{150, false}, {20000, false}, {40000, true}};
+  drive.leadOut = 60000;
+  drive.mcn = "4988001234567";
+  drive.isrcs = {"JPXX01234567", "", "JPXX09999999"};
+  brisko::platform::ScopedCdromSystem seam{drive};
+  ScopedDriveMap drives{DriveMap{{{'D', "/dev/sr0", DriveKind::CdromDevice}}, {}}};
+  CDisc disc;
+  ASSERT_TRUE(ReadDisc("D:", disc));
+  EXPECT_EQ(disc.mcn, "4988001234567");
+  EXPECT_EQ(disc.isrcs, (std::vector<std::string>{"JPXX01234567", "", ""})) << "a data track is not asked";
+  ASSERT_FALSE(drive.commands.empty());
+  EXPECT_EQ(drive.commands.back(),
+            (std::vector<unsigned char>{0x42, 0, 0x40, 3, 0, 0, 2, 0, 24, 0}));
+  EXPECT_EQ(drive.OpenDescriptors(), 0) << "the drive was left open";
+
+  // A drive that refuses READ SUB-CHANNEL and knows no MCN: no codes, the
+  // disc read all the same.
+  drive.mcn.clear();
+  drive.refusals = -1;
+  drive.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x20, 0};
+  ASSERT_TRUE(ReadDisc("D:", disc));
+  EXPECT_EQ(disc.mcn, "");
+  EXPECT_TRUE(disc.isrcs.empty());
+}
 #endif
+
+TEST_F(ReadDiscTest, ATocFilesCodesAreTheDiscsAsDrivesGiveThem) {
+  struct TestCase {
+    const char* name;
+    const char* text;
+    std::string mcn;
+    std::vector<std::string> isrcs;
+  };
+  const TestCase cases[] = {
+      {"none", "1 3 62036 150 19157 40795\n", "", {}},
+      {"an MCN and two ISRCs",
+       "1 3 62036 150 19157 40795\nmcn 4988001234567\nisrc 1 JPXX01234567\nisrc 3 JPXX01234569\n",
+       "4988001234567", {"JPXX01234567", "", "JPXX01234569"}},
+      {"by the disc's own numbers", "4 5 62036 150 19157\nisrc 5 USABC9912345\n", "", {"", "USABC9912345"}},
+      {"an all-zero MCN is none", "1 2 62036 150 19157\nmcn 0000000000000\n", "", {}},
+      {"one ISRC on every track is none",
+       "1 3 62036 150 19157 40795\nisrc 1 JPXX01234567\nisrc 2 JPXX01234567\nisrc 3 JPXX01234567\n", "", {}},
+      {"a data track's ISRC is not asked",
+       "1 2 62036 150 19157\ndata 2\nisrc 2 JPXX01234567\n", "", {}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedDriveMap drives{Drive(c.text)};
+    CDisc disc;
+    ASSERT_TRUE(ReadDisc("D:", disc));
+    EXPECT_EQ(disc.mcn, c.mcn);
+    EXPECT_EQ(disc.isrcs, c.isrcs);
+  }
+  EXPECT_EQ(brisko::platform::OpenCdromHandleCount(), 0u) << "the drive was left open";
+}
+
+TEST(DiscCodes, WhatDrivesAnswerThatIsNoCodeIsNone) {
+  struct TestCase {
+    const char* name;
+    std::string mcn;
+    std::vector<std::string> isrcs;
+    std::string mcnKept;
+    std::vector<std::string> isrcsKept;
+  };
+  const TestCase cases[] = {
+      {"codes kept", "0602517484078", {"GBUM70800001", "GBUM70800002"}, "0602517484078",
+       {"GBUM70800001", "GBUM70800002"}},
+      {"all-zero MCN", "0000000000000", {}, "", {}},
+      {"MCN too short", "602517484078", {}, "", {}},
+      {"MCN not digits", "06025174840A8", {}, "", {}},
+      {"repeated on both tracks", "", {"GBUM70800001", "GBUM70800001"}, "", {}},
+      {"repeated on two of three", "", {"GBUM70800001", "GBUM70800001", "GBUM70800003"}, "",
+       {"GBUM70800001", "GBUM70800001", "GBUM70800003"}},
+      {"one track alone keeps its own", "", {"GBUM70800001"}, "", {"GBUM70800001"}},
+      {"no code left", "", {"", "", ""}, "", {}},
+      {"an ISRC of the wrong shape", "", {"gbum70800001", "GBUM7080000X", "GBUM70800003"}, "",
+       {"", "", "GBUM70800003"}},
+      {"zeros for an ISRC", "", {std::string(12, '\0'), ""}, "", {}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDisc disc;
+    disc.mcn = c.mcn;
+    disc.isrcs = c.isrcs;
+    NormalizeDiscCodes(disc);
+    EXPECT_EQ(disc.mcn, c.mcnKept);
+    EXPECT_EQ(disc.isrcs, c.isrcsKept);
+  }
+}
 
 } // namespace

@@ -20,6 +20,7 @@ Exit status: 0 passed, 1 failed.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -63,13 +64,13 @@ def press_in_drive_list(env, window, program, key):
 
     def takes_input():
         still_running(program, what)
-        dialog.click(110, 120)
+        dialog.click(115, 125)
         dialog.keys("ctrl+a")
         run(["xdotool", "type", "probe"], env=env)
         dialog.copy_result_box()
         return read_clipboard(env) == b"probe"
     wait_for(what, takes_input, INPUT_S, interval=0.2)
-    dialog.click(60, 12)
+    dialog.click(65, 17)
     dialog.keys(key)
     return dialog
 
@@ -83,6 +84,38 @@ def answer(env, dialog, program):
         text = read_clipboard(env)
         return text if text and text not in (b"probe", PROGRESS) else None
     return wait_for(what, answered, LOOKUP_S, interval=0.3).decode("utf-8")
+
+
+# _MOTIF_WM_HINTS: the flags for functions and decorations, and the bits of
+# minimising and maximising in each.
+MWM_FUNCTIONS, MWM_DECORATIONS = 0x1, 0x2
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 0x8, 0x10
+MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x20, 0x40
+
+
+def fixed_dialog_hints(env, window):
+    """What the window asks of the window manager, as a dialog of fixed size
+    does: no minimise or maximise function or button in its Motif hints, a
+    minimum size equal to its maximum, and so nothing openbox lets it resize
+    or maximise. The problems found, as lines."""
+    properties = run(["xprop", "-id", window], env=env).stdout
+    problems = []
+    motif = re.search(r"^_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)$", properties, re.MULTILINE)
+    if not motif:
+        return ["the window has no _MOTIF_WM_HINTS:\n" + properties]
+    flags, functions, decorations = (int(word, 16) for word in motif.group(1).split(", ")[:3])
+    if not flags & MWM_FUNCTIONS or functions & (MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE):
+        problems.append("_MOTIF_WM_HINTS offers minimising or maximising: " + motif.group(1))
+    if not flags & MWM_DECORATIONS or decorations & (MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+        problems.append("_MOTIF_WM_HINTS asks for minimise or maximise buttons: " + motif.group(1))
+    minimum = re.search(r"minimum size: (\d+) by (\d+)", properties)
+    maximum = re.search(r"maximum size: (\d+) by (\d+)", properties)
+    if not minimum or not maximum or minimum.groups() != maximum.groups():
+        problems.append("WM_NORMAL_HINTS does not fix the size:\n" + properties)
+    allowed = re.search(r"^_NET_WM_ALLOWED_ACTIONS\(ATOM\) = (.*)$", properties, re.MULTILINE)
+    if allowed and re.search(r"_NET_WM_ACTION_(MAXIMIZE|RESIZE)", allowed.group(1)):
+        problems.append("openbox lets the window be resized or maximised: " + allowed.group(1))
+    return problems
 
 
 def start_brisko(brisko, env, work, name):
@@ -135,6 +168,7 @@ def run_case(brisko, locale, artifacts):
         openbox = start_openbox(env, work)
         # 1. The chooser: Down, then Enter take the second entry.
         program, window = start_brisko(brisko, env, work, "brisko1.log")
+        failures += fixed_dialog_hints(env, window)
         dialog = press_in_drive_list(env, window, program, "Return")
         what = "the chooser to open"
         chooser = wait_for(what, lambda: still_running(program, what) or find_chooser(env),
@@ -162,7 +196,7 @@ def run_case(brisko, locale, artifacts):
         # 3. Shift+Enter asks past the cache: the failure, the file kept.
         run(["xdotool", "keyup", "shift"], env=env)
         dialog.copy_result_box()
-        dialog.click(60, 12)
+        dialog.click(65, 17)
         dialog.keys("shift+Return")
         what = "the failure text after Shift+Enter"
 

@@ -29,7 +29,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, NO_ENTRY, REFUSED,  # noqa: E402
                          REGISTER_HINT, SAMPLES, UNREACHABLE, controlled_database,
-                         failure_text as lookup_failure_text, locale_charset, logged_lines,
+                         failure_text as lookup_failure_text, json_document, locale_charset,
+                         logged_lines,
                          request as logged_request, result_text as lookup_text, start_listener,
                          unused_port)
 
@@ -47,11 +48,16 @@ def request(command):
     return logged_request(command, HELLO)
 
 
+# Where the sample disc can be added to MusicBrainz, said after a failed lookup.
+SAMPLE_ATTACH = ("brisko: add the disc to MusicBrainz: https://musicbrainz.org/cdtoc/attach"
+                 "?id=_QP7WfNBD95JYTkFYuJqI4Vf5f0-&tracks=3&toc=1+3+62036+150+19157+40795\n")
+
+
 def failure_text(lines):
-    """What standard error gets when no server had the entry: the failure
-    text with `lines` (the servers' reasons), LF-ended, in the locale's
-    character set."""
-    return (lookup_failure_text(lines, "\n") + "\n").encode(CHARSET)
+    """What standard error gets when no server had the entry for the sample
+    disc: the failure text with `lines` (the servers' reasons), LF-ended, in
+    the locale's character set, then the disc's attach URL."""
+    return (lookup_failure_text(lines, "\n") + "\n" + SAMPLE_ATTACH).encode(CHARSET)
 
 
 def result_text(title, artist, minutes, seconds, tracks):
@@ -137,7 +143,7 @@ class CommandLineTest(unittest.TestCase):
         status, out, err = self.brisko("--help")
         self.assertEqual((status, err), (0, b""))
         self.assertTrue(out.startswith(b"Usage: "), out)
-        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--version",
+        for word in (b"--disc-id", b"--lookup", b"--musicbrainz-id", b"--cd-text", b"--drives", b"--version",
                      b"[DRIVE]"):
             self.assertIn(word, out)
         # Every exit status, that of an unwritable output included.
@@ -185,6 +191,19 @@ class CommandLineTest(unittest.TestCase):
             for args in ([], ["D:"], ["cdda://sr0"]):
                 self.check(args, 2, b"", line % named)
 
+    def test_drives(self):
+        # Each virtual drive with its TOC file and whether it holds a disc
+        # (F:'s file is not there: an empty drive); none at all is status 1
+        # and no line.
+        discs = os.path.join(SAMPLES, "discs")
+        self.env["BRISKO_DRIVES"] = "D=%s;F=%s" % (os.path.join(discs, "sample.toc"),
+                                                   os.path.join(self.work, "no-disc.toc"))
+        self.check(["--drives"], 0, ("D:\t%s\tdisc\nF:\t%s\tno disc\n" % (
+            os.path.join(discs, "sample.toc"), os.path.join(self.work, "no-disc.toc"))).encode(CHARSET),
+            b"")
+        self.env["BRISKO_DRIVES"] = ""
+        self.check(["--drives"], 1, b"", b"")
+
     def test_disc_id(self):
         self.check(["--disc-id"], 0, SAMPLE_WORDS, b"")
         for drive in ["E:", "E", "e:", "e"]:
@@ -198,8 +217,9 @@ class CommandLineTest(unittest.TestCase):
             (["--lookup", "DD"], b"brisko: \"DD\" is not a drive; expected a letter such as D:\n"),
             (["--disc-id", "D:", "E:"], b"brisko: more than one drive named (see brisko --help)\n"),
             (["--disc-id", "--lookup"],
-             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id and --cd-text"
+             b"brisko: give one of --disc-id, --lookup, --musicbrainz-id, --cd-text, --submit and --drives"
              b" (see brisko --help)\n"),
+            (["--drives", "D:"], b"brisko: --drives takes no drive (see brisko --help)\n"),
             (["--bogus"], b"brisko: Unknown option 'bogus'. (see brisko --help)\n"),
         ]
         for args, stderr in cases:
@@ -274,6 +294,39 @@ class CommandLineTest(unittest.TestCase):
             request("cddb+read+folk+1a033903"),
             request("stat"), request("cddb+query+2603aa04+4+150+17250+33980+52111+938"),
             request("cddb+read+misc+2603aa04")])
+
+    def test_json_of_a_cddb_entry_and_the_disc(self):
+        # UTF-8 under every locale (a Shift_JIS one too), the schema's shape,
+        # the entry's fields and the disc's; then the same entry kept.
+        server = self.serve()
+        status, out, err = self.brisko("--lookup", "--format", "json", "E:")
+        self.assertEqual((status, err), (0, b""))
+        document = json_document(self, out)
+        self.assertEqual(document["disc"]["cddb_id"], "2603aa04")
+        self.assertEqual([t["type"] for t in document["disc"]["tracks"]], ["audio"] * 4)
+        self.assertEqual(document["source"], {"name": server, "cached": False})
+        self.assertEqual((document["album"], document["artist"]), ("夏の記憶", "青空楽団"))
+        self.assertEqual([t["title"] for t in document["tracks"]], ["夕立", "海辺の駅", "風鈴", "花火のあとで"])
+        self.assertEqual(document["tracks"][0]["length"], {"seconds": 228, "frames": 17100})
+        self.assertEqual(self.brisko("--lookup", "--format=text", "E:"), (0, result_text(
+            "夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅", "風鈴", "花火のあとで"]), b""))
+        status, out, err = self.brisko("--lookup", "--format", "json", "E:")
+        self.assertEqual(json_document(self, out)["source"], {"name": server, "cached": True})
+        for option in ("--disc-id", "--musicbrainz-id"):
+            status, out, err = self.brisko(option, "--format", "json", "D:")
+            self.assertEqual((status, err), (0, b""))
+            self.assertEqual(json_document(self, out)["disc"]["musicbrainz_id"], "_QP7WfNBD95JYTkFYuJqI4Vf5f0-")
+        self.check(["--lookup", "--format", "xml", "D:"], 2, b"",
+                   b"brisko: --format takes \"text\" or \"json\", not \"xml\"\n")
+
+    def test_json_of_a_list(self):
+        server = self.serve(self.two_matches())
+        status, out, err = self.brisko("--lookup", "--list", "--format", "json", "D:")
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(json_document(self, out)["candidates"], [
+            {"number": 1, "source": server, "text": "folk 1a033903 The Brisko Ensemble / Harbour Lights"},
+            {"number": 2, "source": server,
+             "text": "rock 1a033903 The Brisko Ensemble / Harbour Lights (Live)"}])
 
     def test_lookup_without_an_entry(self):
         # Nothing listens: no server answered.

@@ -219,7 +219,9 @@ class DiscChangeTest(unittest.TestCase):
             pass
         self.assertEqual(run.finish(lookup),
                          (0, result_text("Harbour Lights", "The Brisko Ensemble", 13, 47,
-                                         ["Morning Tide", "Salt and Rope", "Lantern Walk"], "\n"), ""))
+                                         ["Morning Tide", "Salt and Rope", "Lantern Walk"], "\n"),
+                          "brisko: the MusicBrainz release: %s/release/28168935-7c84-5304-af84-d68ee235802d\n"
+                          % run.env["BRISKO_MUSICBRAINZ"]))
         self.assertEqual(len(run.kept_files()), 1)
 
 
@@ -238,7 +240,8 @@ class EnhancedDiscTest(unittest.TestCase):
         run.musicbrainz()
         run.env["BRISKO_SOURCES"] = "musicbrainz"
         status, out, err = run.brisko("--lookup", "E:")
-        self.assertEqual((status, err), (0, ""))
+        self.assertEqual((status, err), (0, "brisko: the MusicBrainz release: %s/release/"
+                                            "a276f201-07c2-5e2e-a164-1a292e42928c\n" % run.env["BRISKO_MUSICBRAINZ"]))
         self.assertTrue(out.startswith("アルバムタイトル：Signal Fires\n"), out)
         self.assertIn("10 Last Bus Home\n", out)
         request = [line for line in logged_lines(run.mb_log) if line.startswith("GET ")][-1]

@@ -133,3 +133,21 @@ def print_outputs(work, names):
         print("---- %s%s" % (path, "" if text else " (empty)"))
         if text:
             print(text, end="" if text.endswith("\n") else "\n")
+
+
+OUTPUT_SCHEMA = os.path.join(SOURCE_DIR, "tests", "e2e", "brisko_output.schema.json")
+
+
+def json_document(test, out):
+    """`out` of brisko --format json: UTF-8 whatever the locale, one
+    document that the output schema (the README's description) accepts.
+    The document, parsed."""
+    import json
+    import jsonschema
+    document = json.loads(out.decode("utf-8"))
+    with open(OUTPUT_SCHEMA, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    errors = sorted(jsonschema.Draft202012Validator(schema).iter_errors(document), key=str)
+    test.assertEqual([e.message for e in errors], [], out)
+    return document

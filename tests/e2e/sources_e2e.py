@@ -31,11 +31,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, print_outputs, result_text, start_listener, unused_port)
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, json_document,  # noqa: E402
+                         locale_charset, logged_lines, print_outputs, result_text, start_listener, unused_port)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
-from brisko_x import fetch_and_copy, find_window, run, start_lookup, start_xvfb, wait_for  # noqa: E402
+from brisko_x import (fetch_and_copy, find_window, read_clipboard, run, start_lookup,  # noqa: E402
+                      start_xvfb, wait_for)
 
 MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
@@ -147,6 +148,7 @@ class Run:
         process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
         self.processes.append(process)
         self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+        self.mb_port = port
 
     def proxy(self):
         """The test proxy, named by the settings with alice's credentials:
@@ -170,6 +172,16 @@ class Run:
         with open(os.path.join(fixtures, disc_id + ".json"), "wb") as f:
             f.write(head + b",{}" * count + tail)
         return fixtures
+
+    def sample_release_line(self):
+        """What a lookup the sample disc's MusicBrainz release names says on standard error."""
+        return ("brisko: the MusicBrainz release: %s/release/28168935-7c84-5304-af84-d68ee235802d\n"
+                % self.env["BRISKO_MUSICBRAINZ"]).encode()
+
+    def sample_attach_line(self):
+        """What a failed lookup of the sample disc says last: where to add it."""
+        return ("brisko: add the disc to MusicBrainz: %s/cdtoc/attach?id=%s&tracks=3"
+                "&toc=1+3+62036+150+19157+40795\n" % (self.env["BRISKO_MUSICBRAINZ"], SAMPLE_ID))
 
     def mb_requests(self):
         return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
@@ -195,10 +207,15 @@ class SourcesCommandLineTest(unittest.TestCase):
         run = Run(self)
         run.refusing_cddb()
         run.musicbrainz()
-        for drive, titles, disc_id in [("D:", SAMPLE_MB, SAMPLE_ID), ("E:", JAPANESE_MB, JAPANESE_ID)]:
+        for drive, titles, disc_id, release in [
+                ("D:", SAMPLE_MB, SAMPLE_ID, "28168935-7c84-5304-af84-d68ee235802d"),
+                ("E:", JAPANESE_MB, JAPANESE_ID, "7b519c05-6cda-5130-ae2e-169614823d4f")]:
             with self.subTest(drive=drive):
+                # The release's page on the configured service, on standard error.
                 self.assertEqual(run.brisko(self, "--lookup", drive),
-                                 (0, text_of(titles, "\n").encode(CHARSET), b""))
+                                 (0, text_of(titles, "\n").encode(CHARSET),
+                                  ("brisko: the MusicBrainz release: %s/release/%s\n"
+                                   % (run.env["BRISKO_MUSICBRAINZ"], release)).encode()))
                 self.assertTrue(run.mb_requests()[-1].startswith(
                     "GET /ws/2/discid/%s?toc=" % disc_id), run.mb_requests())
         # CDDB was asked first, and said no to the client.
@@ -212,7 +229,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.musicbrainz()
         proxy_log = run.proxy()
         self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                         (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), run.sample_release_line()))
         cddb = "GET http://%s/~cddb/cddb.cgi?cmd=" % run.env["BRISKO_SERVERS"]
         mb_address = run.env["BRISKO_MUSICBRAINZ"][len("https://"):]
         lines = logged_lines(proxy_log)
@@ -229,11 +246,14 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.refusing_cddb()
         run.musicbrainz()
         proxy_log = run.proxy()
-        for no_proxy in ("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*"):
+        for number, no_proxy in enumerate(("127.0.0.1", "127.0.0.0/8", "localhost, 127.0.0.1:1", "*")):
             with self.subTest(no_proxy=no_proxy):
                 run.env["no_proxy"] = no_proxy
+                # The first run's entry is MusicBrainz's, with its page; the
+                # others' the cache's, which keeps no page.
                 self.assertEqual(run.brisko(self, "--lookup", "D:"),
-                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), b""))
+                                 (0, text_of(SAMPLE_MB, "\n").encode(CHARSET),
+                                  run.sample_release_line() if number == 0 else b""))
                 self.assertEqual(logged_lines(proxy_log), [])
                 self.assertIn("stat", "\n".join(logged_lines(run.cddb_log)))
                 self.assertTrue(run.mb_requests()[-1].startswith(
@@ -248,7 +268,8 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：このディスクの情報はありません\n")
+                         "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：このディスクの情報はありません\n"
+                         % run.mb_port + run.sample_attach_line())
 
     def test_a_certificate_refused_is_named(self):
         # The certificate is trusted, but made out to another name.
@@ -258,8 +279,35 @@ class SourcesCommandLineTest(unittest.TestCase):
         status, out, err = run.brisko(self, "--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
-                         "情報を取得できませんでした\n127.0.0.1：サーバーの証明書を確認できませんでした\n")
+                         "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：サーバーの証明書を確認できませんでした\n"
+                         % run.mb_port + run.sample_attach_line())
         self.assertEqual(run.mb_requests(), [])
+
+    def test_json_of_musicbrainz_and_cd_text_entries(self):
+        # UTF-8 under every locale, in the schema's shape, each entry with
+        # the source it came from.
+        run = Run(self)
+        run.env["BRISKO_SOURCES"] = "musicbrainz"
+        run.musicbrainz()
+        status, out, err = run.brisko(self, "--lookup", "--format", "json", "E:")
+        self.assertEqual((status, err), (0, b""))
+        document = json_document(self, out)
+        self.assertEqual(document["source"],
+                         {"name": "MusicBrainz (127.0.0.1:%d)" % run.mb_port, "cached": False})
+        self.assertEqual((document["album"], document["artist"]), JAPANESE_MB[:2])
+        self.assertEqual([t["title"] for t in document["tracks"]], JAPANESE_MB[4])
+
+        run.env["BRISKO_SOURCES"] = "cdtext"
+        title, artist, tracks = CDT_JAPANESE if JAPANESE else CDT_ENGLISH
+        status, out, err = run.brisko(self, "--lookup", "--format", "json", "G:")
+        self.assertEqual((status, err), (0, b""))
+        document = json_document(self, out)
+        self.assertEqual(document["source"], {"name": "CD-Text", "cached": False})
+        self.assertEqual((document["album"], document["artist"]), (title, artist))
+        self.assertEqual([t["title"] for t in document["tracks"]], tracks)
+        status, out, err = run.brisko(self, "--cd-text", "--format", "json", "G:")
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(title, "\n".join(json_document(self, out)["cd_text"]))
 
     def test_cd_text_source(self):
         run = Run(self)
@@ -356,6 +404,40 @@ class SourcesWindowTest(unittest.TestCase):
         self.assertEqual(copied, text_of(JAPANESE_MB, "\n").encode("utf-8"))
         run(["xdotool", "key", "Escape"], env=case.env)
         self.assertEqual(self.program.wait(60), 0)
+
+    def test_the_box_names_the_source_being_asked(self):
+        # CDDB refuses at once; MusicBrainz holds its answer: meanwhile the
+        # box names it, as the failure text would.
+        case = Run(self)
+        case.refusing_cddb()
+        case.musicbrainz(["%s=hold" % JAPANESE_ID])
+        # No XDG_RUNTIME_DIR, as over ssh or on a bare X server: the start
+        # prints nothing (Qt would warn of it at every start).
+        self.assertNotIn("XDG_RUNTIME_DIR", case.env)
+        case.env["TMPDIR"] = case.work
+        window = self.start_window(case)
+        dialog = start_lookup(case.env, window, self.program)
+        wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
+                 interval=0.05)
+        expected = ("情報を取得しています…（MusicBrainz (127.0.0.1:%d)）" % case.mb_port).encode("utf-8")
+        last = [b""]
+
+        def shown():
+            dialog.copy_result_box()
+            last[0] = read_clipboard(case.env)
+            return last[0] == expected
+        try:
+            wait_for("the box to name MusicBrainz", shown, 60, interval=0.1)
+        except RuntimeError:
+            self.report()
+            self.fail("the box shows %r, not %r" % (last[0].decode("utf-8", "replace"),
+                                                    expected.decode("utf-8")))
+        finally:
+            self.shot("asking")
+        run(["xdotool", "key", "Escape"], env=case.env)
+        self.assertEqual(self.program.wait(60), 0)
+        with open(os.path.join(case.work, "brisko.log"), encoding="utf-8", errors="replace") as log:
+            self.assertEqual(log.read(), "")
 
     def test_close_during_a_held_answer(self):
         self.close_during_the_answer(lambda case: case.musicbrainz(["%s=hold" % JAPANESE_ID]))

@@ -80,7 +80,7 @@ def selected_drive(env, window):
     while time.monotonic() < deadline:
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=b"probe", env=env,
                        timeout=30)
-        dialog.click(60, 12)  # the drive list's field: 46..84 by 6..20
+        dialog.click(65, 17)  # the drive list's field: 51..89 by 11..25
         dialog.keys("ctrl+a", "ctrl+c")
         copied = read_clipboard(env)
         if copied and copied != b"probe":

@@ -103,7 +103,7 @@ DIALOG_FONT_HERE = "IPAPGothic"
 
 # The main dialog: the template's size in dialog units, and the controls'
 # texts by id (the two labels have id -1).
-UNITS = "221x223"
+UNITS = "231x233"
 # The result box's control id.
 RESULT_BOX = 1002
 # How far a centred dialog's centre may be from its owner's, in pixels

@@ -45,7 +45,7 @@ const fs::path kSamples = kSourceDir / "samples" / "musicbrainz";
 constexpr const char* kSampleId = "_QP7WfNBD95JYTkFYuJqI4Vf5f0-";
 
 std::string SamplePath(const std::string& url) {
-  return url + "/ws/2/discid/" + kSampleId + "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+  return url + "/ws/2/discid/" + kSampleId + "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
 }
 
 // Sets an environment variable for one test, and puts back what was there.
@@ -101,7 +101,7 @@ TEST_F(CurlTransportTest, FetchesOverVerifiedHttpsAndSendsTheHeaders) {
   const std::vector<std::string> log = server.TakeLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], "GET /ws/2/discid/" + std::string{kSampleId} +
-                        "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json HTTP/1.1");
+                        "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json HTTP/1.1");
   EXPECT_EQ(std::count(log.begin(), log.end(), "User-Agent: Brisko/1.0.2.1 ( https://github.com/brisko/brisko )"), 1);
   EXPECT_EQ(std::count(log.begin(), log.end(), "Accept: application/json"), 1);
 }
@@ -375,7 +375,7 @@ TEST_F(CurlTransportTest, TheSourceNamesTheSampleDiscs) {
   settings.caFile = server.caFile();
   CRateLimiter unlimited{0};
   CMusicBrainzSource source{settings, std::make_unique<CCurlHttpsTransport>(), unlimited};
-  EXPECT_EQ(source.Name(), "127.0.0.1");
+  EXPECT_EQ(source.Name(), "MusicBrainz (127.0.0.1:" + std::to_string(server.port()) + ")");
   const struct {
     const char* drive;
     const char* title;

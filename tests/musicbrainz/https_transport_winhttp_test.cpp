@@ -35,7 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kSampleId = "_QP7WfNBD95JYTkFYuJqI4Vf5f0-";
-constexpr const char* kQuery = "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+constexpr const char* kQuery = "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
 
 std::string Env(const char* name) {
   const char* value = std::getenv(name);

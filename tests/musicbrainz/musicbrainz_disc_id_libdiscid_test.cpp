@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "musicbrainz/lookup_url.h"
 #include "musicbrainz/musicbrainz_disc_id.h"
 
 namespace {
@@ -130,6 +131,40 @@ TEST(MusicBrainzDiscIdAgainstLibDiscId, GeneratedTocs) {
   // Both kinds were drawn, many of each.
   EXPECT_GT(refused, kTocs / 10);
   EXPECT_LT(refused, kTocs / 2);
+}
+
+// libdiscid's submission URL of the TOC, empty when it refuses the TOC.
+std::string LibDiscIdSubmissionUrl(const MusicBrainzToc& toc) {
+  int slots[100] = {};
+  slots[0] = toc.leadOut;
+  for (std::size_t i = 0; i < toc.offsets.size(); ++i)
+    slots[toc.firstTrack + static_cast<int>(i)] = toc.offsets[i];
+  const std::unique_ptr<DiscId, DiscIdDeleter> disc{discid_new()};
+  if (discid_put(disc.get(), toc.firstTrack, toc.lastTrack, slots) == 0) return {};
+  return discid_get_submission_url(disc.get());
+}
+
+TEST(MusicBrainzAttachUrlAgainstLibDiscId, TheSameUrlOnTheServicesHost) {
+  const MusicBrainzToc tocs[] = {
+      {1, 3, 62036, {150, 19157, 40795}},                    // the sample disc
+      {1, 1, 20000, {150}},                                  // one track
+      {1, 99, 400000, Spaced(99, 150, 4000)},                // 99 tracks
+      {1, 14, 239147, {182, 17980, 35457, 54990, 73180, 88802, 110545, 132712, 144662, 156940, 174895, 193942,
+                       207395, 230930}},                    // Mama Said, a real pressing
+  };
+  for (const MusicBrainzToc& toc : tocs) {
+    SCOPED_TRACE(Describe(toc));
+    const std::string theirs = LibDiscIdSubmissionUrl(toc);
+    ASSERT_FALSE(theirs.empty());
+    // libdiscid names the service's own host, over http or https by its version.
+    const std::string host = theirs.substr(0, theirs.find("/cdtoc/"));
+    EXPECT_EQ(MusicBrainzAttachUrl(host, toc), theirs);
+    EXPECT_EQ(MusicBrainzAttachUrl(host + "/", toc), theirs);
+  }
+  EXPECT_EQ(MusicBrainzAttachUrl("https://127.0.0.1:8443", tocs[0]),
+            "https://127.0.0.1:8443/cdtoc/attach?id=_QP7WfNBD95JYTkFYuJqI4Vf5f0-&tracks=3"
+            "&toc=1+3+62036+150+19157+40795");
+  EXPECT_EQ(MusicBrainzAttachUrl("https://musicbrainz.org", MusicBrainzToc{}), "");
 }
 
 } // namespace

@@ -118,12 +118,12 @@ TEST_F(SourceTest, SendsOneRequestWithTheServicesHeaders) {
   const HttpsRequest& request = m_requests[0];
   EXPECT_EQ(request.url,
             "https://mirror.example/ws/2/discid/_QP7WfNBD95JYTkFYuJqI4Vf5f0-"
-            "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json");
+            "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json");
   EXPECT_EQ(request.headers, (std::vector<std::string>{"User-Agent: Brisko/1.0.2.1 ( https://github.com/brisko/brisko )",
                                                        "Accept: application/json"}));
   EXPECT_EQ(request.caFile, "/tmp/ca.pem");
   EXPECT_EQ(request.maxBodyBytes, 4u << 20);
-  EXPECT_EQ(source->Name(), "mirror.example");
+  EXPECT_EQ(source->Name(), "MusicBrainz (mirror.example)");
 }
 
 TEST_F(SourceTest, TheDefaults) {
@@ -131,7 +131,31 @@ TEST_F(SourceTest, TheDefaults) {
   EXPECT_EQ(defaults.url, "https://musicbrainz.org");
   EXPECT_EQ(defaults.caFile, "");
   EXPECT_EQ(defaults.userAgent, "Brisko/1.0.2.1 ( https://github.com/brisko/brisko )");
-  EXPECT_EQ(Source(Answer(404))->Name(), "musicbrainz.org");
+  EXPECT_EQ(Source(Answer(404))->Name(), "MusicBrainz (musicbrainz.org)");
+}
+
+// The failure's lines and the chooser name the service and where it is, as
+// the CDDB servers' lines show host:port; the scheme's own port adds nothing.
+TEST_F(SourceTest, TheNameSaysMusicBrainzAndWhere) {
+  const struct {
+    const char* url;
+    const char* name;
+  } cases[] = {
+      {"https://musicbrainz.org", "MusicBrainz (musicbrainz.org)"},
+      {"https://127.0.0.1:8443", "MusicBrainz (127.0.0.1:8443)"},
+      {"https://mirror.example:443/ws", "MusicBrainz (mirror.example)"},
+      {"http://mirror.example:8080", "MusicBrainz (mirror.example:8080)"},
+      {"http://mirror.example:80", "MusicBrainz (mirror.example)"},
+#ifndef _WIN32
+      // Wine's WinHttpCrackUrl takes a bracketed IPv6 host for "[" alone.
+      {"https://[::1]:8443", "MusicBrainz ([::1]:8443)"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    m_settings.url = c.url;
+    EXPECT_EQ(Source(Answer(404))->Name(), c.name);
+  }
 }
 
 struct OutcomeCase {
@@ -318,11 +342,105 @@ TEST_F(SourceTest, OfSeveralReleasesTheChooserPicks) {
     ASSERT_EQ(chooser.m_offers.size(), 1u);
     ASSERT_EQ(chooser.m_offers[0].size(), 2u);
     const CCandidate& second = chooser.m_offers[0][1];
-    EXPECT_EQ(second.source, "musicbrainz.org");
+    EXPECT_EQ(second.source, "MusicBrainz (musicbrainz.org)");
     EXPECT_EQ(second.text,
-              "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900)");
+              "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, GB, 5012345678900, CD)");
     EXPECT_TRUE(second.utf8);
   }
+}
+
+TEST_F(SourceTest, TheDiscsCodesRankTheReleasesAndNameOneAlone) {
+  const std::string two = ReadFile(kSourceDir / "tests/musicbrainz/fixtures/two_editions.json");
+  const std::string first = "Harbour Lights";
+  const std::string second = "Harbour Lights (2021 Remaster)";
+  struct TestCase {
+    const char* name;
+    std::string mcn;
+    std::vector<std::string> isrcs;
+    bool asked;  // the chooser was offered the list
+    std::vector<std::string> order;
+    std::string lastOffered;
+  };
+  const TestCase cases[] = {
+      {"no codes: the service's order, asked", "", {}, true, {first, second},
+       "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, 4988001234567, CD, "
+       "Japanese edition)"},
+      {"the second's barcode", "4988001234567", {}, false, {second, first}, ""},
+      {"the first's ISRCs", "", {"GBBRK1900001", "GBBRK1900002", "GBBRK1900003"}, false, {first, second}, ""},
+      {"ISRCs of both, more of the second's", "", {"GBBRK1900001", "JPBRK2100002", "JPBRK2100003"}, false,
+       {second, first}, ""},
+      {"the first's ISRCs, the second's barcode: the barcode first", "4988001234567",
+       {"GBBRK1900001", "GBBRK1900002", "GBBRK1900003"}, false, {second, first}, ""},
+      {"one ISRC both carry: no single best", "", {"GBBRK1900001", "", ""}, true, {first, second},
+       "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, 4988001234567, CD, "
+       "Japanese edition) [ISRC 1/1]"},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto source = Source(Answer(200, two));
+    CRecordingChooser chooser{0};
+    chooser.m_asksTheUser = true;
+    source->SetChooser(&chooser);
+    CLookupDisc disc = Disc();
+    disc.disc->mcn = c.mcn;
+    disc.disc->isrcs = c.isrcs;
+    CDiscEntry entry;
+    const SourceOutcome outcome = source->LookUp(disc, entry);
+    ASSERT_EQ(outcome.result, SourceResult::Found);
+    EXPECT_EQ(entry.m_title, c.order.front());
+    std::vector<std::string> order;
+    for (const CDiscEntry& candidate : source->Candidates()) order.push_back(candidate.m_title);
+    EXPECT_EQ(order, c.order);
+    EXPECT_EQ(chooser.m_offers.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      ASSERT_EQ(chooser.m_offers[0].size(), 2u);
+      EXPECT_EQ(chooser.m_offers[0][1].text, c.lastOffered);
+    }
+    const std::string id = entry.m_title == first ? "28168935-7c84-5304-af84-d68ee235802d"
+                                                  : "e7538b06-39a9-54db-a0eb-88391e4c27b1";
+    EXPECT_EQ(outcome.page, "https://musicbrainz.org/release/" + id);
+    EXPECT_FALSE(outcome.stub);
+  }
+  // A list, or a choice by number, is handed every candidate, best first.
+  const auto source = Source(Answer(200, two));
+  CRecordingChooser lister{1};
+  source->SetChooser(&lister);
+  CLookupDisc disc = Disc();
+  disc.disc->mcn = "4988001234567";
+  CDiscEntry entry;
+  ASSERT_EQ(source->LookUp(disc, entry).result, SourceResult::Found);
+  ASSERT_EQ(lister.m_offers.size(), 1u);
+  ASSERT_EQ(lister.m_offers[0].size(), 2u);
+  EXPECT_EQ(lister.m_offers[0][0].text,
+            "Harbour Lights (2021 Remaster) / The Brisko Ensemble (2021, JP, Nippon Disc ND-1001, 4988001234567, CD, "
+            "Japanese edition) [バーコード一致]");
+  EXPECT_EQ(entry.m_title, first) << "the second of the list";
+  EXPECT_EQ(lister.m_offers[0][0].fields,
+            (std::vector<std::pair<std::string, std::string>>{
+                {"title", second}, {"artist", "The Brisko Ensemble"}, {"year", "2021"}, {"country", "JP"},
+                {"label", "Nippon Disc"}, {"catalog_number", "ND-1001"}, {"barcode", "4988001234567"},
+                {"format", "CD"}, {"disambiguation", "Japanese edition"}, {"evidence", "バーコード一致"},
+                {"release", "e7538b06-39a9-54db-a0eb-88391e4c27b1"}}));
+}
+
+TEST_F(SourceTest, TheEntrysPageIsOnTheConfiguredHost) {
+  m_settings.url = "https://mb.example.org:8443/";
+  const auto stub = Source(Answer(200, ReadFile(kSourceDir / "tests/musicbrainz/fixtures/stub.json")));
+  CDiscEntry entry;
+  const SourceOutcome outcome = stub->LookUp(Disc(), entry);
+  ASSERT_EQ(outcome.result, SourceResult::Found);
+  EXPECT_TRUE(outcome.stub);
+  EXPECT_EQ(outcome.page.rfind("https://mb.example.org:8443/cdstub/", 0), 0u) << outcome.page;
+
+  MusicBrainzReleaseFacts facts;
+  facts.match = MusicBrainzMediumMatch::DiscId;
+  facts.id = "e7538b06-39a9-54db-a0eb-88391e4c27b1";
+  EXPECT_EQ(MusicBrainzEntryPage("https://musicbrainz.org", facts),
+            "https://musicbrainz.org/release/e7538b06-39a9-54db-a0eb-88391e4c27b1");
+  facts.id = "e7538b06/../../x?y";
+  EXPECT_EQ(MusicBrainzEntryPage("https://musicbrainz.org", facts), "") << "not an ID of the service";
+  facts.id.clear();
+  EXPECT_EQ(MusicBrainzEntryPage("https://musicbrainz.org", facts), "");
 }
 
 TEST_F(SourceTest, OneReleaseAsksNobody) {

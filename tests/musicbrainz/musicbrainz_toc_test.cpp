@@ -234,14 +234,14 @@ TEST(MusicBrainzLookupUrl, IsTheOneDiscIdRequest) {
   const MusicBrainzToc toc = MusicBrainzTocFromToc(TocOfFrames({150, 19157, 40795, 62036}));
   const char* expected =
       "https://musicbrainz.org/ws/2/discid/_QP7WfNBD95JYTkFYuJqI4Vf5f0-"
-      "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json";
+      "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
   for (const char* base : {"https://musicbrainz.org", "https://musicbrainz.org/", "https://musicbrainz.org//"}) {
     SCOPED_TRACE(base);
     EXPECT_EQ(MusicBrainzLookupUrl(base, MusicBrainzDiscId(toc), toc), expected);
   }
   EXPECT_EQ(MusicBrainzLookupUrl("https://127.0.0.1:8443/mirror", "X", toc),
             "https://127.0.0.1:8443/mirror/ws/2/discid/X"
-            "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings&fmt=json");
+            "?toc=1+3+62036+150+19157+40795&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json");
 }
 
 } // namespace

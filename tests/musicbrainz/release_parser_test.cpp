@@ -443,6 +443,74 @@ TEST(ReleaseParser, RealAnswers) {
   }
 }
 
+TEST(ReleaseParser, WhatTheChooserShowsAndTheRankingWeighsIsKept) {
+  struct TestCase {
+    const char* name;
+    const char* file;
+    MusicBrainzDiscQuery disc;
+    std::size_t candidate;
+    std::string id;
+    std::string status;
+    std::string disambiguation;
+    std::string format;
+    int position;
+    int count;
+    std::vector<std::string> isrcs;
+  };
+  const TestCase cases[] = {
+      // Real: the second CD of four, by its disc ID.
+      {"a set's second CD", "whipper_multi_disc_set.json",
+       Disc({150, 29067, 80275, 111658, 174193, 200755, 225255, 231017, 239872, 255428, 270009, 277621, 299934,
+             313634, 327379},
+            348218, "Xu6RInhlajCJO7qolsctKG71COA-"),
+       0, "d8e6153a-2c47-4804-9d73-0aac1081c3b1", "Official", "", "CD", 2, 4, {}},
+      // Real: the Enhanced CD of a CD and a DVD, the DVD's place not counted out.
+      {"the first of two media", "picard_fuzzy_enhanced_cd_and_dvd.json",
+       Disc({150, 19362, 39080, 58731}, 77790, "unfiled"), 0, "6c4f766f-3351-4c10-a53d-b119452c27b2", "Official",
+       "初回生産限定盤", "Enhanced CD", 1, 2, {}},
+      {"every recording's ISRCs, in track order", "two_editions.json",
+       Disc({150, 19157, 40795}, 62036, "_QP7WfNBD95JYTkFYuJqI4Vf5f0-"), 1, "e7538b06-39a9-54db-a0eb-88391e4c27b1",
+       "Official", "Japanese edition", "CD", 1, 1,
+       {"JPBRK2100001", "GBBRK1900001", "JPBRK2100002", "JPBRK2100003"}},
+      {"a CD stub: its disc ID", "stub.json", Disc({150, 19157, 40795}, 62036, "Xy12Ab34Cd56Ef78Gh90Ij12Kl3-"), 0,
+       "Xy12Ab34Cd56Ef78Gh90Ij12Kl3-", "", "", "", 0, 0, {}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CDiscEntry> candidates;
+    std::vector<MusicBrainzReleaseFacts> facts;
+    std::string problem;
+    ASSERT_EQ(ParseMusicBrainzAnswer(ReadFile(kFixtures / c.file), c.disc, candidates, facts, problem),
+              MusicBrainzAnswer::Entries)
+        << problem;
+    ASSERT_LT(c.candidate, facts.size());
+    const MusicBrainzReleaseFacts& f = facts[c.candidate];
+    EXPECT_EQ(f.id, c.id);
+    EXPECT_EQ(f.status, c.status);
+    EXPECT_EQ(f.disambiguation, c.disambiguation);
+    EXPECT_EQ(f.format, c.format);
+    EXPECT_EQ(f.mediumPosition, c.position);
+    EXPECT_EQ(f.mediumCount, c.count);
+    EXPECT_EQ(f.isrcs, c.isrcs);
+  }
+  // Shown and weighed only: ISRCs in a shape the service never sends are
+  // passed over, the answer kept.
+  std::vector<CDiscEntry> candidates;
+  std::vector<MusicBrainzReleaseFacts> facts;
+  std::string problem;
+  ASSERT_EQ(ParseMusicBrainzAnswer(
+                R"({"id": "X", "releases": [{"title": "T", "status": 5, "media": [{"format": "CD", "position": "1",
+                    "discs": [{"id": "X"}], "tracks": [{"position": 1, "title": "a", "recording": {"isrcs": "GB"}},
+                    {"position": 2, "title": "b", "recording": {"isrcs": [7, "GBBRK1900002"]}}]}]}]})",
+                "X", 2, candidates, facts, problem),
+            MusicBrainzAnswer::Entries)
+      << problem;
+  ASSERT_EQ(facts.size(), 1u);
+  EXPECT_EQ(facts[0].isrcs, (std::vector<std::string>{"GBBRK1900002"}));
+  EXPECT_EQ(facts[0].status, "");
+  EXPECT_EQ(facts[0].mediumPosition, 0);
+}
+
 TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
   // An answer of the largest size taken, of many empty objects: the shape
   // that took longest to parse.

@@ -62,6 +62,9 @@ FONT_DEPENDENCY = "fonts-ipafont-gothic | fonts-japanese-gothic"
 # Qt's own texts in the window (an edit box's context menu) come in
 # Japanese from Qt's qtbase_ja.qm, which this package holds.
 QT_TRANSLATIONS_DEPENDENCY = "qt6-translations-l10n"
+# MusicBrainz over HTTPS: libcurl only recommends the certificate
+# authorities, and an install without recommends must still check them.
+CA_DEPENDENCY = "ca-certificates"
 # What a desktop offers Brisko for: an audio CD put into a drive.
 CD_MEDIA_TYPE = "x-content/audio-cdda"
 
@@ -151,6 +154,7 @@ def check_fields(work):
     expect(depends, "Depends is empty")
     expect(FONT_DEPENDENCY in depends, f"Depends {depends} lacks {FONT_DEPENDENCY}")
     expect(QT_TRANSLATIONS_DEPENDENCY in depends, f"Depends {depends} lacks {QT_TRANSLATIONS_DEPENDENCY}")
+    expect(CA_DEPENDENCY in depends, f"Depends {depends} lacks {CA_DEPENDENCY}")
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
         expect(any(re.fullmatch(re.escape(library) + r" \(>= [^)]+\)", d) for d in depends),
                f"Depends {depends} names no versioned {library}")
@@ -204,6 +208,9 @@ def check_desktop_entry(work):
             if "=" in line:
                 key, value = line.rstrip("\n").split("=", 1)
                 keys[key] = value
+    # A Japanese desktop's menus show the Japanese names.
+    for key in ("Name[ja]", "GenericName[ja]", "Comment[ja]"):
+        expect(keys.get(key, "").strip(), f"the desktop entry has no {key}")
     program = keys.get("Exec", "").split()[0]
     expect(os.path.isfile(os.path.join(root, "usr", "bin", program)),
            f"Exec names {program}, which the package does not install")

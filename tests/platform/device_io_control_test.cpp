@@ -274,6 +274,62 @@ TEST_F(CdTextRequestTest, CallsOutsideTheOneRequestAreRefused) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(CdTextRequestTest, TheQChannelsCodesAnswerAsTheSystemsStructures) {
+  m_drive.tracks = {{150, false}, {20000, false}};
+  m_drive.leadOut = 40000;
+  m_drive.mcn = "4988001234567";
+  m_drive.isrcs = {"JPXX01234567"};
+  const HANDLE drive =
+      CreateFileA("\\\\.\\D:", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(drive, INVALID_HANDLE_VALUE);
+  DWORD returned = 0;
+
+  CDROM_SUB_Q_DATA_FORMAT catalog{IOCTL_CDROM_MEDIA_CATALOG, 0};
+  SUB_Q_MEDIA_CATALOG_NUMBER mcn{};
+  ASSERT_TRUE(DeviceIoControl(drive, IOCTL_CDROM_READ_Q_CHANNEL, &catalog, sizeof catalog, &mcn, sizeof mcn,
+                              &returned, nullptr));
+  EXPECT_EQ(returned, sizeof mcn);
+  EXPECT_EQ(mcn.FormatCode, IOCTL_CDROM_MEDIA_CATALOG);
+  EXPECT_EQ(mcn.Mcval, 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mcn.MediaCatalog), 13), "4988001234567");
+
+  for (const UCHAR track : {UCHAR{1}, UCHAR{2}}) {
+    SCOPED_TRACE(static_cast<int>(track));
+    CDROM_SUB_Q_DATA_FORMAT isrcRequest{IOCTL_CDROM_TRACK_ISRC, track};
+    SUB_Q_TRACK_ISRC isrc{};
+    ASSERT_TRUE(DeviceIoControl(drive, IOCTL_CDROM_READ_Q_CHANNEL, &isrcRequest, sizeof isrcRequest, &isrc,
+                                sizeof isrc, &returned, nullptr));
+    EXPECT_EQ(isrc.Track, track);
+    EXPECT_EQ(isrc.Tcval, track == 1 ? 1 : 0) << "the second track carries none";
+    if (track == 1) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(isrc.TrackIsrc), 12), "JPXX01234567");
+    }
+  }
+
+  struct TestCase {
+    const char* name;
+    CDROM_SUB_Q_DATA_FORMAT request;
+    DWORD inSize;
+    DWORD outSize;
+  };
+  const TestCase cases[] = {
+      {"the current position", {0x01, 0}, sizeof(CDROM_SUB_Q_DATA_FORMAT), sizeof mcn},
+      {"a catalogue number of a track", {IOCTL_CDROM_MEDIA_CATALOG, 1}, sizeof(CDROM_SUB_Q_DATA_FORMAT),
+       sizeof mcn},
+      {"an ISRC of track 0", {IOCTL_CDROM_TRACK_ISRC, 0}, sizeof(CDROM_SUB_Q_DATA_FORMAT), sizeof mcn},
+      {"a short request", {IOCTL_CDROM_MEDIA_CATALOG, 0}, 1, sizeof mcn},
+      {"no room for the header", {IOCTL_CDROM_MEDIA_CATALOG, 0}, sizeof(CDROM_SUB_Q_DATA_FORMAT), 3},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetLastError(0);
+    EXPECT_FALSE(DeviceIoControl(drive, IOCTL_CDROM_READ_Q_CHANNEL, const_cast<CDROM_SUB_Q_DATA_FORMAT*>(&c.request),
+                                 c.inSize, &mcn, c.outSize, &returned, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  }
+  EXPECT_TRUE(CloseHandle(drive));
+}
+
 TEST_F(CdTextRequestTest, OnlyDrivePathsOpenAndOnlyForReading) {
   struct TestCase {
     const char* name;

@@ -17,18 +17,18 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
     DiscLayout expected;
   };
   const TestCase cases[] = {
-      {"one line", "1 3 62036 150 19157 40795", {1, {150, 19157, 40795}, 62036, {}}},
+      {"one line", "1 3 62036 150 19157 40795", {1, {150, 19157, 40795}, 62036, {}, {}, {}}},
       {"comments, blank lines, CRLF, tabs",
-       "# sample\r\n\r\n   \n\t1\t1  40800 40795 \r\n# after\n", {1, {40795}, 40800, {}}},
-      {"indented comment", "  # 9 9 9\n1 1 300 150", {1, {150}, 300, {}}},
-      {"first track not 1", "3 4 9000 150 4000", {3, {150, 4000}, 9000, {}}},
+       "# sample\r\n\r\n   \n\t1\t1  40800 40795 \r\n# after\n", {1, {40795}, 40800, {}, {}, {}}},
+      {"indented comment", "  # 9 9 9\n1 1 300 150", {1, {150}, 300, {}, {}, {}}},
+      {"first track not 1", "3 4 9000 150 4000", {3, {150, 4000}, 9000, {}, {}, {}}},
       {"99 tracks", nullptr, {}},
-      {"one-frame track", "1 2 152 150 151", {1, {150, 151}, 152, {}}},
-      {"largest packable lead-out", "1 1 1151999 150", {1, {150}, kMaxDiscFrames, {}}},
+      {"one-frame track", "1 2 152 150 151", {1, {150, 151}, 152, {}, {}, {}}},
+      {"largest packable lead-out", "1 1 1151999 150", {1, {150}, kMaxDiscFrames, {}, {}, {}}},
       {"an enhanced CD's data track", "1 3 62036 150 19157 40795\ndata 3\n",
-       {1, {150, 19157, 40795}, 62036, {false, false, true}}},
+       {1, {150, 19157, 40795}, 62036, {false, false, true}, {}, {}}},
       {"data tracks by the disc's own numbers, any order, comments between",
-       "3 5 9000 150 4000 6000\n# the data\r\n data\t5 3 \r\n", {3, {150, 4000, 6000}, 9000, {true, false, true}}},
+       "3 5 9000 150 4000 6000\n# the data\r\n data\t5 3 \r\n", {3, {150, 4000, 6000}, 9000, {true, false, true}, {}, {}}},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -38,7 +38,7 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
       text = c.text;
     } else {
       text = "1 99 100000";
-      expected = {1, {}, 100000, {}};
+      expected = {1, {}, 100000, {}, {}, {}};
       for (unsigned i = 0; i < 99; ++i) {
         text += " " + std::to_string(150 + i * 1000);
         expected.trackStarts.push_back(150 + i * 1000);
@@ -50,13 +50,24 @@ TEST(TocText, ValidFilesGiveTheirLayout) {
   }
 }
 
+TEST(TocText, CodeLinesGiveTheDiscsMcnAndIsrcs) {
+  DiscLayout layout;
+  ASSERT_EQ(ParseTocText("3 5 9000 150 4000 6000\ndata 5\n mcn\t4988001234567 \r\n# second\n"
+                         "isrc 4 JPXX01234567\nisrc 3 USABC9912345\n",
+                         layout),
+            0u);
+  EXPECT_EQ(layout.mcn, "4988001234567");
+  EXPECT_EQ(layout.isrcs, (std::vector<std::string>{"USABC9912345", "JPXX01234567", ""}));
+  EXPECT_EQ(layout.dataTracks, (std::vector<bool>{false, false, true}));
+}
+
 TEST(TocText, NoTocLineIsAnEmptyDrive) {
   const char* const texts[] = {"", "\n\n", "# only a comment\n", "  \t \r\n#x"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
-    DiscLayout layout{1, {150}, 300, {}};
+    DiscLayout layout{1, {150}, 300, {}, {}, {}};
     EXPECT_EQ(ParseTocText(text, layout), MCIERR_DEVICE_NOT_READY);
-    EXPECT_EQ(layout, (DiscLayout{1, {150}, 300, {}})) << "a failed parse must not change the layout";
+    EXPECT_EQ(layout, (DiscLayout{1, {150}, 300, {}, {}, {}})) << "a failed parse must not change the layout";
   }
 }
 
@@ -94,6 +105,18 @@ TEST(TocText, MalformedFilesAreBadTocs) {
       {"data track named twice", "1 2 9000 150 4000\ndata 2 2\n"},
       {"two data lines", "1 2 9000 150 4000\ndata 1\ndata 2\n"},
       {"data track not a number", "1 2 9000 150 4000\ndata two\n"},
+      {"mcn before the TOC line", "mcn 4988001234567\n1 2 9000 150 4000\n"},
+      {"two mcn lines", "1 2 9000 150 4000\nmcn 4988001234567\nmcn 4988001234567\n"},
+      {"mcn of 12 digits", "1 2 9000 150 4000\nmcn 498800123456\n"},
+      {"mcn not digits", "1 2 9000 150 4000\nmcn 49880O1234567\n"},
+      {"mcn without a number", "1 2 9000 150 4000\nmcn\n"},
+      {"isrc before the TOC line", "isrc 1 JPXX01234567\n1 2 9000 150 4000\n"},
+      {"isrc of a track the disc lacks", "1 2 9000 150 4000\nisrc 3 JPXX01234567\n"},
+      {"isrc twice for a track", "1 2 9000 150 4000\nisrc 1 JPXX01234567\nisrc 1 JPXX01234568\n"},
+      {"isrc in lower case", "1 2 9000 150 4000\nisrc 1 jpxx01234567\n"},
+      {"isrc too long", "1 2 9000 150 4000\nisrc 1 JPXX012345678\n"},
+      {"isrc with letters in the year", "1 2 9000 150 4000\nisrc 1 JPXXXA1234567\n"},
+      {"isrc without a track", "1 2 9000 150 4000\nisrc JPXX01234567\n"},
   };
   for (const TestCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/mci/cdrom_system_linux_p.h"
@@ -47,6 +48,12 @@ public:
   std::vector<unsigned char> cdText = {0x00, 0x02, 0x00, 0x00};
   std::vector<unsigned char> sense;
   int refusals = 0;
+  // The Q channel: the media catalogue number CDROM_GET_MCN gives (as the
+  // kernel fills it: 13 characters, NUL-padded) and each track's ISRC as
+  // READ SUB-CHANNEL format 3 answers it, by the disc's own track number
+  // from firstTrack (an empty one: the valid bit clear).
+  std::string mcn;
+  std::vector<std::string> isrcs;
 
   // What happened.
   int opens = 0;
@@ -103,6 +110,14 @@ public:
       entry->cdte_addr.msf.frame = static_cast<__u8>(frames % 75);
       return 0;
     }
+    case CDROM_GET_MCN: {
+      if (driveStatus == CDS_NO_DISC || driveStatus == CDS_TRAY_OPEN) return Fail(ENOMEDIUM);
+      auto* answer = reinterpret_cast<cdrom_mcn*>(argument);
+      std::memset(answer->medium_catalog_number, 0, sizeof answer->medium_catalog_number);
+      std::memcpy(answer->medium_catalog_number, mcn.data(),
+                  std::min(mcn.size(), sizeof answer->medium_catalog_number - 1));
+      return 0;
+    }
     case SG_IO:
       return Packet(*reinterpret_cast<sg_io_hdr_t*>(argument));
     default:
@@ -137,10 +152,30 @@ private:
       io.info = SG_INFO_CHECK;
       return 0;
     }
+    if (io.cmd_len >= 10 && cdb[0] == 0x42) return SubChannel(io, cdb);
     if (io.cmd_len < 10 || cdb[0] != 0x43 || (cdb[2] & 0x0F) != 5) return Fail(EINVAL);
     const std::size_t allocation = (static_cast<std::size_t>(cdb[7]) << 8) | cdb[8];
     const std::size_t length = std::min({cdText.size(), allocation, static_cast<std::size_t>(io.dxfer_len)});
     if (length > 0) std::memcpy(io.dxferp, cdText.data(), length);
+    io.resid = static_cast<int>(io.dxfer_len - length);
+    return 0;
+  }
+
+  // READ SUB-CHANNEL of the Q channel, format 3 only.
+  int SubChannel(sg_io_hdr_t& io, const unsigned char* cdb) {
+    if (cdb[2] != 0x40 || cdb[3] != 3) return Fail(EINVAL);
+    const int index = cdb[6] - firstTrack;
+    if (index < 0 || index >= static_cast<int>(tracks.size())) return Fail(EINVAL);
+    unsigned char answer[24] = {0, 0x15, 0, 20, 3, 0, cdb[6]};
+    const std::string isrc =
+        static_cast<std::size_t>(index) < isrcs.size() ? isrcs[static_cast<std::size_t>(index)] : std::string{};
+    if (!isrc.empty()) {
+      answer[8] = 0x80;
+      std::memcpy(answer + 9, isrc.data(), std::min<std::size_t>(isrc.size(), 12));
+    }
+    const std::size_t allocation = (static_cast<std::size_t>(cdb[7]) << 8) | cdb[8];
+    const std::size_t length = std::min({sizeof answer, allocation, static_cast<std::size_t>(io.dxfer_len)});
+    std::memcpy(io.dxferp, answer, length);
     io.resid = static_cast<int>(io.dxfer_len - length);
     return 0;
   }

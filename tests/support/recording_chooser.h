@@ -18,6 +18,9 @@ public:
     m_offers.push_back(candidates);
     return m_answer;
   }
+  bool TakesTheEvidencesBestUnasked() const override { return m_asksTheUser; }
   const int m_answer;
+  // As the window's chooser (true) or a list's.
+  bool m_asksTheUser = false;
   std::vector<std::vector<CCandidate>> m_offers;
 };
