@@ -10,10 +10,13 @@
 // bare `brisko`: it prints into the console or a redirection and returns
 // the status, and hands a window over to brisko.exe.
 //
+// On Linux the window's code, and Qt Widgets with it, is loaded only here,
+// when a window is to be shown (window_start.h).
+//
 //===----------------------------------------------------------------------===//
-#include "app/brisko_app.h"
-#include "app/command_line.h"
-#include "app/console_output.h"
+#include "app/command_line/command_line.h"
+#include "app/console/console_output.h"
+#include "app/window_start.h"
 
 int main(int argc, char* argv[]) {
   const bool window = argc == 1 || (argc == 2 && argv[1][0] != '-');
@@ -23,5 +26,5 @@ int main(int argc, char* argv[]) {
   }
   if (StartWindowProgram()) return 0;
   ReleaseOwnConsole();
-  return AfxWinMain(theApp, argc, argv);
+  return RunWindow(argc, argv);
 }

@@ -8,13 +8,13 @@ std::string CCacheSource::Name() const { return "cache"; }
 SourceOutcome CCacheSource::LookUp(const CLookupDisc& disc, CDiscEntry& entry) {
   m_category.clear();
   m_warnings.clear();
-  if (!m_cache.Settings().enabled) return {SourceResult::NoEntry, "disabled"};
-  if (m_skipRead) return {SourceResult::NoEntry, "skipped"};
-  if (!disc.disc) return {SourceResult::NoDisc, {}};
+  if (!m_cache.Settings().enabled) return Outcome(SourceResult::NoEntry, "disabled");
+  if (m_skipRead) return Outcome(SourceResult::NoEntry, "skipped");
+  if (!disc.disc) return Outcome(SourceResult::NoDisc);
   CCacheSearch search = m_cache.Find(DiscKeyOf(*disc.disc));
   m_warnings = std::move(search.warnings);
-  if (!search.found) return {SourceResult::NoEntry, {}};
+  if (!search.found) return Outcome(SourceResult::NoEntry);
   entry = std::move(search.found->entry);
   m_category = std::move(search.found->category);
-  return {SourceResult::Found, {}};
+  return Outcome(SourceResult::Found);
 }

@@ -2,7 +2,7 @@
 //
 // The settings of the CDDB part, with their defaults written here once: the
 // settings file and the environment replace what they name
-// (app/settings_file.h), a source carries them to its client
+// (app/settings/settings_file.h), a source carries them to its client
 // (CCddbClient::ApplySettings), and a client made without them starts with
 // these.
 //

@@ -42,14 +42,6 @@ private:
 
 enum class Command { Status, Query, Read };
 
-SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  outcome.clientRefused = clientRefused;
-  return outcome;
-}
-
 // The code of an HTTP status line ("HTTP/1.0 404 Not Found"); 0 when the
 // line has none.
 int HttpCode(const std::string& line) {

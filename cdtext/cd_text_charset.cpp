@@ -1,7 +1,7 @@
 //===- cdtext/cd_text_charset.cpp - A block's strings to UTF-8 ------------===//
 //
 // ISO-8859-1 and ASCII are mapped byte by byte here; MS-JIS goes to the
-// system's converter (cd_text_charset_posix.cpp, cd_text_charset_win32.cpp).
+// system's converter (cd_text_charset_iconv.cpp, cd_text_charset_win32.cpp).
 //
 //===----------------------------------------------------------------------===//
 #include "cdtext/cd_text.h"

@@ -19,12 +19,6 @@ std::string StringOf(const std::map<int, std::string>& strings, int track) {
   return found != strings.end() ? found->second : std::string{};
 }
 
-SourceOutcome Outcome(SourceResult result) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  return outcome;
-}
-
 } // namespace
 
 CCdTextSource::CCdTextSource(CdTextPreference preference) : m_preference{preference} {}

@@ -6,7 +6,7 @@
 // failure text can tell the user, line by line, what went wrong where.
 //
 // Free of Qt and of any window: sources run on the lookup's own thread. A
-// cancel of that thread (winsock::BlockingCallCancel, taken when the window
+// cancel of that thread (brisko::platform::BlockingCallCancel, taken when the window
 // closes) must end a source's work promptly.
 //
 //===----------------------------------------------------------------------===//
@@ -57,6 +57,13 @@ struct SourceOutcome {
   std::string page{};
   bool stub = false;
 };
+
+// The one way an outcome is made, by every source and by the lookup itself:
+// what happened, what the peer said, and whether the service refused this
+// client by its name.
+inline SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
+  return SourceOutcome{result, std::move(detail), clientRefused};
+}
 
 // The disc a lookup asks about: read once when the lookup starts, so that
 // the cache and every source name the same disc, and the drive it was read

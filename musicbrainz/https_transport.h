@@ -13,7 +13,7 @@
 //   rate limit); a Location outside HTTPS ends the request as NotHttps;
 // - stop taking the body beyond `maxBodyBytes`;
 // - end within a fraction of a second when the calling thread's blocking
-//   work is cancelled (winsock::CurrentThreadCancelled).
+//   work is cancelled (brisko::platform::CurrentThreadCancelled).
 //
 //===----------------------------------------------------------------------===//
 #pragma once
@@ -30,7 +30,7 @@ inline constexpr std::uint32_t kHttpsConnectTimeoutMs = 5000;
 inline constexpr std::uint32_t kHttpsRequestTimeoutMs = 15000;
 
 // The proxy a request goes through, as the program decided it once from its
-// settings and the environment (app/proxy_environment.h): a carrier reads no
+// settings and the environment (app/settings/proxy_environment.h): a carrier reads no
 // proxy variable of its own.
 struct HttpsProxy {
   enum class Kind {

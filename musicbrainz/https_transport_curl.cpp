@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string>
 
-#include "platform/winsock/blocking_cancel.h"
 
 namespace {
 
@@ -55,6 +54,7 @@ private:
 };
 
 struct Transfer {
+  bool (*threadCancelled)() = nullptr;
   std::string body;
   std::size_t limit = 0;
   bool tooLarge = false;
@@ -74,7 +74,7 @@ std::size_t TakeBody(char* data, std::size_t size, std::size_t count, void* user
 
 int LookForCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
-  if (winsock::CurrentThreadCancelled()) transfer->cancelled = true;
+  if (transfer->threadCancelled()) transfer->cancelled = true;
   return transfer->cancelled ? 1 : 0; // nonzero: CURLE_ABORTED_BY_CALLBACK
 }
 
@@ -146,13 +146,13 @@ TransportResult TransportResultFromCurlCode(int code) {
   }
 }
 
-CCurlHttpsTransport::CCurlHttpsTransport() { InitialiseCurlOnce(); }
-
-std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport() { return std::make_unique<CCurlHttpsTransport>(); }
+CCurlHttpsTransport::CCurlHttpsTransport(bool (*threadCancelled)()) : m_threadCancelled{threadCancelled} {
+  InitialiseCurlOnce();
+}
 
 HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   HttpsResponse response;
-  if (winsock::CurrentThreadCancelled()) {
+  if (m_threadCancelled()) {
     response.result = TransportResult::Cancelled;
     return response;
   }
@@ -176,6 +176,7 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   }
 
   Transfer transfer;
+  transfer.threadCancelled = m_threadCancelled;
   transfer.limit = request.maxBodyBytes;
   std::string proxyUrl; // libcurl keeps its own copies of the strings set
   char error[CURL_ERROR_SIZE] = {};
@@ -229,7 +230,7 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == handle) code = message->data.result;
       break;
     }
-    if (winsock::CurrentThreadCancelled()) {
+    if (m_threadCancelled()) {
       transfer.cancelled = true;
       break;
     }

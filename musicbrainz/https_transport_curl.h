@@ -17,11 +17,19 @@
 #pragma once
 
 #include "musicbrainz/https_transport.h"
+#include "platform/cancel/blocking_cancel.h"
 
 class CCurlHttpsTransport final : public CHttpsTransport {
 public:
-  CCurlHttpsTransport();
+  // `threadCancelled` says whether the calling thread's work was cancelled:
+  // the program's own cancel token, handed over by the program when this
+  // transport lives in a module of its own (curl_module.h), since a module
+  // holds no cancel token of its own.
+  explicit CCurlHttpsTransport(bool (*threadCancelled)() = &brisko::platform::CurrentThreadCancelled);
   HttpsResponse Get(const HttpsRequest& request) override;
+
+private:
+  bool (*m_threadCancelled)();
 };
 
 // What a libcurl result code (CURLcode) means for the source: the one table

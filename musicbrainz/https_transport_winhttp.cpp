@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "musicbrainz/wide_text_win32_p.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ enum class WaitEnd { Signalled, Cancelled, TimedOut };
 // looking for the thread's cancel every kCancelPollMs.
 WaitEnd WaitForStep(const RequestState& state, ULONGLONG deadline) {
   for (;;) {
-    if (winsock::CurrentThreadCancelled()) return WaitEnd::Cancelled;
+    if (brisko::platform::CurrentThreadCancelled()) return WaitEnd::Cancelled;
     const ULONGLONG now = GetTickCount64();
     if (now >= deadline) return WaitEnd::TimedOut;
     const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(kCancelPollMs, deadline - now));
@@ -250,7 +250,7 @@ TransportResult TransportResultFromWinHttpError(unsigned long error) {
 std::unique_ptr<CHttpsTransport> MakeSystemHttpsTransport() { return std::make_unique<CWinHttpHttpsTransport>(); }
 
 HttpsResponse CWinHttpHttpsTransport::Get(const HttpsRequest& request) {
-  if (winsock::CurrentThreadCancelled()) return Failure(TransportResult::Cancelled);
+  if (brisko::platform::CurrentThreadCancelled()) return Failure(TransportResult::Cancelled);
   const ULONGLONG deadline = GetTickCount64() + request.timeoutMs;
   if (!request.caFile.empty())
     return Failure(TransportResult::Failed,

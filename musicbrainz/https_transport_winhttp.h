@@ -20,7 +20,7 @@
 //
 // WinHTTP runs asynchronously and this thread waits for each step in
 // slices of 50 ms, looking between them whether its blocking work has been
-// cancelled (winsock::CurrentThreadCancelled); if so, or when the time is
+// cancelled (brisko::platform::CurrentThreadCancelled); if so, or when the time is
 // up, it closes the request, which ends whatever WinHTTP was doing.
 //
 //===----------------------------------------------------------------------===//

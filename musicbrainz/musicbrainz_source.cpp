@@ -12,16 +12,9 @@
 #include "musicbrainz/release_parser.h"
 #include "musicbrainz/transport_outcome.h"
 #include "musicbrainz/url_host.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
-
-SourceOutcome Outcome(SourceResult result, std::string detail = {}) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  return outcome;
-}
 
 // "Title / Artist (year, country, label catno, barcode, format, disc n/N,
 // disambiguation) [evidence]", leaving out what the release lacks, and the

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "musicbrainz/musicbrainz_settings.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ brisko::platform::TickClock& CRateLimiter::Clock() const {
 }
 
 bool CRateLimiter::WaitForTurn() {
-  if (winsock::CurrentThreadCancelled()) return false;
+  if (brisko::platform::CurrentThreadCancelled()) return false;
   brisko::platform::TickClock& clock = Clock();
   std::uint64_t turn = 0;
   {
@@ -33,10 +33,10 @@ bool CRateLimiter::WaitForTurn() {
     m_nextTurn = turn + m_intervalMs;
   }
   for (std::uint64_t now = clock.NowMilliseconds(); now < turn; now = clock.NowMilliseconds()) {
-    if (winsock::CurrentThreadCancelled()) return false;
+    if (brisko::platform::CurrentThreadCancelled()) return false;
     clock.SleepMilliseconds(static_cast<std::uint32_t>(std::min(turn - now, kCancelPollMs)));
   }
-  return !winsock::CurrentThreadCancelled();
+  return !brisko::platform::CurrentThreadCancelled();
 }
 
 CRateLimiter& MusicBrainzRateLimiter() {

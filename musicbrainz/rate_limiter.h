@@ -25,7 +25,7 @@ public:
 
   // Waits until the calling thread's turn has come. False, without waiting
   // on, when the thread's blocking work is cancelled in the meantime
-  // (winsock::CurrentThreadCancelled, looked at every 50 ms); the turn is
+  // (brisko::platform::CurrentThreadCancelled, looked at every 50 ms); the turn is
   // then spent.
   bool WaitForTurn();
 

@@ -27,7 +27,7 @@
 
 #include "musicbrainz/cd_formats.h"
 #include "musicbrainz/musicbrainz_settings.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -363,7 +363,7 @@ MusicBrainzAnswer ParseMusicBrainzAnswer(std::string_view json, const MusicBrain
   problem.clear();
   if (json.size() > kMusicBrainzMaxAnswer) return Refused("the answer is larger than 4 MiB", candidates, facts, problem);
   const MusicBrainzCancelled isCancelled =
-      cancelled ? cancelled : MusicBrainzCancelled{winsock::CurrentThreadCancelled};
+      cancelled ? cancelled : MusicBrainzCancelled{brisko::platform::CurrentThreadCancelled};
   if (isCancelled()) return MusicBrainzAnswer::Cancelled;
 
   CDepthCheck check{isCancelled};

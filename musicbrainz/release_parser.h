@@ -95,7 +95,7 @@ struct MusicBrainzDiscQuery {
 inline constexpr std::int64_t kMusicBrainzTrackLengthToleranceMs = 5000;
 
 // Whether the work of the calling thread has been cancelled (by default
-// winsock::CurrentThreadCancelled); the parse looks at it as it goes.
+// brisko::platform::CurrentThreadCancelled); the parse looks at it as it goes.
 using MusicBrainzCancelled = std::function<bool()>;
 
 // Parses `json` (at most kMusicBrainzMaxAnswer bytes; more is malformed) for

@@ -2,7 +2,7 @@
 //
 // The one hash the MusicBrainz disc ID needs, taken from the system's own
 // cryptography library rather than written here: BCrypt on Windows
-// (sha1_digest_win32.cpp), OpenSSL's libcrypto elsewhere
+// (sha1_digest_bcrypt.cpp), OpenSSL's libcrypto elsewhere
 // (sha1_digest_openssl.cpp).
 //
 //===----------------------------------------------------------------------===//

@@ -3,17 +3,6 @@
 
 #include <string>
 
-namespace {
-
-SourceOutcome Outcome(SourceResult result, std::string detail) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  return outcome;
-}
-
-} // namespace
-
 SourceOutcome SourceOutcomeFromTransport(const HttpsResponse& response) {
   switch (response.result) {
   case TransportResult::Answered:

@@ -1,7 +1,7 @@
 //===- musicbrainz/url_host.h - The host of an address -*- C++ -*-===//
 //
 // The host part of a URL, read by the system's own URL parser: libcurl's
-// (url_host_curl.cpp), WinHttpCrackUrl on Windows (url_host_win32.cpp).
+// (url_host_curl.cpp), WinHttpCrackUrl on Windows (url_host_winhttp.cpp).
 //
 //===----------------------------------------------------------------------===//
 #pragma once

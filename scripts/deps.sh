@@ -7,6 +7,8 @@
 BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # bench/: libcddb, the measure of a command-line lookup
+  libcddb2-dev
   libdiscid-dev
   # the tests: libcddb writes and reads the CDDB files Brisko reads and
   # writes; the JSON output is checked against its schema

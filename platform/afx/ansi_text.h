@@ -2,7 +2,7 @@
 //
 // The program's strings are UTF-8 on both systems; some edges want bytes of
 // a code page (GetACP: 932, 65001 or 1252): the command line's output under
-// the locale (app/console_output_posix.cpp), a Windows console's
+// the locale (app/console/console_output_posix.cpp), a Windows console's
 // redirection. These conversions are that crossing, in the spirit of
 // MultiByteToWideChar / WideCharToMultiByte, with UTF-8 standing in for
 // UTF-16. On Linux they rest on iconv.

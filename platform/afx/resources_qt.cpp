@@ -52,14 +52,6 @@ AfxBaseUnits BaseUnitsOfFont(const QFont& font) {
 
 } // namespace brisko::afx
 
-std::string AfxProductVersionText() {
-  const AfxVersionInfo* version = AfxGetResourceModule().version;
-  if (version == nullptr) return {};
-  const WORD* part = version->productVersion;
-  return std::to_string(part[0]) + "." + std::to_string(part[1]) + "." +
-         std::to_string(part[2]) + "." + std::to_string(part[3]);
-}
-
 const AfxDialogTemplate* AfxFindDialogTemplate(UINT id) {
   for (const AfxDialogTemplate& dialog : AfxGetResourceModule().dialogs)
     if (dialog.id == id) return &dialog;

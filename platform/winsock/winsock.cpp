@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/system/last_error.h"
-#include "platform/winsock/winsock_cancel_p.h"
+#include "platform/cancel/socket_cancel_p.h"
 #include "platform/winsock/winsock_posix_p.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/system/tick_clock.h"
-#include "platform/winsock/winsock_cancel_p.h"
+#include "platform/cancel/socket_cancel_p.h"
 
 namespace winsock {
 

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
-#include "app/choice_text.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
+#include "lookup/choice_text.h"
 #include "platform/mci/disc_watch.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/afx/modal_script.h"

@@ -42,8 +42,8 @@
 #include <string>
 #include <vector>
 
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
 #include "platform/mci/cdrom_system_linux_p.h"
 #include "platform/mci/disc_watch.h"
 #include "platform/mci/drive_map.h"

@@ -24,9 +24,9 @@
 #include <optional>
 #include <sstream>
 
-#include "app/about_dlg.h"
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
 #include "platform/mci/cdaudio_device_p.h"
 #include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"

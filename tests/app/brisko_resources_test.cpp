@@ -25,10 +25,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/about_dlg.h"
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
-#include "app/choose_dlg.h"
+#include "app/dialogs/about_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
+#include "app/dialogs/choose_dlg.h"
 #include "platform/afx/dialog_units.h"
 #include "tests/afx/modal_script.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/choice_text.h"
-#include "app/choose_dlg.h"
+#include "lookup/choice_text.h"
+#include "app/dialogs/choose_dlg.h"
 #include "tests/afx/modal_script.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line_options.h"
+#include "app/settings/command_line_options.h"
 
 namespace {
 

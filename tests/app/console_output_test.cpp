@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/console_output.h"
-#include "app/console_stream_buf.h"
+#include "app/console/console_output.h"
+#include "app/console/console_stream_buf.h"
 #include "platform/system/code_page.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // table-of-contents read or a CD-Text read: words, never a bare number.
 //
 //===----------------------------------------------------------------------===//
-#include "app/drive_failure_text.h"
+#include "app/command_line/drive_failure_text.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_file.h"
+#include "app/settings/ini_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/listing_chooser.h"
+#include "lookup/listing_chooser.h"
 
 namespace {
 

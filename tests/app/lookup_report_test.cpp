@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/lookup_report.h"
-#include "app/lookup_sources.h"
-#include "app/title_lookup.h"
+#include "lookup/lookup_report.h"
+#include "lookup/lookup_sources.h"
+#include "lookup/title_lookup.h"
 #include "platform/system/code_page.h"
 
 namespace {
@@ -22,14 +22,6 @@ namespace {
 constexpr const char* kFailure = "情報を取得できませんでした";
 constexpr const char* kHint =
     "登録したクライアント名が必要です（brisko.conf の [hello] client / version で設定）";
-
-SourceOutcome Outcome(SourceResult result, std::string detail = {}, bool clientRefused = false) {
-  SourceOutcome outcome;
-  outcome.result = result;
-  outcome.detail = std::move(detail);
-  outcome.clientRefused = clientRefused;
-  return outcome;
-}
 
 class LookupReportTest : public testing::Test {
 protected:

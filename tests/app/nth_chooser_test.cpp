@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/nth_chooser.h"
+#include "lookup/nth_chooser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "app/proxy_environment.h"
+#include "app/settings/proxy_environment.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "app/brisko_app.h"
-#include "app/brisko_dlg.h"
+#include "app/dialogs/brisko_app.h"
+#include "app/dialogs/brisko_dlg.h"
 #include "platform/afx/qt_translations.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"

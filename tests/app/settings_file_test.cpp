@@ -27,12 +27,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/address_syntax.h"
-#include "app/error_line.h"
-#include "app/settings_file.h"
+#include "app/settings/address_syntax.h"
+#include "app/settings/error_line.h"
+#include "app/settings/settings_file.h"
 #include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
-#include "app/server_list.h"
+#include "app/settings/server_list.h"
 #include "tests/app/lookup_environment.h"
 
 namespace {

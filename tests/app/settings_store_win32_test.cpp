@@ -17,10 +17,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/drive_argument.h"
-#include "app/regular_file.h"
-#include "app/settings_file.h"
-#include "app/settings_store.h"
+#include "app/command_line/drive_argument.h"
+#include "app/settings/regular_file.h"
+#include "app/settings/settings_file.h"
+#include "app/settings/settings_store.h"
 
 namespace {
 

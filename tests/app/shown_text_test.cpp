@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/shown_text.h"
+#include "lookup/shown_text.h"
 #include "platform/system/code_page.h"
 
 namespace {

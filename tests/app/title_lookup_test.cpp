@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
-#include "app/title_lookup.h"
+#include "app/settings/settings_file.h"
+#include "lookup/title_lookup.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
 #include "tests/app/lookup_environment.h"

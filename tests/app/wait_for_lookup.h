@@ -14,7 +14,7 @@
 
 #include <source_location>
 
-#include "app/brisko_dlg.h"
+#include "app/dialogs/brisko_dlg.h"
 #include "tests/support/wait_until.h"
 
 namespace brisko::test {

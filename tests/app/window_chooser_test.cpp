@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/resource.h"
-#include "app/window_chooser.h"
+#include "app/dialogs/window_chooser.h"
 #include "tests/afx/modal_script.h"
 
 namespace {

@@ -18,7 +18,9 @@ Usage: command_line_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 """
 
 import argparse
+import glob
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -42,6 +44,14 @@ HELLO = "hello=cli+box+Tavrel+1.15&proto=4"
 OUTPUT_FAILED = b"74"  # standard output could not be written
 SAMPLE_WORDS = b"1a033903 3 150 19157 40795 825\n"
 JAPANESE_WORDS = b"2603aa04 4 150 17250 33980 52111 938\n"
+
+# The libraries a command-line lookup that asks no MusicBrainz must not
+# load: those of a window (Qt Gui and Widgets, X11, xcb, GL, fontconfig) and
+# those of HTTPS (libcurl and any TLS library under it).
+WINDOW_LIBRARIES = re.compile(r"^lib(Qt6(Gui|Widgets|XcbQpa|OpenGL)|X11|X11-xcb|xcb|GL|GLX|EGL|OpenGL"
+                              r"|fontconfig|freetype)\b")
+HTTPS_LIBRARIES = re.compile(r"^lib(curl|ssl|crypto|gnutls|nss3|mbedtls|wolfssl|nghttp2|ssh2|ldap"
+                             r"|gssapi_krb5)\b")
 
 
 def request(command):
@@ -327,6 +337,43 @@ class CommandLineTest(unittest.TestCase):
             {"number": 1, "source": server, "text": "folk 1a033903 The Brisko Ensemble / Harbour Lights"},
             {"number": 2, "source": server,
              "text": "rock 1a033903 The Brisko Ensemble / Harbour Lights (Live)"}])
+
+    def loaded_libraries(self, *args):
+        """The exit status of brisko ARGS and the file names of the shared
+        objects the dynamic loader loaded into it, as LD_DEBUG=libs tells."""
+        trace = os.path.join(self.work, "ld-debug")
+        env = dict(self.env, LD_DEBUG="libs", LD_DEBUG_OUTPUT=trace)
+        done = subprocess.run([BRISKO] + list(args), env=env, capture_output=True, timeout=120)
+        names = set()
+        for path in glob.glob(trace + ".*"):
+            with open(path, encoding="latin-1") as f:
+                for line in f:
+                    found = re.search(r"calling init: (\S+)", line)
+                    if found:
+                        names.add(os.path.basename(found.group(1)))
+            os.remove(path)
+        return done.returncode, names
+
+    def test_a_cddb_lookup_loads_no_window_curl_or_tls_library(self):
+        self.serve()
+        status, names = self.loaded_libraries("--lookup")
+        self.assertEqual(status, 0)
+        # The trace is read: the C library is always there.
+        self.assertTrue(any(name.startswith("libc.so") for name in names), names)
+        self.assertEqual(sorted(n for n in names if WINDOW_LIBRARIES.match(n)), [])
+        self.assertEqual(sorted(n for n in names if HTTPS_LIBRARIES.match(n)), [])
+        self.assertNotIn("brisko_window.so", names)
+        self.assertNotIn("brisko_curl.so", names)
+
+    def test_a_musicbrainz_lookup_loads_curl_but_no_window(self):
+        # Nothing listens there: the lookup fails, after libcurl was loaded.
+        self.env["BRISKO_SOURCES"] = "musicbrainz"
+        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % unused_port()
+        status, names = self.loaded_libraries("--lookup")
+        self.assertEqual(status, 1)
+        self.assertIn("brisko_curl.so", names)
+        self.assertTrue(any(name.startswith("libcurl") for name in names), names)
+        self.assertEqual(sorted(n for n in names if WINDOW_LIBRARIES.match(n)), [])
 
     def test_lookup_without_an_entry(self):
         # Nothing listens: no server answered.

@@ -30,7 +30,7 @@
 #include "musicbrainz/musicbrainz_toc.h"
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/redirect_chain.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "tests/musicbrainz/local_musicbrainz_server.h"
 #include "tests/platform/toc_file_dir.h"
 
@@ -291,9 +291,9 @@ TEST_F(CurlTransportTest, StopsTakingAnAnswerOverTheLimit) {
 TEST_F(CurlTransportTest, AHeldAnswerEndsOnTheCancel) {
   brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples, {"--answer", "*=hold"});
   ASSERT_NE(server.port(), 0);
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   auto lookup = std::async(std::launch::async, [&] {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     CCurlHttpsTransport transport;
     return transport.Get(Request(SamplePath(server.url()), server.caFile()));
   });

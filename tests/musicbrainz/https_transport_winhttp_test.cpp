@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "musicbrainz/https_transport_winhttp.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -250,9 +250,9 @@ TEST_F(WinHttpTransportTest, TheDecidedProxyCarriesTheRequestAndTheEnvironmentsD
 // test machine can judge).
 TEST_F(WinHttpTransportTest, AHeldAnswerEndsOnTheCancel) {
   TakeLog();
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   auto lookup = std::async(std::launch::async, [&] {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     CWinHttpHttpsTransport transport;
     return transport.Get(Request("/ws/2/discid/held"));
   });
@@ -260,7 +260,7 @@ TEST_F(WinHttpTransportTest, AHeldAnswerEndsOnTheCancel) {
   // ends: a failed ASSERT below must cancel too, or the test never returns.
   // Declared after the future, so it cancels before the future waits.
   struct CancelOnExit {
-    winsock::BlockingCallCancel& cancel;
+    brisko::platform::BlockingCallCancel& cancel;
     ~CancelOnExit() { cancel.Cancel(); }
   } cancelOnExit{cancel};
   ASSERT_TRUE(WaitForRequest()) << "the request never arrived";

@@ -13,7 +13,7 @@
 #include "musicbrainz/rate_limiter.h"
 #include "musicbrainz/transport_outcome.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "tests/support/recording_chooser.h"
 
 namespace {
@@ -304,8 +304,8 @@ TEST_F(SourceTest, ARedirectOutOfHttpsIsNotFollowed) {
 
 TEST_F(SourceTest, ACancelledThreadSendsNothing) {
   const auto source = Source(Answer(404));
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
   cancel.Cancel();
   CDiscEntry entry;
   EXPECT_EQ(source->LookUp(Disc(), entry).result, SourceResult::Cancelled);

@@ -8,7 +8,7 @@
 
 #include "musicbrainz/rate_limiter.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ TEST(RateLimiter, ACancelledThreadStopsWaiting) {
   VirtualTickClock clock{0};
   CRateLimiter limiter{1000, &clock};
   ASSERT_TRUE(limiter.WaitForTurn());
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
   // The cancel comes while the thread sleeps for its turn.
   clock.SetOnSleep([&](std::uint64_t now) {
     if (now >= 200) cancel.Cancel();

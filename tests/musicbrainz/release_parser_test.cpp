@@ -12,7 +12,7 @@
 
 #include "musicbrainz/musicbrainz_settings.h"
 #include "musicbrainz/release_parser.h"
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 namespace {
 
@@ -517,7 +517,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
   std::string json = R"({"releases": [], "pad": [{})";
   while (json.size() + 4 < kMusicBrainzMaxAnswer) json += ",{}";
   json += "]}";
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   std::promise<void> inTheMiddle;
   std::promise<void> cancelled;
   std::shared_future<void> cancelledSeen = cancelled.get_future().share();
@@ -527,7 +527,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
   std::vector<MusicBrainzReleaseFacts> facts(1);
   std::string problem;
   std::thread parse([&] {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     // The third look falls inside the text (the first is before it, the
     // others every few thousand values): there the parse waits until the
     // window has gone.
@@ -536,7 +536,7 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
         inTheMiddle.set_value();
         cancelledSeen.wait();
       }
-      return winsock::CurrentThreadCancelled();
+      return brisko::platform::CurrentThreadCancelled();
     };
     answer = ParseMusicBrainzAnswer(json, Disc({150}, 20000), candidates, facts, problem, looksForCancel);
   });
@@ -552,9 +552,9 @@ TEST(ReleaseParser, AParseInProgressIsAbandonedOnTheCancel) {
 }
 
 TEST(ReleaseParser, AThreadAlreadyCancelledParsesNothing) {
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   cancel.Cancel();
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallScope scope{cancel};
   std::vector<CDiscEntry> candidates(1);
   std::string problem;
   // The thread's own cancel, looked at by default.

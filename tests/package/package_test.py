@@ -35,9 +35,16 @@ from e2e_support import CDDB_SERVER, SAMPLES, start_listener  # noqa: E402
 APP_ID = "io.github.brisko.Brisko"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
+# The folder of the machine's own libraries (x86_64-linux-gnu).
+MULTIARCH = subprocess.run(["dpkg-architecture", "-qDEB_HOST_MULTIARCH"], capture_output=True,
+                           text=True, check=True).stdout.strip()
+
 # Every file the package installs, and nothing else.
 EXPECTED_FILES = {
     "/usr/bin/brisko",
+    # the window and the libcurl part, loaded when first needed
+    f"/usr/lib/{MULTIARCH}/brisko/brisko_window.so",
+    f"/usr/lib/{MULTIARCH}/brisko/brisko_curl.so",
     f"/usr/share/applications/{APP_ID}.desktop",
     f"/usr/share/metainfo/{APP_ID}.metainfo.xml",
     "/usr/share/icons/hicolor/scalable/apps/brisko.svg",

@@ -8,7 +8,7 @@
 // are never touched.
 //
 //===----------------------------------------------------------------------===//
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +60,11 @@ struct Outcome {
 // covered thread saw. The socket is closed on that thread.
 Outcome CancelDuring(std::uint16_t port, const std::function<int(SOCKET)>& blockingCall,
                      const std::function<void()>& cancelWhen) {
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   Outcome outcome;
   std::atomic<bool> started{false};
   std::thread covered([&] {
-    winsock::BlockingCallScope scope(cancel);
+    brisko::platform::BlockingCallScope scope(cancel);
     const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_NE(s, INVALID_SOCKET);
     started = true;
@@ -158,10 +158,10 @@ TEST(BlockingCallCancel, LeavesOtherThreadsSocketsAlone) {
   // The covered thread closes its socket; this thread's next socket gets
   // the same number. Cancel must not shut it down, nor this thread's other one.
   ScriptedPeer peer{{PeerScript{}.Send("one"), PeerScript{}.Send("two")}};
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   SOCKET closed = INVALID_SOCKET;
   std::thread covered([&] {
-    winsock::BlockingCallScope scope(cancel);
+    brisko::platform::BlockingCallScope scope(cancel);
     closed = socket(AF_INET, SOCK_STREAM, 0);
     EXPECT_EQ(closesocket(closed), 0);
   });
@@ -183,10 +183,10 @@ TEST(BlockingCallCancel, LeavesOtherThreadsSocketsAlone) {
 
 TEST(BlockingCallCancel, AScopeEndsWithItsThreadsWork) {
   // Outside the scope the same thread's calls are its own again.
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   cancel.Cancel();
   {
-    winsock::BlockingCallScope scope(cancel);
+    brisko::platform::BlockingCallScope scope(cancel);
     EXPECT_EQ(socket(AF_INET, SOCK_STREAM, 0), INVALID_SOCKET);
     EXPECT_EQ(WSAGetLastError(), WSAEINTR);
   }

@@ -9,7 +9,7 @@
 //===----------------------------------------------------------------------===//
 #ifdef _WIN32
 
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,11 @@ TEST(BlockingCallCancel, WakesASelectWaitingForASilentPeerAndFailsLaterOnes) {
   {
     // Accepts, reads the request, says nothing and holds its side open.
     ScriptedPeer peer{PeerScript{}};
-    winsock::BlockingCallCancel cancel;
+    brisko::platform::BlockingCallCancel cancel;
     std::atomic<bool> waiting{false};
     Seen seen;
     std::thread covered([&] {
-      winsock::BlockingCallScope scope(cancel);
+      brisko::platform::BlockingCallScope scope(cancel);
       const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
       ASSERT_NE(s, INVALID_SOCKET);
       const sockaddr_in address = LoopbackAddress(peer.Port());
@@ -63,7 +63,7 @@ TEST(BlockingCallCancel, WakesASelectWaitingForASilentPeerAndFailsLaterOnes) {
       const winsock::timeval none{0, 0};
       seen.laterResult = select(0, &again, nullptr, nullptr, &none);
       seen.laterError = WSAGetLastError();
-      seen.cancelledSeen = winsock::CurrentThreadCancelled();
+      seen.cancelledSeen = brisko::platform::CurrentThreadCancelled();
       EXPECT_EQ(closesocket(s), 0);
     });
     WaitUntil([&] { return waiting.load(); });
@@ -82,7 +82,7 @@ TEST(BlockingCallCancel, WakesASelectWaitingForASilentPeerAndFailsLaterOnes) {
 
 TEST(BlockingCallCancel, LeavesTheSelectsOfOtherThreadsAlone) {
   ScriptedPeer peer{PeerScript{}.SkipRequest().Send("one")};
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   cancel.Cancel();
   const SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_NE(s, INVALID_SOCKET);
@@ -91,7 +91,7 @@ TEST(BlockingCallCancel, LeavesTheSelectsOfOtherThreadsAlone) {
   winsock::fd_set readable{1, {s}};
   const winsock::timeval limit{30, 0};
   EXPECT_EQ(select(0, &readable, nullptr, nullptr, &limit), 1);
-  EXPECT_FALSE(winsock::CurrentThreadCancelled());
+  EXPECT_FALSE(brisko::platform::CurrentThreadCancelled());
   EXPECT_EQ(closesocket(s), 0);
 }
 

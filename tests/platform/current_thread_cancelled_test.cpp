@@ -3,40 +3,40 @@
 
 #include <future>
 
-#include "platform/winsock/blocking_cancel.h"
+#include "platform/cancel/blocking_cancel.h"
 #include "platform/winsock/winsock.h"
 
 namespace {
 
 TEST(CurrentThreadCancelled, FollowsTheCancelOfTheThreadsScopeOnly) {
-  EXPECT_FALSE(winsock::CurrentThreadCancelled()); // tied to none
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
-  EXPECT_FALSE(winsock::CurrentThreadCancelled());
+  EXPECT_FALSE(brisko::platform::CurrentThreadCancelled()); // tied to none
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
+  EXPECT_FALSE(brisko::platform::CurrentThreadCancelled());
   // Another thread, tied to none, is not cancelled by this thread's cancel.
   cancel.Cancel();
-  EXPECT_TRUE(winsock::CurrentThreadCancelled());
-  EXPECT_FALSE(std::async(std::launch::async, [] { return winsock::CurrentThreadCancelled(); }).get());
+  EXPECT_TRUE(brisko::platform::CurrentThreadCancelled());
+  EXPECT_FALSE(std::async(std::launch::async, [] { return brisko::platform::CurrentThreadCancelled(); }).get());
   WSASetLastError(0);
-  EXPECT_TRUE(winsock::CurrentThreadCancelled());
+  EXPECT_TRUE(brisko::platform::CurrentThreadCancelled());
   EXPECT_EQ(WSAGetLastError(), 0); // looking sets no error code
 }
 
 TEST(CurrentThreadCancelled, ACancelFromAnotherThreadIsSeen) {
-  winsock::BlockingCallCancel cancel;
-  winsock::BlockingCallScope scope{cancel};
+  brisko::platform::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallScope scope{cancel};
   std::async(std::launch::async, [&] { cancel.Cancel(); }).get();
-  EXPECT_TRUE(winsock::CurrentThreadCancelled());
+  EXPECT_TRUE(brisko::platform::CurrentThreadCancelled());
 }
 
 TEST(CurrentThreadCancelled, EndsWithTheScope) {
-  winsock::BlockingCallCancel cancel;
+  brisko::platform::BlockingCallCancel cancel;
   {
-    winsock::BlockingCallScope scope{cancel};
+    brisko::platform::BlockingCallScope scope{cancel};
     cancel.Cancel();
-    EXPECT_TRUE(winsock::CurrentThreadCancelled());
+    EXPECT_TRUE(brisko::platform::CurrentThreadCancelled());
   }
-  EXPECT_FALSE(winsock::CurrentThreadCancelled());
+  EXPECT_FALSE(brisko::platform::CurrentThreadCancelled());
 }
 
 } // namespace

@@ -1,5 +1,0 @@
-//===- app/choice_text.cpp - The result text when no entry was chosen -----===//
-#include "app/choice_text.h"
-
-
-std::string NoChoiceText() { return "選択されませんでした"; }

@@ -1,0 +1,195 @@
+//===- app/dialogs/brisko_dlg.cpp - The main dialog ------------------------------===//
+//
+// The drive list, the disc ID label and the About item of the system menu.
+// The label follows the selected drive's disc by itself: a watch of the
+// drive posts a message when a disc is put in, changed or taken out. The
+// lookup behind the fetch button is in brisko_dlg_fetch.cpp.
+//
+//===----------------------------------------------------------------------===//
+#include "app/dialogs/brisko_dlg.h"
+
+#include <cstdio>
+
+#include "app/dialogs/about_dlg.h"
+#include "app/console/console_output.h"
+#include "lookup/shown_text.h"
+#include "app/settings/settings_file.h"
+#include "app/command_line/drive_argument.h"
+
+CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
+  m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CBriskoDlg::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_DRIVES, m_driveCombo);
+  DDX_Control(pDX, IDC_DISCID, m_discIdLabel);
+  DDX_Text(pDX, IDC_RESULT, m_resultText);
+}
+
+BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
+  ON_WM_SYSCOMMAND()
+  ON_WM_PAINT()
+  ON_WM_QUERYDRAGICON()
+  ON_BN_CLICKED(IDOK, &CBriskoDlg::OnFetch)
+  ON_BN_CLICKED(IDC_REFRESH, &CBriskoDlg::OnRefresh)
+  ON_CBN_SELCHANGE(IDC_DRIVES, &CBriskoDlg::OnRefresh)
+  ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
+  ON_MESSAGE(CBriskoDlg::WM_LOOKUP_PROGRESS, &CBriskoDlg::OnLookupProgress)
+  ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
+  ON_MESSAGE(CBriskoDlg::WM_CHOOSE_CANDIDATE, &CBriskoDlg::OnChooseCandidate)
+END_MESSAGE_MAP()
+
+BOOL CBriskoDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+
+  static_assert((IDM_ABOUTBOX & 0xFFF0) == IDM_ABOUTBOX);
+  static_assert((IDM_REFETCH & 0xFFF0) == IDM_REFETCH);
+  static_assert((IDM_SUBMIT & 0xFFF0) == IDM_SUBMIT);
+  static_assert((IDM_OPEN_PAGE & 0xFFF0) == IDM_OPEN_PAGE);
+  CMenu* pSysMenu = GetSystemMenu(FALSE);
+  if (pSysMenu != nullptr) {
+    // The lookup past the cache (as Shift+取得), then, last, the About item.
+    std::string strRefetchMenu;
+    LoadString(IDS_REFETCH, strRefetchMenu);
+    if (!strRefetchMenu.empty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_REFETCH, strRefetchMenu);
+    }
+    std::string strSubmitMenu;
+    LoadString(IDS_SUBMIT, strSubmitMenu);
+    if (!strSubmitMenu.empty()) pSysMenu->AppendMenu(MF_STRING, IDM_SUBMIT, strSubmitMenu);
+    std::string strAboutMenu;
+    LoadString(IDS_ABOUTBOX, strAboutMenu);
+    if (!strAboutMenu.empty()) {
+      pSysMenu->AppendMenu(MF_SEPARATOR);
+      pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+    }
+  }
+
+  SetIcon(m_hIcon, TRUE);
+  SetIcon(m_hIcon, FALSE);
+
+  m_lookupConfig = LoadLookupConfig(CConsoleStreams().Err());
+
+  m_client.ListCdDrives(m_drives);
+  for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
+  m_driveCombo.SetCurSel(FirstDriveIndex());
+  // The watch takes its first look before the label is read, so that a
+  // disc changed between the two shows as a change.
+  WatchSelectedDrive();
+  RefreshDiscId();
+
+  return TRUE;
+}
+
+int CBriskoDlg::FirstDriveIndex() const {
+  if (m_driveName.empty()) return 0;
+  const char letter = WindowDriveLetter(m_driveName);
+  for (std::size_t i = 0; letter != 0 && i < m_drives.size(); ++i)
+    if (m_drives[i] == std::string{letter, ':'}) return static_cast<int>(i);
+  // Not a drive of ours: the window opens as it would without a name.
+  if (const char named = SpelledDriveLetter(m_driveName); named != 0)
+    WriteConsoleText(stderr, std::string("brisko: no drive ") + named + ": (the window opens as usual)\n");
+  else
+    WriteConsoleText(stderr, "brisko: \"" + ShownText(m_driveName) +
+                                 "\" names no CD drive (the window opens as usual)\n");
+  return 0;
+}
+
+void CBriskoDlg::RefreshDiscId() {
+  if (m_drives.empty()) return;
+
+  std::string text = "No Disc";
+  const int index = m_driveCombo.GetCurSel();
+  // With entries but no selection there is no drive to read: "No Disc".
+  if (index >= 0 && static_cast<std::size_t>(index) < m_drives.size() &&
+      m_client.GetDiscId(m_discId, m_drives[static_cast<std::size_t>(index)].c_str())) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(m_discId));
+    text = hex;
+  }
+  m_discIdLabel.SetWindowText(text);
+}
+
+void CBriskoDlg::OnRefresh() {
+  WatchSelectedDrive(); // a new drive's first look comes before its label
+  RefreshDiscId();
+}
+
+void CBriskoDlg::WatchSelectedDrive() {
+  const int index = m_driveCombo.GetCurSel();
+  const std::string root = index >= 0 && static_cast<std::size_t>(index) < m_drives.size()
+                               ? m_drives[static_cast<std::size_t>(index)]
+                               : std::string();
+  if (m_discWatch && root == m_watchedDrive) return;
+  m_discWatch.reset();
+  m_watchedDrive = root;
+  if (root.empty()) return;
+  const HWND hwnd = m_hWnd;
+  m_discWatch = std::make_unique<brisko::platform::DiscWatch>(
+      root, [hwnd] { ::PostMessage(hwnd, WM_DISC_CHANGED, 0, 0); });
+}
+
+LRESULT CBriskoDlg::OnDiscChanged(WPARAM, LPARAM) {
+  // Never while a lookup runs: the refresh waits for its end.
+  if (m_lookup) {
+    m_discChangePending = TRUE;
+    return 0;
+  }
+  RefreshDiscId();
+  return 0;
+}
+
+void CBriskoDlg::OnCancel() {
+  // Closing abandons a running lookup (its socket calls are woken) and
+  // stops the drive's watch, without waiting for either: the window goes at
+  // once. Their threads are waited for when the dialog object goes; a name
+  // lookup inside the system resolver, or a drive spinning up, then delays
+  // only the program's end.
+  if (m_lookup) m_lookup->Cancel();
+  m_abandonedLookup = std::move(m_lookup);
+  m_chooser.reset();
+  if (m_discWatch) m_discWatch->Stop();
+  m_watchedDrive.clear();
+  m_discChangePending = FALSE;
+  m_disabledForLookup.clear();
+  m_focusBeforeLookup = nullptr;
+  CDialog::OnCancel();
+}
+
+void CBriskoDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+  if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+    CAboutDlg dlgAbout;
+    dlgAbout.DoModal();
+  } else if ((nID & 0xFFF0) == IDM_REFETCH) {
+    StartLookup(true);
+  } else if ((nID & 0xFFF0) == IDM_SUBMIT) {
+    SubmitDisc();
+  } else if ((nID & 0xFFF0) == IDM_OPEN_PAGE) {
+    OpenEntryPage();
+  } else {
+    CDialog::OnSysCommand(nID, lParam);
+  }
+}
+
+// Paints the icon while the dialog is minimised; the rest is the framework's.
+void CBriskoDlg::OnPaint() {
+  if (IsIconic()) {
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    CRect rect;
+    GetClientRect(&rect);
+    const int x = (rect.Width() - cxIcon + 1) / 2;
+    const int y = (rect.Height() - cyIcon + 1) / 2;
+
+    dc.DrawIcon(x, y, m_hIcon);
+  } else {
+    CDialog::OnPaint();
+  }
+}
+
+HCURSOR CBriskoDlg::OnQueryDragIcon() { return m_hIcon; }

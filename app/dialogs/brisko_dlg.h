@@ -1,0 +1,108 @@
+//===- app/dialogs/brisko_dlg.h - The main dialog --------------------------*- C++ -*-===//
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lookup/lookup_config.h"
+#include "app/dialogs/lookup_worker.h"
+#include "app/resource.h"
+#include "cddb/cddb_client.h"
+#include "platform/afx/afxwin.h"
+#include "platform/mci/disc_watch.h"
+
+class CBriskoDlg : public CDialog {
+public:
+  enum { IDD = IDD_MAIN };
+
+  explicit CBriskoDlg(CWnd* pParent = nullptr);
+
+  // Members in this order: they are made in it and destroyed in reverse.
+  HICON m_hIcon;
+  DWORD m_discId = 0; // before the first successful refresh
+  std::vector<std::string> m_drives;
+  CCddbClient m_client;
+  CComboBox m_driveCombo;
+  CStatic m_discIdLabel;
+  std::string m_resultText;
+  // Where and how lookups ask: the settings read once when the dialog
+  // opens; every lookup gets a copy.
+  LookupConfig m_lookupConfig;
+  // The drive to show first, as the command line names it ("D:",
+  // "/dev/sr0", "cdda://sr0", a mount point); empty for the first drive.
+  std::string m_driveName;
+
+  // Posted by the lookup's thread when it has ended.
+  static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
+  // Posted by the watch of the selected drive when its disc has changed.
+  static constexpr UINT WM_DISC_CHANGED = WM_APP + 2;
+  // Posted by the lookup's thread when a source asks the user to choose
+  // among several matches.
+  static constexpr UINT WM_CHOOSE_CANDIDATE = WM_APP + 3;
+  // Posted by the lookup's thread before it asks each source.
+  static constexpr UINT WM_LOOKUP_PROGRESS = WM_APP + 4;
+
+  // Whether a lookup is running (its controls disabled, its progress shown).
+  BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
+  // Whether a disc change waits for the running lookup's end.
+  BOOL IsDiscChangePending() const { return m_discChangePending; }
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+
+  void RefreshDiscId();
+
+  void OnSysCommand(UINT nID, LPARAM lParam);
+  // The system menu's MusicBrainz items: the disc given to MusicBrainz
+  // (as brisko --submit), the shown entry's page opened.
+  void SubmitDisc();
+  void OpenEntryPage();
+  void OnPaint();
+  HCURSOR OnQueryDragIcon();
+  void OnFetch();
+  // The lookup of OnFetch; with `refresh` the cache is passed over and its
+  // entry replaced by the answer (Shift+取得, the system menu's 再取得).
+  void StartLookup(bool refresh);
+  void OnRefresh();
+  LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLookupProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnChooseCandidate(WPARAM wParam, LPARAM lParam);
+  void OnCancel() override;
+
+private:
+  void DisableForLookup();
+  void RestoreAfterLookup();
+  void WatchSelectedDrive();
+  int FirstDriveIndex() const;
+
+  // The running lookup; destroying it cancels it and waits for its thread.
+  std::unique_ptr<CLookupWorker> m_lookup;
+  // The chooser of the running lookup, shared with it.
+  std::shared_ptr<CWindowChooser> m_chooser;
+  // The MusicBrainz page of the entry shown; empty when it came from
+  // elsewhere (or nothing is shown).
+  std::string m_entryPage;
+  bool m_openPageItemAdded = false;
+  // The entry shown when a CDDB server gave it, for the submission's form.
+  std::optional<CDiscEntry> m_cddbEntry;
+  // A lookup abandoned by closing the window: cancelled at once, its
+  // thread waited for when the dialog object goes, after the window.
+  std::unique_ptr<CLookupWorker> m_abandonedLookup;
+  // The controls a lookup disabled, each with whether it was disabled
+  // before, and the control that had the focus.
+  std::vector<std::pair<int, BOOL>> m_disabledForLookup;
+  HWND m_focusBeforeLookup = nullptr;
+
+  // The watch of the selected drive's disc, the drive it watches, and
+  // whether a change came while a lookup ran (the label follows after it).
+  std::unique_ptr<brisko::platform::DiscWatch> m_discWatch;
+  std::string m_watchedDrive;
+  BOOL m_discChangePending = FALSE;
+
+  DECLARE_MESSAGE_MAP()
+};
