@@ -3,27 +3,13 @@
 
 #include <string>
 
+#include "platform/mci/drive_handle.h"
 #include "platform/mci/ntddcdrm.h"
 #include "platform/system/last_error.h"
 #include "platform/system/messages_locale.h"
 
 namespace brisko::cdtext {
 namespace {
-
-// Closes the drive handle when the read ends, however it ends.
-class CDriveHandle {
-public:
-  explicit CDriveHandle(HANDLE handle) : m_handle{handle} {}
-  ~CDriveHandle() {
-    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  }
-  CDriveHandle(const CDriveHandle&) = delete;
-  CDriveHandle& operator=(const CDriveHandle&) = delete;
-  HANDLE get() const { return m_handle; }
-
-private:
-  HANDLE m_handle;
-};
 
 CdTextReadResult Failure(DWORD error) {
   CdTextReadResult result;

@@ -13,24 +13,10 @@
 
 #include "disc/disc.h"
 #include "platform/mci/disc_layout.h"
+#include "platform/mci/drive_handle.h"
 #include "platform/mci/ntddcdrm.h"
 
 namespace {
-
-// Closes the drive handle when the read ends, however it ends.
-class CDriveHandle {
-public:
-  explicit CDriveHandle(HANDLE handle) : m_handle{handle} {}
-  ~CDriveHandle() {
-    if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
-  }
-  CDriveHandle(const CDriveHandle&) = delete;
-  CDriveHandle& operator=(const CDriveHandle&) = delete;
-  HANDLE get() const { return m_handle; }
-
-private:
-  HANDLE m_handle;
-};
 
 // The answer's code of `length` characters, empty when the drive says it
 // has none (the valid bit of byte 8 clear) or cannot answer.

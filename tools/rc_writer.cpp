@@ -104,7 +104,13 @@ void WriteVersion(std::ostream& rc, const AfxVersionInfo& version) {
 }
 
 // The manifest: the common controls of version 6 (the look and the
-// behaviour of today's Windows), no elevation, the Windows versions known.
+// behaviour of today's Windows), no elevation, the Windows versions known,
+// and per-monitor DPI awareness of version 2: Windows 10 (1703 and later)
+// scales the template dialogs, their fonts and the frame with each
+// monitor's DPI and again on a move to another, drawn sharp rather than
+// stretched as a bitmap. Earlier systems read dpiAware alone: "true" is
+// the system DPI (scaled at start, sharp on the main monitor), not "true/pm",
+// whose per-monitor version 1 would leave a moved dialog unscaled.
 // No activeCodePage: the program's texts reach the system through the W
 // functions as UTF-16, so the ANSI code page stays the system's (932 on a
 // Japanese system) for what still speaks it; a UTF-8 one would be Windows
@@ -140,6 +146,12 @@ std::string Manifest(const AfxResourceModule& module) {
       <supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>
     </application>
   </compatibility>
+  <application xmlns="urn:schemas-microsoft-com:asm.v3">
+    <windowsSettings>
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>
+    </windowsSettings>
+  </application>
 </assembly>
 )";
 }

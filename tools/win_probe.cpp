@@ -2,8 +2,8 @@
 // person in front of it would, for the end-to-end tests under Wine.
 //
 //   win_probe.exe [--caption TEXT | --caption-hex HEX] [--units WxH]
-//                 [--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose]
-//                 [--escape]
+//                 [--ceiling SECONDS] [--about] [--fetch [--from-drives]
+//                 --expect-hex HEX] [--choose] [--escape]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
@@ -11,6 +11,9 @@
 // as the hexadecimal of its UTF-8 bytes, so that the caller decodes them
 // itself:
 //   pid=N                     the process that owns the dialog
+//   rect=L,T,R,B              the dialog's window rectangle on the screen
+//   owner=L,T,R,B             its owner's, when it has one (the chooser's is
+//                             the main dialog)
 //   client=W,H                the dialog's client size in pixels
 //   mapped=W,H                the template's size (--units) in pixels: MapDialogRect
 //                             on a dialog of the probe's own with the main
@@ -19,7 +22,12 @@
 //   control=ID CLASS HEX      each control (child window) with its text, in Z order
 //   item=HEX                  each entry of the drive list (control 1000)
 //   entry=HEX                 each entry of every list box (the chooser's)
-//   focus=ID                  the control holding the keyboard focus
+//   focus=ID                  the control holding the keyboard focus (the
+//                             dialog's own child: the drive list for its
+//                             edit field)
+// --about opens the About box from the window menu (WM_SYSCOMMAND), prints
+// its rectangle and closes it (its OK button):
+//   about=L,T,R,B
 // --fetch presses the default button "取得" as a person does: the dialog is
 // brought to the front and gets Enter from the keyboard (SendInput), which
 // its default button takes; if it cannot be brought to the front, the
@@ -29,6 +37,10 @@
 // text (UTF-8, which --fetch requires), compared in UTF-16, character for
 // character:
 //   result=HEX
+//   focus-after=ID            the focus once the answer showed
+// --from-drives first puts the focus in the drive list (WM_NEXTDLGCTL), as
+// a person who chose a drive and pressed Enter there:
+//   from=drives
 // (A reader in another process can meet the box's text half set: under
 // Wine's Shift_JIS locale it has read the first characters of an answer
 // that showed whole a moment later.)
@@ -51,6 +63,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
 #include <memory>
@@ -62,6 +75,7 @@ namespace {
 constexpr int kFetchButton = IDOK;
 constexpr int kDriveList = 1000;
 constexpr int kResultBox = 1002;
+constexpr WPARAM kAboutCommand = 0x0010;
 constexpr DWORD kPollMs = 100;
 // A control that does not answer a message within this time is busy: it is
 // asked again at the next poll.
@@ -75,6 +89,8 @@ struct Options {
   bool hasExpected = false;
   std::wstring expected;
   bool fetch = false;
+  bool fromDrives = false;
+  bool about = false;
   bool choose = false;
   bool escape = false;
 };
@@ -276,7 +292,35 @@ int FocusedControl(HWND dialog) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) || info.hwndFocus == nullptr) {
     return 0;
   }
-  return GetDlgCtrlID(info.hwndFocus);
+  // A part of a control (a combo box's edit field) stands for the control.
+  HWND focus = info.hwndFocus;
+  while (focus != nullptr && GetParent(focus) != dialog && GetParent(focus) != nullptr) focus = GetParent(focus);
+  return GetDlgCtrlID(focus);
+}
+
+std::string RectText(const RECT& rect) {
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + "," + std::to_string(rect.right) + "," +
+         std::to_string(rect.bottom);
+}
+
+// The visible dialog that `owner` owns, if one shows.
+HWND OwnedDialog(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search{owner, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (GetWindow(window, GW_OWNER) != s->owner || !IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0)
+          return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 bool BringToFront(HWND dialog, DWORD ceilingMs) {
@@ -310,6 +354,10 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
       options.fetch = true;
     } else if (arg == "--escape") {
       options.escape = true;
+    } else if (arg == "--from-drives") {
+      options.fromDrives = true;
+    } else if (arg == "--about") {
+      options.about = true;
     } else if (arg == "--choose") {
       options.choose = true;
     } else if (arg == "--caption-hex" && hasValue) {
@@ -332,7 +380,7 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
     }
   }
   // Without the answer to wait for, a half-set text could pass for it.
-  return !options.fetch || options.hasExpected;
+  return (!options.fetch || options.hasExpected) && (!options.fromDrives || options.fetch);
 }
 
 // The arguments in UTF-8, from the command line as the system keeps it.
@@ -353,7 +401,8 @@ int main() {
   Options options;
   if (!ParseOptions(Arguments(), options)) {
     std::fprintf(stderr, "usage: win_probe [--caption TEXT | --caption-hex HEX] [--units WxH] "
-                         "[--ceiling SECONDS] [--fetch --expect-hex HEX] [--choose] [--escape]\n");
+                         "[--ceiling SECONDS] [--about] [--fetch [--from-drives] --expect-hex HEX] "
+                         "[--choose] [--escape]\n");
     return 2;
   }
 
@@ -369,6 +418,14 @@ int main() {
   Line("pid", std::to_string(pid));
   UniqueHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
 
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  Line("rect", RectText(window));
+  if (HWND owner = GetWindow(dialog, GW_OWNER)) {
+    RECT owned{};
+    GetWindowRect(owner, &owned);
+    Line("owner", RectText(owned));
+  }
   RECT client{};
   GetClientRect(dialog, &client);
   RECT mapped{};
@@ -380,9 +437,27 @@ int main() {
   ListEntries(dialog);
   Line("focus", std::to_string(FocusedControl(dialog)));
 
+  if (options.about) {
+    PostMessageW(dialog, WM_SYSCOMMAND, kAboutCommand, 0);
+    HWND about = nullptr;
+    if (!WaitFor(options.ceilingMs, [&] { return (about = OwnedDialog(dialog)) != nullptr; }))
+      return Fail("no About box");
+    RECT rect{};
+    GetWindowRect(about, &rect);
+    Line("about", RectText(rect));
+    PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    if (!WaitFor(options.ceilingMs, [&] { return !IsWindow(about); })) return Fail("the About box stayed");
+  }
+
   if (options.fetch) {
     HWND box = GetDlgItem(dialog, kResultBox);
     if (box == nullptr) return Fail("no result box");
+    if (options.fromDrives) {
+      PostMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kDriveList)), TRUE);
+      if (!WaitFor(options.ceilingMs, [&] { return FocusedControl(dialog) == kDriveList; }))
+        return Fail("the drive list did not take the focus");
+      Line("from", "drives");
+    }
     // Enter in the result box is a line break, not the button.
     if (FocusedControl(dialog) != kResultBox && BringToFront(dialog, options.ceilingMs)) {
       PressKey(VK_RETURN);
@@ -399,6 +474,10 @@ int main() {
       return Fail("no answer in the result box");
     }
     Line("result", Hex(Utf8(text)));
+    // Once the lookup has given the controls back.
+    if (!WaitFor(options.ceilingMs, [&] { return IsWindowEnabled(GetDlgItem(dialog, kFetchButton)) != FALSE; }))
+      return Fail("取得 stayed disabled");
+    Line("focus-after", std::to_string(FocusedControl(dialog)));
   }
 
   if (options.choose) {

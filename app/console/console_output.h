@@ -55,3 +55,18 @@ std::string OutputBytesFromUtf8(std::string_view utf8, UINT codePage);
 // because it was started from the Start menu or Explorer, not from a
 // console window): the window then runs without one. Nothing on Linux.
 void ReleaseOwnConsole();
+
+// On Windows the window's program (brisko.exe, the GUI subsystem) and the
+// command line's (brisko.com, the console subsystem, which the shells find
+// first for a bare `brisko`) are the same code. Asked for the window, the
+// console program starts the window's program beside it with the same
+// command line and ends at once, as a window program started from a
+// console does: true when it started. False in the window's program, when
+// the start failed (the console program then opens the window itself), and
+// on Linux.
+bool StartWindowProgram();
+
+// The command line in the window's program (brisko.exe typed with options):
+// output that no one redirected goes to the console it was started from,
+// if any. Nothing in the console program and on Linux.
+void UseParentConsole();

@@ -39,3 +39,5 @@ std::ostream& CConsoleStreams::Out() { return m_impl->out; }
 std::ostream& CConsoleStreams::Err() { return m_impl->err; }
 
 void ReleaseOwnConsole() {}
+bool StartWindowProgram() { return false; }
+void UseParentConsole() {}

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <climits>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/console/console_stream_buf.h"
@@ -43,6 +44,39 @@ int ErrnoFromWriteError(DWORD code) {
     return EIO;
   }
 }
+
+// True in the console program (brisko.com), by its own PE header, whatever
+// its file is called.
+bool IsConsoleProgram() {
+  const auto* base = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_CUI;
+}
+
+bool HasStdHandle(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// This program's own path.
+std::wstring ModulePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+struct CHandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using CHandle = std::unique_ptr<void, CHandleCloser>;
 
 bool Fail(DWORD code) {
   errno = ErrnoFromWriteError(code);
@@ -118,4 +152,42 @@ void ReleaseOwnConsole() {
   // first line runs.
   DWORD processes[2] = {};
   if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
+bool StartWindowProgram() {
+  if (!IsConsoleProgram()) return false;
+  // brisko.exe beside brisko.com.
+  std::wstring path = ModulePath();
+  const std::size_t name = path.find_last_of(L"\\/");
+  const std::size_t dot = path.find_last_of(L'.');
+  if (path.empty() || dot == std::wstring::npos || (name != std::wstring::npos && dot < name)) return false;
+  if (_wcsicmp(path.c_str() + dot, L".exe") == 0) return false;
+  path.replace(dot, std::wstring::npos, L".exe");
+  // The same command line, the first word included (the window reads the
+  // words after it); the window's program needs none of the console's
+  // handles.
+  std::wstring commandLine = GetCommandLineW();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started))
+    return false;
+  const CHandle process(started.hProcess);
+  const CHandle thread(started.hThread);
+  return true;
+}
+
+void UseParentConsole() {
+  if (IsConsoleProgram()) return;
+  if (HasStdHandle(STD_OUTPUT_HANDLE) && HasStdHandle(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  // The console's screen buffer for each stream that had nowhere to go; the
+  // handle stays the process's standard one until it ends.
+  for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    if (HasStdHandle(which)) continue;
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen != INVALID_HANDLE_VALUE) SetStdHandle(which, screen);
+  }
 }

@@ -143,7 +143,12 @@ void CBriskoDlg::DisableForLookup() {
   const int ids[] = {IDOK, IDC_REFRESH, IDC_DRIVES};
   m_focusBeforeLookup = ::GetFocus();
   bool focusInDisabled = m_focusBeforeLookup == nullptr;
-  for (const int id : ids) focusInDisabled = focusInDisabled || m_focusBeforeLookup == GetDlgItem(id);
+  // A control's own child counts as the control: the drive list's edit
+  // field (a drop-down combo box's) has the focus when the drive list has.
+  for (const int id : ids) {
+    const HWND control = GetDlgItem(id);
+    focusInDisabled = focusInDisabled || m_focusBeforeLookup == control || ::IsChild(control, m_focusBeforeLookup);
+  }
   if (focusInDisabled) ::SetFocus(GetDlgItem(IDC_RESULT));
 
   m_disabledForLookup.clear();

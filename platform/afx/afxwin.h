@@ -319,6 +319,10 @@ short GetKeyState(int virtualKey);
 HWND GetFocus();
 // ::SetFocus: gives `hwnd` the keyboard focus; the window that had it.
 HWND SetFocus(HWND hwnd);
+// ::IsChild: whether `hwnd` is a child of `parent`, or a child of a child
+// and so on. (GetFocus here already answers with the control for a part of
+// it, such as a combo box's edit field.)
+BOOL IsChild(HWND parent, HWND hwnd);
 #endif // _WIN32
 
 // CPaintDC: BeginPaint / EndPaint around a WM_PAINT handler.

@@ -5,12 +5,44 @@
 // system menu are the system's. It is a Unicode window (DialogBoxParamW).
 // At WM_INITDIALOG the CDialog subclasses the
 // window, so that every message after it meets the message map first and
-// the dialog manager's procedure (DefDlgProc) as the default.
+// the dialog manager's procedure (DefDlgProc) as the default. As MFC does,
+// a dialog that OnInitDialog left where the template put it is centred on
+// its owner (a dialog without one on its monitor's work area), kept on
+// that work area.
 //
 //===----------------------------------------------------------------------===//
 #include "platform/afx/window_win32_p.h"
 
+#include <algorithm>
+
 namespace {
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The position that centres `size` on `around`, kept inside `area`.
+int Centred(LONG aroundStart, LONG aroundEnd, LONG size, LONG areaStart, LONG areaEnd) {
+  const LONG start = aroundStart + ((aroundEnd - aroundStart) - size) / 2;
+  // A dialog larger than the area keeps its top-left corner on it.
+  return static_cast<int>(std::max(areaStart, std::min(start, areaEnd - size)));
+}
+
+void CentreOnOwner(HWND hwnd) {
+  const HWND owner = GetWindow(hwnd, GW_OWNER);
+  const bool aroundOwner = owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromWindow(aroundOwner ? owner : hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+    return;
+  RECT dialog{};
+  RECT around = monitor.rcWork;
+  if (!GetWindowRect(hwnd, &dialog) || (aroundOwner && !GetWindowRect(owner, &around))) return;
+  const RECT& area = monitor.rcWork;
+  const int x = Centred(around.left, around.right, dialog.right - dialog.left, area.left, area.right);
+  const int y = Centred(around.top, around.bottom, dialog.bottom - dialog.top, area.top, area.bottom);
+  SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
   // Everything else reaches the CDialog through its subclassing, before
@@ -18,8 +50,13 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = reinterpret_cast<CDialog*>(lParam);
   brisko::afx::Subclass(*dialog, hwnd);
+  RECT before{};
+  GetWindowRect(hwnd, &before);
   // TRUE: the dialog manager gives the focus to the first tab stop.
-  return dialog->OnInitDialog();
+  const BOOL result = dialog->OnInitDialog();
+  RECT after{};
+  if (IsWindow(hwnd) && GetWindowRect(hwnd, &after) && SameRect(before, after)) CentreOnOwner(hwnd);
+  return result;
 }
 
 } // namespace

@@ -144,6 +144,11 @@ HWND GetFocus() {
   return brisko::afx::WindowFromWidget(focus);
 }
 
+BOOL IsChild(HWND parent, HWND hwnd) {
+  if (parent == nullptr || hwnd == nullptr || parent == hwnd) return FALSE;
+  return parent->Widget()->isAncestorOf(hwnd->Widget());
+}
+
 HWND SetFocus(HWND hwnd) {
   HWND previous = GetFocus();
   if (hwnd != nullptr) hwnd->Widget()->setFocus(Qt::OtherFocusReason);

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/layout_device_p.h"
 #include "platform/mci/cdrom_system_linux_p.h"
 #include "platform/mci/disc_layout.h"
 #include "platform/mci/mci_error_p.h"
@@ -69,58 +70,13 @@ private:
   int m_fd;
 };
 
-class CdromDevice final : public CdAudioDevice {
+class CdromDevice final : public LayoutCdAudioDevice {
 public:
   explicit CdromDevice(DriveDescriptor fd) : m_fd{std::move(fd)} {}
 
-  MCIERROR TrackCount(DWORD& count) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    count = static_cast<DWORD>(layout->trackStarts.size());
-    return 0;
-  }
-
-  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    frames = layout->trackStarts[track - 1];
-    return 0;
-  }
-
-  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    const std::size_t count = layout->trackStarts.size();
-    if (track < 1 || track > count) return MCIERR_BAD_TRACK_NUMBER;
-    frames = track == count ? layout->leadOut : layout->trackStarts[track];
-    return 0;
-  }
-
-  MCIERROR TrackIsData(DWORD track, bool& data) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    data = IsDataTrack(*layout, track - 1);
-    return 0;
-  }
-
 private:
-  // The disc's layout: the drive status, the TOC header and each entry are
-  // asked once per open, at the first query; a read that fails is not
-  // kept, so the next query asks the drive again.
-  MCIERROR Layout(const DiscLayout*& layout) {
-    if (!m_read) {
-      DiscLayout read;
-      if (const MCIERROR error = ReadLayout(read)) return error;
-      m_layout = std::move(read);
-      m_read = true;
-    }
-    layout = &m_layout;
-    return 0;
-  }
-
-  MCIERROR ReadLayout(DiscLayout& layout) {
+  // The drive status, the TOC header and each entry.
+  MCIERROR ReadLayout(DiscLayout& layout) override {
     int status = 0;
     if (const MCIERROR error = m_fd.Ioctl(CDROM_DRIVE_STATUS, CDSL_CURRENT, &status)) return error;
     // CDS_NO_INFO: the driver cannot tell; the TOC read below will.
@@ -169,8 +125,6 @@ private:
     return 0;
   }
 
-  DiscLayout m_layout;
-  bool m_read = false;
   DriveDescriptor m_fd;
 };
 

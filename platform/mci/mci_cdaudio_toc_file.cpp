@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/layout_device_p.h"
 #include "platform/mci/disc_layout.h"
 #include "platform/mci/mci_error_p.h"
 #include "platform/mci/regular_file.h"
@@ -24,41 +25,21 @@ namespace {
 // No real table of contents comes near this; anything longer is not one.
 constexpr std::size_t kMaxTocFileBytes = 64 * 1024;
 
-class TocFileDevice final : public CdAudioDevice {
+class TocFileDevice final : public LayoutCdAudioDevice {
 public:
   // `state` is 0 with a valid `layout`, or the error every query answers.
-  TocFileDevice(MCIERROR state, DiscLayout layout) : m_state{state}, m_layout{std::move(layout)} {}
-
-  MCIERROR TrackCount(DWORD& count) override {
-    if (m_state != 0) return m_state;
-    count = static_cast<DWORD>(m_layout.trackStarts.size());
-    return 0;
-  }
-
-  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
-    if (m_state != 0) return m_state;
-    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    frames = m_layout.trackStarts[track - 1];
-    return 0;
-  }
-
-  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
-    if (m_state != 0) return m_state;
-    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    frames = track == m_layout.trackStarts.size() ? m_layout.leadOut : m_layout.trackStarts[track];
-    return 0;
-  }
-
-  MCIERROR TrackIsData(DWORD track, bool& data) override {
-    if (m_state != 0) return m_state;
-    if (track < 1 || track > m_layout.trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    data = IsDataTrack(m_layout, track - 1);
-    return 0;
-  }
+  TocFileDevice(MCIERROR state, DiscLayout layout) : m_state{state}, m_file{std::move(layout)} {}
 
 private:
+  // The file was read when the drive was opened.
+  MCIERROR ReadLayout(DiscLayout& layout) override {
+    if (m_state != 0) return m_state;
+    layout = m_file;
+    return 0;
+  }
+
   MCIERROR m_state;
-  DiscLayout m_layout;
+  DiscLayout m_file;
 };
 
 // Reads the whole file into `text`. Returns an error of the drive itself

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
+#include "platform/mci/layout_device_p.h"
 #include "platform/mci/disc_layout.h"
 
 namespace brisko::platform {
@@ -72,63 +73,19 @@ private:
   std::string m_name;
 };
 
-class WinmmCdDevice final : public CdAudioDevice {
+class WinmmCdDevice final : public LayoutCdAudioDevice {
 public:
   explicit WinmmCdDevice(DeviceAlias alias) : m_alias{std::move(alias)} {}
   WinmmCdDevice(const WinmmCdDevice&) = delete;
   WinmmCdDevice& operator=(const WinmmCdDevice&) = delete;
-
-  MCIERROR TrackCount(DWORD& count) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    count = static_cast<DWORD>(layout->trackStarts.size());
-    return 0;
-  }
-
-  MCIERROR TrackStart(DWORD track, DWORD& frames) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    frames = layout->trackStarts[track - 1];
-    return 0;
-  }
-
-  MCIERROR TrackEnd(DWORD track, DWORD& frames) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    const std::size_t count = layout->trackStarts.size();
-    if (track < 1 || track > count) return MCIERR_BAD_TRACK_NUMBER;
-    frames = track == count ? layout->leadOut : layout->trackStarts[track];
-    return 0;
-  }
-
-  MCIERROR TrackIsData(DWORD track, bool& data) override {
-    const DiscLayout* layout = nullptr;
-    if (const MCIERROR error = Layout(layout)) return error;
-    if (track < 1 || track > layout->trackStarts.size()) return MCIERR_BAD_TRACK_NUMBER;
-    data = IsDataTrack(*layout, track - 1);
-    return 0;
-  }
 
 private:
   std::string Query(const char* item, DWORD track) const {
     return "status " + m_alias.Name() + " " + item + " " + std::to_string(track) + " wait";
   }
 
-  // The disc's layout, asked of winmm once per open at the first query; a
-  // read that fails is not kept.
-  MCIERROR Layout(const DiscLayout*& layout) {
-    if (!m_read) {
-      DiscLayout read;
-      if (const MCIERROR error = ReadLayout(read)) return error;
-      m_layout = std::move(read);
-      m_read = true;
-    }
-    layout = &m_layout;
-    return 0;
-  }
-
-  MCIERROR ReadLayout(DiscLayout& layout) {
+  // Asked of winmm: the media, the track count, each track's start and type.
+  MCIERROR ReadLayout(DiscLayout& layout) override {
     std::string present;
     if (const MCIERROR error = Send("status " + m_alias.Name() + " media present wait", present)) return error;
     if (present != "true") return MCIERR_DEVICE_NOT_READY;
@@ -159,8 +116,6 @@ private:
   }
 
   DeviceAlias m_alias;
-  DiscLayout m_layout;
-  bool m_read = false;
 };
 
 // Opens the drive under a new alias; the open alias, or an empty one with

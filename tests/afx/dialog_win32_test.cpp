@@ -254,6 +254,22 @@ void TestDialog::CheckLayoutAndTexts() {
   }
   c.Expect(version6, "comctl32 of the common controls 6 assembly is loaded (loaded:" + loaded + ")");
 
+  // The manifest made the program per-monitor DPI aware from its start:
+  // version 2 on Windows 10, where the awareness of that context is per
+  // monitor as well; Wine reads dpiAwareness and knows no version 2. (The
+  // dpiAware fallback alone would make it aware of the system DPI only.)
+  // The functions are Windows 10's: looked up, not linked.
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  using GetContext = DPI_AWARENESS_CONTEXT(WINAPI*)();
+  using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  const auto threadContext =
+      reinterpret_cast<GetContext>(reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  const auto awarenessOf = reinterpret_cast<AwarenessOf>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  const int awareness = threadContext != nullptr && awarenessOf != nullptr ? awarenessOf(threadContext()) : -1;
+  c.Expect(awareness == DPI_AWARENESS_PER_MONITOR_AWARE,
+           "the thread's DPI awareness is per monitor (" + std::to_string(awareness) + ")");
+
   // The client area is the template's 140 x 96 dialog units in the
   // template font's base units; the frame is what the styles add to it.
   RECT units{0, 0, 140, 96};

@@ -41,6 +41,11 @@ expect("\n  CONTROL L\"\\\\x53d6\\\\x5f97\", 1, \"BUTTON\"" "the fetch button's 
 expect("VALUE \"Translation\", 0x411, 932" "version record in Japanese, code page 932")
 expect("Name: 128\\.  \\*/\n\n128 14 " "icon group 128")
 expect("Microsoft\\.Windows\\.Common-Controls\"\" version=\"\"6\\.0\\.0\\.0" "manifest asks for common controls 6")
+# Per-monitor DPI awareness (version 2), the system DPI where only the
+# older element is read.
+expect("<dpiAwareness xmlns=[^>]*2016/WindowsSettings[^>]*>PerMonitorV2</dpiAwareness>"
+       "manifest declares PerMonitorV2")
+expect("<dpiAware xmlns=[^>]*2005/WindowsSettings[^>]*>true</dpiAware>" "manifest's dpiAware fallback")
 if(compiled MATCHES "activeCodePage")
   string(APPEND failures "\n  the manifest sets an active code page")
 endif()

@@ -28,15 +28,21 @@ and the first probe waits for its answer. The probe reads every text with the W 
 UTF-16: the Japanese and the Latin-1 titles must show whole, under code
 page 932 as under 1252.
 
---case command_line: `brisko.exe --lookup D:`, `E:` and `F:` with the output
+--case command_line: the window's program brisko.exe must be in the GUI
+subsystem (no console shows for it), brisko.com beside it in the console
+subsystem. `brisko.com --lookup D:`, `E:` and `F:` with the output
 going to a pipe: the same texts in the ANSI code page (Wine gives a program
 started from a pipe no console, whose output code page would come first), a
 character that code page lacks as "?": under the Japanese locales (code page
 932) the Latin-1 letters ("ñ", "ú", "ó", "é"), under C.UTF-8 (code page 1252)
 the Japanese ones, the full-width colon included (no "best fit" ':').
+Then in cmd.exe, in brisko's folder, as a user types it: a bare `brisko`
+(which must find brisko.com) with its output redirected to a file and
+piped into `find`, the same bytes and status 0 each time, and an unknown
+drive's status 2 through cmd.
 
-Usage: wine_e2e.py --brisko BRISKO_EXE --probe WIN_PROBE_EXE --case CASE
-                   [--locale LOCALE] [--artifacts DIR]
+Usage: wine_e2e.py --brisko BRISKO_EXE [--console BRISKO_COM]
+                   [--probe WIN_PROBE_EXE] --case CASE [--locale LOCALE] [--artifacts DIR]
 Exit status: 0 passed, 1 failed.
 """
 
@@ -44,6 +50,7 @@ import argparse
 import glob
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -97,6 +104,11 @@ DIALOG_FONT_HERE = "IPAPGothic"
 # The main dialog: the template's size in dialog units, and the controls'
 # texts by id (the labels have id -1; "結果" names the result box unseen).
 UNITS = "231x233"
+# The result box's control id.
+RESULT_BOX = 1002
+# How far a centred dialog's centre may be from its owner's, in pixels
+# (halves rounded; a window manager's frame).
+CENTRE_SLACK = 4
 CAPTIONS = {1: "取得", 2: "閉じる", 1003: "更新", 1001: "1a033903"}
 LABELS = ["ＣＤドライブ", "ディスクＩＤ", "結果"]
 
@@ -261,7 +273,8 @@ def run_window(run, brisko, probe):
     # The probe waits for the answer, and says what the box held last if it
     # never came.
     expected = result_text(*SAMPLE_TEXT, "\r\n")
-    found = run_probe(run, probe, expected, ["--units", UNITS])
+    found = run_probe(run, probe, expected, ["--units", UNITS, "--about"])
+    expect_centred(found["about"][0], found["rect"][0], "the About box")
 
     client, mapped = found["client"][0], found["mapped"][0]
     expect_equal(client, mapped, "the client size against %s dialog units in the dialog's font"
@@ -301,8 +314,8 @@ def run_window(run, brisko, probe):
     # Enter takes the first.
     program = start_brisko(run, brisko, ["G:"])
     expected = result_text(*CHOICE_ENTRIES[0][1], "\r\n")
-    fetching = subprocess.Popen(probe_command(probe, expected), env=run.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT)
+    fetching = subprocess.Popen(probe_command(probe, expected, ["--from-drives"]), env=run.env,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     run.processes.append(fetching)
     status, out, err = run.wine([probe, "--caption-hex", CHOOSER_CAPTION.encode("utf-8").hex(),
                                  "--ceiling", str(PROBE_CEILING_S), "--choose"], "win_probe --choose")
@@ -314,6 +327,7 @@ def run_window(run, brisko, probe):
     entries = [decoded(entry) for entry in chooser.get("entry", [])]
     print("chooser on G:\n" + "\n".join(entries))
     expect_equal(entries, lines, "the chooser's entries")
+    expect_centred(chooser["rect"][0], chooser["owner"][0], "the chooser")
     try:
         out, _err = fetching.communicate(timeout=STEP_S)
     except subprocess.TimeoutExpired:
@@ -323,7 +337,26 @@ def run_window(run, brisko, probe):
     expect(fetching.returncode == 0, "the probe failed after the choice (status %d): %s"
            % (fetching.returncode, found.get("error")))
     expect_equal(decoded(found["result"][0]), expected, "the result box on G: after the choice")
+    # Enter in the drive list started it: the disabled list gave the focus
+    # to the result box, where it stays, not to 閉じる (2), where Space
+    # would end the program.
+    expect_equal(found.get("from"), ["drives"], "where the lookup on G: started")
+    expect_equal(found.get("focus-after"), [str(RESULT_BOX)], "the focus after the chooser")
     expect_ended(found, program)
+
+
+def centre(rect_text):
+    left, top, right, bottom = (int(n) for n in rect_text.split(","))
+    return (left + right) / 2, (top + bottom) / 2
+
+
+def expect_centred(rect_text, owner_text, what):
+    """A dialog centred on its owner, as MFC puts it, to a few pixels."""
+    (x, y), (owner_x, owner_y) = centre(rect_text), centre(owner_text)
+    print("%s at %s, centre %s; its owner at %s, centre %s"
+          % (what, rect_text, (x, y), owner_text, (owner_x, owner_y)))
+    expect(abs(x - owner_x) <= CENTRE_SLACK and abs(y - owner_y) <= CENTRE_SLACK,
+           "%s is not centred on its owner: centre %s against %s" % (what, (x, y), (owner_x, owner_y)))
 
 
 def start_brisko(run, brisko, arguments):
@@ -366,27 +399,83 @@ def expect_ended(found, program):
         raise AssertionError("wine brisko.exe still ran %d s after Escape" % STEP_S) from None
 
 
-def run_command_line(run, brisko):
+# The subsystems of a PE header's optional header.
+SUBSYSTEM_GUI, SUBSYSTEM_CONSOLE = 2, 3
+
+
+def pe_subsystem(path):
+    """The Subsystem field of the program's PE header."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    expect(head[:2] == b"MZ", "%s: no MZ header" % path)
+    pe = struct.unpack_from("<I", head, 0x3C)[0]
+    expect(head[pe:pe + 4] == b"PE\0\0", "%s: no PE signature" % path)
+    # The optional header follows the 4-byte signature and the 20-byte file
+    # header; Subsystem is at 68 in it, for PE32 as for PE32+.
+    return struct.unpack_from("<H", head, pe + 24 + 68)[0]
+
+
+def log_run(run, what, status, out, err):
+    with open(os.path.join(run.work, "brisko.log"), "ab") as f:
+        f.write(b"== %s: status %d\n" % (what.encode(), status) + out + err)
+
+
+def run_command_line(run, brisko, console):
+    expect_equal(pe_subsystem(brisko), SUBSYSTEM_GUI, "brisko.exe's subsystem")
+    expect_equal(pe_subsystem(console), SUBSYSTEM_CONSOLE, "brisko.com's subsystem")
     code_page = CODE_PAGES[run.locale]
     run.start_server()
     run.make_prefix()
     for drive, text in (("D:", SAMPLE_TEXT), ("E:", JAPANESE_TEXT), ("F:", LATIN1_TEXT)):
-        status, out, err = run.wine([brisko, "--lookup", drive], "brisko.exe --lookup " + drive)
-        with open(os.path.join(run.work, "brisko.log"), "ab") as f:
-            f.write(b"== --lookup %s: status %d\n" % (drive.encode(), status) + out + err)
-        expect_equal(status, 0, "brisko.exe --lookup %s's status" % drive)
+        status, out, err = run.wine([console, "--lookup", drive], "brisko.com --lookup " + drive)
+        log_run(run, "brisko.com --lookup " + drive, status, out, err)
+        expect_equal(status, 0, "brisko.com --lookup %s's status" % drive)
         # The console's line ends are CR LF or LF, as the runtime writes them.
         printed = out.replace(b"\r\n", b"\n")
         print("--lookup %s:\n%s" % (drive, printed.decode(code_page, "replace")))
         expect_equal(printed, in_code_page(result_text(*text, "\n"), code_page),
-                     "brisko.exe --lookup %s in %s" % (drive, code_page))
+                     "brisko.com --lookup %s in %s" % (drive, code_page))
     commands = run.requested_commands()
     expect_equal(commands[:3], SAMPLE_COMMANDS, "the commands the server received for D:")
+
+    # As typed in cmd.exe in the program's folder: a bare `brisko`. Each
+    # line goes in a batch file of its own, which keeps its quotes from
+    # Wine's quoting of a command line. The pipe goes into `find "0"` (Wine's
+    # find knows no /v, and its findstr reads no pipe): the lines with a 0,
+    # five of the eight; its status is find's.
+    folder = windows_path(os.path.dirname(console))
+    expected = in_code_page(result_text(*JAPANESE_TEXT, "\n"), code_page)
+    saved = os.path.join(run.work, "out.txt")
+    for typed, status_wanted, to_file in (("brisko --lookup E: > %s" % windows_path(saved), 0, True),
+                                          ('brisko --lookup E: | find "0"', 0, False),
+                                          ("brisko --lookup Q: > %s" % windows_path(saved), 2, None)):
+        status, out = run_in_cmd(run, folder, typed)
+        expect_equal(status, status_wanted, "the status of `%s` in cmd" % typed)
+        if to_file is None:
+            continue
+        if to_file:
+            with open(saved, "rb") as f:
+                out = f.read()
+        printed = out.replace(b"\r\n", b"\n")
+        print("in cmd, %s:\n%s" % (typed, printed.decode(code_page, "replace")))
+        wanted = expected if to_file else b"".join(line for line in expected.splitlines(True) if b"0" in line)
+        expect_equal(printed, wanted, "`%s` in cmd" % typed)
+
+
+def run_in_cmd(run, folder, typed):
+    """`typed` in cmd.exe in `folder`: its status and what it printed."""
+    batch = os.path.join(run.work, "typed.cmd")
+    with open(batch, "w", encoding="ascii", newline="\r\n") as f:
+        f.write("@echo off\ncd /d %s\n%s\nexit /b %%errorlevel%%\n" % (folder, typed))
+    status, out, err = run.wine(["cmd", "/c", windows_path(batch)], "cmd /c " + typed)
+    log_run(run, "cmd /c " + typed, status, out, err)
+    return status, out
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brisko", required=True, help="brisko.exe")
+    parser.add_argument("--console", help="brisko.com (the command line case)")
     parser.add_argument("--probe", help="win_probe.exe (the window case)")
     parser.add_argument("--case", required=True, choices=["window", "command_line"])
     parser.add_argument("--locale", default="ja_JP.UTF-8", choices=sorted(CODE_PAGES))
@@ -394,6 +483,8 @@ def main():
     args = parser.parse_args()
     if args.case == "window" and not args.probe:
         parser.error("the window case needs --probe")
+    if args.case == "command_line" and not args.console:
+        parser.error("the command line case needs --console")
 
     run = WineRun(os.path.abspath(args.artifacts), args.case, args.locale)
     started = time.monotonic()
@@ -402,7 +493,7 @@ def main():
         if args.case == "window":
             run_window(run, os.path.abspath(args.brisko), os.path.abspath(args.probe))
         else:
-            run_command_line(run, os.path.abspath(args.brisko))
+            run_command_line(run, os.path.abspath(args.brisko), os.path.abspath(args.console))
     except (AssertionError, RuntimeError, subprocess.SubprocessError) as error:
         failed = error
     finally:
