@@ -430,8 +430,9 @@ class EvidenceWindowTest(unittest.TestCase):
                 return read_clipboard(case.env) == result_text(*SECOND, "\n").encode("utf-8")
             wait_for("the second edition to show again", shown, STEP_S, interval=0.2)
             # "MusicBrainz に登録(&M)…", after 移動(&M), whose mnemonic it shares:
-            # the seeded page of the disc's CD-Text.
-            self.system_menu(window, "m", "m", "Return")
+            # the menu opens on 移動, so one M moves on to it; Return takes it.
+            # The seeded page of the disc's CD-Text.
+            self.system_menu(window, "m", "Return")
             wait_for("the page to be opened", lambda: len(case.opened()) == 2, STEP_S, interval=0.1)
             opened = case.opened()[1]
             self.assertEqual(opened[0], "xdg-open")
