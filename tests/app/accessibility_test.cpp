@@ -65,7 +65,9 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("brisko_announcement")) {
+    // The receiver first: events the lookup's thread posts to the dialog
+    // pass here too, and only the notification's own are read.
+    if (watched->objectName() == QStringLiteral("brisko_announcement") && event->type() == QEvent::Show) {
       QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
       EXPECT_EQ(shown->role(), QAccessible::Notification);
       m_texts.push_back(shown->text(QAccessible::Name));
