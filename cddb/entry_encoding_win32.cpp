@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "cddb/entry_encoding_p.h"
 
@@ -138,7 +139,9 @@ int DetectorConfidence(std::string_view bytes, EntryEncoding encoding) {
                                                            : nullptr;
   if (wanted == nullptr) return 0;
   int status = 0; // U_ZERO_ERROR; failures are above zero
-  void* detector = icu.open(&status);
+  // Closed on every way out, a failed open's detector too.
+  const std::unique_ptr<void, IcuDetector::Close> owned{icu.open(&status), icu.close};
+  void* const detector = owned.get();
   if (detector == nullptr || status > 0) return 0;
   int confidence = 0;
   icu.setText(detector, bytes.data(), static_cast<std::int32_t>(bytes.size()), &status);
@@ -152,7 +155,6 @@ int DetectorConfidence(std::string_view bytes, EntryEncoding encoding) {
       break;
     }
   }
-  icu.close(detector);
   return confidence;
 }
 
