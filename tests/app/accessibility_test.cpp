@@ -36,7 +36,7 @@
 #include "app/dialogs/choose_dlg.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/test_directory.h"
 

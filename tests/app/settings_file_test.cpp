@@ -33,7 +33,7 @@
 #include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
 #include "app/settings/server_list.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 
 namespace {
 
