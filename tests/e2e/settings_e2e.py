@@ -33,7 +33,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, brisko_environment, locale_charset,  # noqa: E402
                          logged_lines, request as logged_request, result_text, start_listener)
 
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
@@ -60,16 +60,11 @@ class SettingsTest(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="brisko-settings.")
         self.settings = os.path.join(self.work, "config", "brisko", "brisko.conf")
         os.makedirs(os.path.dirname(self.settings))
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
-                    # The CDDB servers alone, and every lookup asks them: with
-                    # neither HOME nor XDG_CACHE_HOME there is no cache.
-                    "BRISKO_SOURCES": "cddb",
-                    "BRISKO_DRIVES": "D=" + os.path.join(SAMPLES, "discs", "sample.toc")}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        # The CDDB servers alone, and every lookup asks them: with neither
+        # HOME nor XDG_CACHE_HOME there is no cache.
+        self.env = brisko_environment(LOCALE, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+                                      BRISKO_SOURCES="cddb",
+                                      BRISKO_DRIVES="D=" + os.path.join(SAMPLES, "discs", "sample.toc"))
         self.processes = []
 
     def tearDown(self):

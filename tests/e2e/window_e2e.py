@@ -37,7 +37,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import SAMPLES, SOURCE_DIR  # noqa: E402
+from e2e_support import SAMPLES, SOURCE_DIR, brisko_environment  # noqa: E402
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import Dialog, find_window, read_clipboard, run, start_lookup, start_xvfb  # noqa: E402
 
@@ -55,14 +55,8 @@ def base_env(work, display, locale):
     os.makedirs(os.path.join(config, "brisko"))
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write("[hello]\nuser=e2e\nhost=brisko-e2e\n")
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "LANG": locale,
-           "LC_ALL": locale, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb",
-           "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": config, "BRISKO_SOURCES": "cddb"}
-    # The sanitizer build's settings pass through.
-    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    return env
+    return brisko_environment(locale, HOME=work, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                              XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, BRISKO_SOURCES="cddb")
 
 
 def window_gone(env):
