@@ -26,7 +26,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -62,10 +61,9 @@ JAPANESE_MB = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅"
 CDT_ENGLISH = ("Tide Tables", "The Quay Players", ["Low Water", "Slack Tide", "Spring Flood"])
 CDT_JAPANESE = ("潮見表", "岸壁楽団", ["干潮", "潮止まり", "大潮"])
 
-# How long the program may take to end after its window is closed during
-# a held answer, and its window to go.
-HELD_EXIT_S = 5
-HELD_WINDOW_GONE_S = 1
+# The ceiling of each wait after the window is closed: for a program that
+# hangs.
+CLOSE_S = 60
 # The largest MusicBrainz answer taken.
 MAX_ANSWER = 4 << 20
 
@@ -383,41 +381,49 @@ class SourcesWindowTest(unittest.TestCase):
             self.assertEqual(log.read(), "")
 
     def test_close_during_a_held_answer(self):
-        self.close_during_the_answer(lambda case: case.musicbrainz(["%s=hold" % JAPANESE_ID]))
+        # The answer is let go only after the program has ended.
+        self.close_during_the_answer(
+            lambda case, release: case.musicbrainz(["%s=after:%s" % (JAPANESE_ID, release)]))
 
     def test_close_during_the_largest_answer(self):
         # Its transfer and its parse: either ends on the close.
         self.close_during_the_answer(
-            lambda case: case.musicbrainz(fixtures=case.largest_answer(JAPANESE_ID)))
+            lambda case, release: case.musicbrainz(fixtures=case.largest_answer(JAPANESE_ID)))
 
     def close_during_the_answer(self, serve):
+        """Escape once MusicBrainz has the request: the window goes and the
+        program ends, with status 0, before the test lets a held answer go
+        (makes the file `release`), which it does only once the program has
+        ended: neither waits for the server. The waits are bounded only for
+        a program that hangs; how soon it ends is no test's to judge on a
+        loaded machine, and that a held answer ends on the cancel, not on
+        the request's time-out, the transport's tests check
+        (AHeldAnswerEndsOnTheCancel)."""
         case = Run(self)
+        release = os.path.join(case.work, "release")
         case.refusing_cddb()
-        serve(case)
+        serve(case, release)
         window = self.start_window(case)
         start_lookup(case.env, window, self.program)
         wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
                  interval=0.05)
         self.shot("held")
-        closed = time.monotonic()
         run(["xdotool", "key", "Escape"], env=case.env)
 
         def window_gone():
             found = run(["xdotool", "search", "--onlyvisible", "--name", "^Brisko$"],
                         env=case.env)
             return not found.stdout.split()
-        wait_for("the window to go", window_gone, 60, interval=0.02)
-        gone = time.monotonic() - closed
         try:
-            status = self.program.wait(60)
-        except subprocess.TimeoutExpired:
+            wait_for("the window to go, its answer held", window_gone, CLOSE_S, interval=0.02)
+            status = self.program.wait(CLOSE_S)
+        except (RuntimeError, subprocess.TimeoutExpired):
             self.report()
-            self.fail("brisko still ran 60 s after its window was closed")
-        ended = time.monotonic() - closed
-        print("window gone %.2f s, program ended %.2f s after Escape" % (gone, ended))
+            self.fail("the window or brisko was still there %d s after Escape, the answer held" % CLOSE_S)
+        finally:
+            with open(release, "w"):
+                pass
         self.assertEqual(status, 0)
-        self.assertLess(gone, HELD_WINDOW_GONE_S)
-        self.assertLess(ended, HELD_EXIT_S)
 
 
 ARTIFACTS = os.getcwd()  # set by main
