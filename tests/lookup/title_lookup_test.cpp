@@ -1,4 +1,4 @@
-//===- tests/lookup/title_lookup_test.cpp - The lookup without a window -----===//
+//===- tests/lookup/title_lookup_test.cpp - The lookup without a window --===//
 //
 // LookUpTitle with the configuration the program loads at start, through an
 // HTTP proxy that the environment names: scripted peers on loopback stand in
