@@ -32,6 +32,7 @@
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"
+#include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/wait_until.h"
@@ -40,6 +41,7 @@ namespace {
 
 using brisko::test::DialogOf;
 using brisko::test::OnNextModal;
+using brisko::test::WaitForDiscId;
 using brisko::test::WaitForLookup;
 using brisko::test::WaitUntil;
 using brisko::test::RunModal;
@@ -100,6 +102,7 @@ TEST_F(BriskoDlgTest, DriveListHoldsTheDrivesInOrderWithTheFirstSelectedAndItsDi
   SetDrives("D=" + Disc("d.toc", kSampleToc) + ";F=" + Disc("f.toc", kTwoTrackToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     QComboBox* drives = DriveList(dlg);
     ASSERT_EQ(drives->count(), 2);
     EXPECT_EQ(drives->itemText(0), "D:");
@@ -124,9 +127,11 @@ TEST_F(BriskoDlgTest, LabelShowsNoDiscForAnEmptyDriveAndItsTemplateTextWithoutDr
     SetDrives(c.emptyDrive ? "D=" + Disc("empty.toc", "") : std::string());
     CBriskoDlg dlg;
     RunModal(dlg, [&] {
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       // Refreshing changes nothing here.
       QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       EXPECT_EQ(dlg.m_discId, 0u);
       dlg.EndDialog(IDCANCEL);
@@ -139,19 +144,23 @@ TEST_F(BriskoDlgTest, RefreshAndSelectionChangeReadTheDiscAgain) {
   SetDrives("D=" + d + ";F=" + Disc("f.toc", kOneTrackToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     Disc("d.toc", kTwoTrackToc); // another disc in D:
     EXPECT_EQ(LabelText(dlg), kSampleId) << "the drive's watch reports later, by a message";
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kTwoTrackId);
     EXPECT_EQ(dlg.m_discId, 0x04018e02u);
 
     QComboBox* drives = DriveList(dlg);
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down); // the user picks F:
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kOneTrackId);
     Disc("d.toc", kSampleToc);
     QTest::keyClick(drives, Qt::Key_Up); // and D: again, which holds the first disc once more
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     dlg.EndDialog(IDCANCEL);
   });
@@ -180,6 +189,7 @@ TEST_F(BriskoDlgTest, KeysInTheOpenedDriveListPickOrCancelAndNeitherLooksUpNorCl
       QTest::keyClick(drives->view(), c.key);
       EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
       EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       EXPECT_EQ(dlg.m_resultText, "");
       EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget())->toPlainText(), "");
@@ -201,8 +211,10 @@ TEST_F(BriskoDlgTest, TextTypedIntoTheDriveFieldIsNeverRead) {
     QTest::keyClick(drives->lineEdit(), Qt::Key_Tab);
     EXPECT_EQ(drives->currentText(), "e");
     EXPECT_EQ(dlg.m_driveCombo.GetCurSel(), 0);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     dlg.EndDialog(IDCANCEL);
   });
@@ -216,6 +228,7 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
   SetDrives("D=" + toc.string());
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     struct TestCase {
       const char* name;
@@ -278,6 +291,7 @@ TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
         drives->setFocus();
         QTest::keyClick(drives, Qt::Key_Down);
       }
+      WaitForDiscId(dlg);
       EXPECT_TRUE(swapped.load());
       while (LabelText(dlg) != kTwoTrackId) QTest::qWait(5);
       dlg.EndDialog(IDCANCEL);
@@ -320,6 +334,7 @@ TEST_F(BriskoDlgTest, TheDriveNamedOnTheCommandLineIsShownFirst) {
     dlg.m_driveName = c.name;
     RunModal(dlg, [&] {
       EXPECT_EQ(DriveList(dlg)->currentIndex(), c.selected);
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       dlg.EndDialog(IDCANCEL);
     });
@@ -331,8 +346,10 @@ TEST_F(BriskoDlgTest, FailedRefreshShowsNoDiscButKeepsTheLastDiscId) {
   SetDrives("D=" + Disc("d.toc", kSampleToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     Disc("d.toc", ""); // the disc is taken out
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     EXPECT_EQ(dlg.m_discId, 0x1a033903u);
     dlg.EndDialog(IDCANCEL);
@@ -346,6 +363,7 @@ TEST_F(BriskoDlgTest, EntriesWithoutSelectionShowNoDisc) {
     dlg.m_driveCombo.SetCurSel(-1);
     ASSERT_EQ(dlg.m_driveCombo.GetCurSel(), CB_ERR);
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     dlg.EndDialog(IDCANCEL);
   });
