@@ -17,10 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -255,6 +258,119 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
     }
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+// A drive whose table of contents is held: each read of the TOC file at
+// `path` waits in the device's opener, as a read of a drive spinning up
+// waits, until the test lets it go (or the oldest waiting one alone).
+class HeldDrive {
+public:
+  explicit HeldDrive(std::string path) : m_path(std::move(path)) {
+    brisko::platform::SetCdAudioDeviceOpenerForTest(
+        [this](const brisko::platform::DriveMapEntry& entry, MCIERROR& error) {
+          if (entry.path == m_path) {
+            std::unique_lock lock{m_mutex};
+            const int ticket = m_arrived++;
+            m_released.wait(lock, [&] { return !m_held || ticket < m_letGo; });
+            ++m_left;
+          }
+          return brisko::platform::OpenTocFileDevice(entry.path, error);
+        });
+  }
+  ~HeldDrive() {
+    Hold(false);
+    brisko::platform::SetCdAudioDeviceOpenerForTest(nullptr);
+  }
+  HeldDrive(const HeldDrive&) = delete;
+  HeldDrive& operator=(const HeldDrive&) = delete;
+
+  void Hold(bool held) {
+    {
+      std::lock_guard lock{m_mutex};
+      m_held = held;
+    }
+    m_released.notify_all();
+  }
+  // Lets the read that has waited longest go on.
+  void LetOneGo() {
+    {
+      std::lock_guard lock{m_mutex};
+      m_letGo = m_left + 1;
+    }
+    m_released.notify_all();
+  }
+  int Waiting() {
+    std::lock_guard lock{m_mutex};
+    return m_arrived - m_left;
+  }
+
+private:
+  const std::string m_path;
+  std::mutex m_mutex;
+  std::condition_variable m_released;
+  bool m_held = false;
+  int m_arrived = 0; // reads come, each with its ticket, in order
+  int m_left = 0;    // reads gone on
+  int m_letGo = 0;   // tickets below this go on while held
+};
+
+TEST_F(BriskoDlgTest, TheWindowKeepsAnsweringWhileTheDrivesReadIsHeldAndShowsTheNewestAnswerOnly) {
+  // D:'s table of contents is held from the window's opening: the window
+  // runs its script meanwhile and answers the buttons and the drive list.
+  // The answer of a read superseded by a newer one (更新) shows nothing,
+  // nor does one of a drive left since; F:'s disc ID shows while a read of
+  // D: still waits. A read of D: held and let go shows D:'s new disc, and
+  // the window closes while a read is held.
+  const std::string d = Disc("d.toc", kSampleToc);
+  SetDrives("D=" + d + ";F=" + Disc("f.toc", kOneTrackToc));
+  HeldDrive held{d};
+  held.Hold(true);
+  auto handleEventsUntil = [](const std::function<bool()>& condition, const std::string& what) {
+    WaitUntil(condition, [] { QTest::qWait(1); }, what);
+  };
+  CBriskoDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the first read of D: to wait");
+    EXPECT_TRUE(dlg.IsReadingDiscId());
+    EXPECT_EQ(LabelText(dlg), "") << "no disc ID before the read's answer";
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton); // a newer read, held too
+    handleEventsUntil([&] { return held.Waiting() == 2; }, "the second read of D: to wait");
+    held.LetOneGo();
+    handleEventsUntil([&] { return dlg.DiscIdReadsRunning() == 1; }, "the first read of D: to end");
+    QCoreApplication::sendPostedEvents(); // its message, handled
+    EXPECT_EQ(LabelText(dlg), "") << "the superseded read's answer is not shown";
+    EXPECT_TRUE(dlg.IsReadingDiscId());
+
+    QComboBox* drives = DriveList(dlg);
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down); // the user picks F:
+    WaitForDiscId(dlg);
+    EXPECT_EQ(LabelText(dlg), kOneTrackId);
+    EXPECT_EQ(held.Waiting(), 1);
+
+    held.Hold(false);
+    handleEventsUntil([&] { return dlg.DiscIdReadsRunning() == 0; }, "D:'s read to end");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(LabelText(dlg), kOneTrackId) << "an answer about the drive left is not shown";
+    EXPECT_EQ(dlg.m_discId, 0x02010801u);
+
+    held.Hold(true);
+    QTest::keyClick(drives, Qt::Key_Up); // D: again, which holds another disc now
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the read of D: to wait");
+    Disc("d.toc", kTwoTrackToc);
+    held.Hold(false);
+    WaitForDiscId(dlg);
+    EXPECT_EQ(LabelText(dlg), kTwoTrackId);
+
+    held.Hold(true);
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the last read of D: to wait");
+    QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+  });
+  // The window has closed with the read still held; the dialog object waits for it as it goes.
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(held.Waiting(), 1);
+  held.Hold(false);
 }
 
 TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
