@@ -17,13 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -34,6 +32,7 @@
 #include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
+#include "tests/app/held_drive.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
@@ -43,6 +42,7 @@
 namespace {
 
 using brisko::test::DialogOf;
+using brisko::test::HeldDrive;
 using brisko::test::OnNextModal;
 using brisko::test::WaitForDiscId;
 using brisko::test::WaitForLookup;
@@ -259,60 +259,6 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
     dlg.EndDialog(IDCANCEL);
   });
 }
-
-// A drive whose table of contents is held: each read of the TOC file at
-// `path` waits in the device's opener, as a read of a drive spinning up
-// waits, until the test lets it go (or the oldest waiting one alone).
-class HeldDrive {
-public:
-  explicit HeldDrive(std::string path) : m_path(std::move(path)) {
-    brisko::platform::SetCdAudioDeviceOpenerForTest(
-        [this](const brisko::platform::DriveMapEntry& entry, MCIERROR& error) {
-          if (entry.path == m_path) {
-            std::unique_lock lock{m_mutex};
-            const int ticket = m_arrived++;
-            m_released.wait(lock, [&] { return !m_held || ticket < m_letGo; });
-            ++m_left;
-          }
-          return brisko::platform::OpenTocFileDevice(entry.path, error);
-        });
-  }
-  ~HeldDrive() {
-    Hold(false);
-    brisko::platform::SetCdAudioDeviceOpenerForTest(nullptr);
-  }
-  HeldDrive(const HeldDrive&) = delete;
-  HeldDrive& operator=(const HeldDrive&) = delete;
-
-  void Hold(bool held) {
-    {
-      std::lock_guard lock{m_mutex};
-      m_held = held;
-    }
-    m_released.notify_all();
-  }
-  // Lets the read that has waited longest go on.
-  void LetOneGo() {
-    {
-      std::lock_guard lock{m_mutex};
-      m_letGo = m_left + 1;
-    }
-    m_released.notify_all();
-  }
-  int Waiting() {
-    std::lock_guard lock{m_mutex};
-    return m_arrived - m_left;
-  }
-
-private:
-  const std::string m_path;
-  std::mutex m_mutex;
-  std::condition_variable m_released;
-  bool m_held = false;
-  int m_arrived = 0; // reads come, each with its ticket, in order
-  int m_left = 0;    // reads gone on
-  int m_letGo = 0;   // tickets below this go on while held
-};
 
 TEST_F(BriskoDlgTest, TheWindowKeepsAnsweringWhileTheDrivesReadIsHeldAndShowsTheNewestAnswerOnly) {
   // D:'s table of contents is held from the window's opening: the window
