@@ -17,6 +17,8 @@ executable (--layout):
 - every control is where its dialog units map, inside the client area,
   and overlaps no other; its text in the font fits its width (the labels,
   the disc ID, the buttons, the drive list's "D:" beside its arrow);
+- the About box's icon is the system's icon size at the density (32, 48,
+  64 pixels), the executable's icon holding a 64 x 64 image for it;
 - the 192-dpi dialogs are twice the 96-dpi ones in both dimensions, and the
   144-dpi ones one and a half times, to a few per cent (the font's own
   rounding).
@@ -109,8 +111,10 @@ def check_layout(found, what, dpi):
             expect(text_width <= w - h, "%s: its text (%d px) is cut by the arrow (%d px left)"
                    % (name, text_width, w - h))
         elif cls.lower() == "static" and (w, h) != size_of(mapped) and w == h:
-            # The icon, of its image's size.
+            # The icon, of its image's size: the system's icon size at the
+            # density, 32 pixels at 96 dpi, taken from the icon's images.
             expect_equal(at[:2], mapped[:2], name + ": the icon's corner against the template's")
+            expect_equal(w, mul_div(32, dpi, 96), name + ": the icon's size at %d dpi" % dpi)
         else:
             expect_equal(at, mapped, name + ": against the template's")
         if w == 0 or h == 0:
