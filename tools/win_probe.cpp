@@ -4,7 +4,7 @@
 //   win_probe.exe [--caption TEXT | --caption-hex HEX] [--units WxH]
 //                 [--ceiling SECONDS] [--about] [--fetch [--from-drives]
 //                 --expect-hex HEX] [--choose] [--escape]
-//                 [--layout ID] [--about-layout ID] [--pause-file PATH]
+//                 [--layout ID [--dpi-change DPI]] [--about-layout ID] [--pause-file PATH]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
@@ -35,6 +35,8 @@
 //                             (TEXTMETRIC), in pixels
 //   base=X,Y                  its dialog base units
 //   template=W,H              the template's size mapped with them
+//   size=W,H                  the dialog's client size
+//   window=L,T,R,B            and its window rectangle on the screen
 //   box=ID CLASS L,T,R,B L,T,R,B TEXT
 //                             each control in Z order (the template's):
 //                             where it is in the client area, where the
@@ -43,6 +45,11 @@
 //   combo=ID ITEM             a combo box's list item height: the height
 //                             of the font the program gave it
 //   layout=ID                 the end of the measures
+// --dpi-change DPI first tells the dialog that it is now on a screen of DPI
+// (WM_DPICHANGED, as the system sends it on a move to another monitor, the
+// suggested rectangle its present one scaled, in memory of the dialog's
+// process), and measures it at that DPI:
+//   dpi-change=DPI L,T,R,B    the DPI and the rectangle suggested
 // --about-layout ID measures the About box the same way once it shows, and
 // --pause-file PATH then waits for PATH to be made (a screenshot taken)
 // before closing it:
@@ -120,6 +127,7 @@ struct Options {
   bool escape = false;
   UINT layout = 0;
   UINT aboutLayout = 0;
+  UINT dpiChange = 0;
   std::wstring pauseFile;
 };
 
@@ -410,11 +418,10 @@ int TextWidth(HFONT font, const std::wstring& text) {
 
 // The --layout lines for `dialog` against template `id`; false when the
 // template cannot be read.
-bool PrintLayout(HWND dialog, UINT id) {
+bool PrintLayout(HWND dialog, UINT id, UINT dpi) {
   const auto program = ProgramOf(dialog);
   brisko::afx::DialogTemplate layout;
   if (!program || !brisko::afx::ReadDialogTemplate(program.get(), id, layout)) return false;
-  const UINT dpi = DpiOf(dialog);
   const brisko::afx::UniqueFont font = brisko::afx::CreateDialogFont(layout, dpi);
   if (!font) return false;
   LOGFONTW asked{};
@@ -431,6 +438,12 @@ bool PrintLayout(HWND dialog, UINT id) {
   Line("font", std::to_string(asked.lfHeight) + "," + std::to_string(metrics.tmHeight));
   Line("base", std::to_string(units.x) + "," + std::to_string(units.y));
   Line("template", std::to_string(size.right) + "," + std::to_string(size.bottom));
+  RECT client{};
+  GetClientRect(dialog, &client);
+  Line("size", std::to_string(client.right) + "," + std::to_string(client.bottom));
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  Line("window", RectText(window));
   std::size_t index = 0;
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++index) {
     char className[64] = "";
@@ -451,6 +464,29 @@ bool PrintLayout(HWND dialog, UINT id) {
   std::fflush(stdout);
   Line("layout", std::to_string(id));
   return true;
+}
+
+// WM_DPICHANGED to `dialog` of another process, its rectangle in that
+// process's memory, where the dialog reads it.
+bool SendDpiChange(HWND dialog, UINT dpi) {
+  RECT now{};
+  GetWindowRect(dialog, &now);
+  const int from = static_cast<int>(DpiOf(dialog));
+  const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, static_cast<int>(dpi), from),
+                       now.top + MulDiv(now.bottom - now.top, static_cast<int>(dpi), from)};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(dialog, &pid);
+  UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+  if (!process) return false;
+  void* remote = VirtualAllocEx(process.get(), nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (remote == nullptr) return false;
+  DWORD_PTR result = 0;
+  const bool sent = WriteProcessMemory(process.get(), remote, &suggested, sizeof suggested, nullptr) &&
+                    SendMessageTimeoutW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                        SMTO_ABORTIFHUNG, kMessageMs, &result);
+  VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  if (sent) Line("dpi-change", std::to_string(dpi) + " " + RectText(suggested));
+  return sent;
 }
 
 int Fail(const char* what) {
@@ -475,6 +511,9 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
       options.choose = true;
     } else if (arg == "--layout" && hasValue) {
       options.layout = static_cast<UINT>(std::atoi(argv[++i].c_str()));
+    } else if (arg == "--dpi-change" && hasValue) {
+      options.dpiChange = static_cast<UINT>(std::atoi(argv[++i].c_str()));
+      if (options.dpiChange == 0) return false;
     } else if (arg == "--about-layout" && hasValue) {
       options.aboutLayout = static_cast<UINT>(std::atoi(argv[++i].c_str()));
     } else if (arg == "--pause-file" && hasValue) {
@@ -521,7 +560,8 @@ int main() {
   if (!ParseOptions(Arguments(), options)) {
     std::fprintf(stderr, "usage: win_probe [--caption TEXT | --caption-hex HEX] [--units WxH] "
                          "[--ceiling SECONDS] [--about] [--fetch [--from-drives] --expect-hex HEX] "
-                         "[--choose] [--escape] [--layout ID] [--about-layout ID] [--pause-file PATH]\n");
+                         "[--choose] [--escape] [--layout ID [--dpi-change DPI]] [--about-layout ID] "
+                         "[--pause-file PATH]\n");
     return 2;
   }
 
@@ -555,7 +595,10 @@ int main() {
   ListDrives(dialog);
   ListEntries(dialog);
   Line("focus", std::to_string(FocusedControl(dialog)));
-  if (options.layout != 0 && !PrintLayout(dialog, options.layout)) return Fail("no template to measure against");
+  if (options.dpiChange != 0 && !SendDpiChange(dialog, options.dpiChange)) return Fail("WM_DPICHANGED not sent");
+  if (options.layout != 0 &&
+      !PrintLayout(dialog, options.layout, options.dpiChange != 0 ? options.dpiChange : DpiOf(dialog)))
+    return Fail("no template to measure against");
 
   if (options.about) {
     PostMessageW(dialog, WM_SYSCOMMAND, kAboutCommand, 0);
@@ -565,7 +608,7 @@ int main() {
     RECT rect{};
     GetWindowRect(about, &rect);
     Line("about", RectText(rect));
-    if (options.aboutLayout != 0 && !PrintLayout(about, options.aboutLayout))
+    if (options.aboutLayout != 0 && !PrintLayout(about, options.aboutLayout, DpiOf(about)))
       return Fail("no template to measure the About box against");
     if (!options.pauseFile.empty()) {
       Line("paused", "about");

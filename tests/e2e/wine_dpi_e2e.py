@@ -19,13 +19,18 @@ executable (--layout):
   the disc ID, the buttons, the drive list's "D:" beside its arrow);
 - the About box's icon is the system's icon size at the density (32, 48,
   64 pixels), the executable's icon holding a 64 x 64 image for it;
+- told that it is on a screen of the next density (WM_DPICHANGED, as a
+  move to another monitor sends it: 96 to 144, 144 to 192, 192 to 96), the
+  main dialog measures as above at that density, the size of the one
+  opened there; told that it is back, it is to the pixel as it opened;
 - the 192-dpi dialogs are twice the 96-dpi ones in both dimensions, and the
   144-dpi ones one and a half times, to a few per cent (the font's own
   rounding).
 
 A screenshot of each dialog at each density (the screen, cropped to the
 window's rectangle) is kept in the artifacts folder:
-wine-dpi-LOCALE/shots/{main,about,chooser}-DPI.png.
+wine-dpi-LOCALE/shots/{main,about,chooser}-DPI.png, and the main dialog
+moved from one density to the next, main-DPI-at-DPI.png.
 
 Usage: wine_dpi_e2e.py --brisko BRISKO_EXE --probe WIN_PROBE_EXE
                        [--locale LOCALE] [--artifacts DIR]
@@ -92,12 +97,9 @@ def check_layout(found, what, dpi):
     expect_equal(found.get("dpi"), [str(dpi)], "%s: the window's DPI" % what)
     asked, got = (int(n) for n in found["font"][0].split(","))
     expect_equal(asked, -mul_div(POINTS, dpi, 72), "%s: the font's height asked at %d dpi" % (what, dpi))
-    width, height = (int(n) for n in found["client"][0].split(",")) if "client" in found else (None, None)
+    width, height = (int(n) for n in found["size"][0].split(","))
     template = tuple(int(n) for n in found["template"][0].split(","))
-    if width is not None:
-        expect_equal((width, height), template, "%s: the client size against the template mapped" % what)
-    else:
-        width, height = template
+    expect_equal((width, height), template, "%s: the client size against the template mapped" % what)
     boxes = boxes_of(found)
     expect(boxes, "%s: no controls measured" % what)
     shown = []
@@ -204,6 +206,7 @@ class DpiRun:
                      "MapDialogRect of %s units at %d dpi" % (UNITS, dpi))
         self.sizes[("main", dpi)] = check_layout(found, "the main dialog", dpi)
         self.shoot(found["rect"][0], "main-%d" % dpi)
+        self.move(dpi, found)
 
         # The About box, kept open for its picture until the pause file is there.
         pause = os.path.join(self.run.work, "shot-taken")
@@ -221,9 +224,6 @@ class DpiRun:
         wait_for("the About box's measures", paused, STEP_S)
         with open(path, "rb") as f:
             found = parse_probe(f.read())
-        # The measures are the About box's; the client size printed first
-        # is the main dialog's.
-        found.pop("client", None)
         try:
             self.sizes[("about", dpi)] = check_layout(found, "the About box", dpi)
             self.shoot(found["about"][0], "about-%d" % dpi)
@@ -232,6 +232,21 @@ class DpiRun:
         found = self.finish_probe(about, path, "win_probe --about")
         expect_equal(found.get("exit"), ["0"], "the program's status after Escape")
         program.wait(STEP_S)
+
+    def move(self, dpi, opened):
+        """The main dialog told it is on a screen of the next density
+        (WM_DPICHANGED, as a move to another monitor), measured there, then
+        told it is back, where it must be to the pixel as it opened."""
+        target = DPIS[(DPIS.index(dpi) + 1) % len(DPIS)]
+        name = "main-%d-at-%d" % (dpi, target)
+        found = self.probe_once(["--layout", str(MAIN), "--dpi-change", str(target)],
+                                "win_probe --dpi-change %d" % target, name)
+        self.sizes[("moved", target)] = check_layout(found, "the main dialog moved from %d dpi" % dpi, target)
+        self.shoot(found["window"][0], name)
+        back = self.probe_once(["--layout", str(MAIN), "--dpi-change", str(dpi)],
+                               "win_probe --dpi-change %d" % dpi, "main-%d-back" % dpi)
+        expect_equal((back["size"], back["box"]), (opened["size"], opened["box"]),
+                     "the main dialog back at %d dpi against itself as it opened" % dpi)
 
     def chooser(self, dpi):
         # The entry chosen at the density before is in the program's cache,
@@ -254,6 +269,12 @@ class DpiRun:
         found = self.finish_probe(fetching, fetched, "the main dialog's probe after the choice")
         expect_equal(decoded(found["result"][0]), expected, "the result box after the choice")
         program.wait(STEP_S)
+
+    def check_moves(self):
+        for dpi in DPIS:
+            expect_equal(self.sizes[("moved", dpi)], self.sizes[("main", dpi)],
+                         "the main dialog moved to %d dpi against the one opened there" % dpi)
+            print("main dialog moved to %d dpi: %dx%d, as opened there" % ((dpi,) + self.sizes[("moved", dpi)]))
 
     def check_ratios(self):
         for what in ("main", "about", "chooser"):
@@ -288,6 +309,7 @@ def main():
             dpi_run.set_dpi(dpi)
             dpi_run.main_and_about(dpi)
             dpi_run.chooser(dpi)
+        dpi_run.check_moves()
         dpi_run.check_ratios()
     except (AssertionError, RuntimeError, KeyError, subprocess.SubprocessError) as error:
         failed = error
