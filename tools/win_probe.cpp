@@ -4,6 +4,7 @@
 //   win_probe.exe [--caption TEXT | --caption-hex HEX] [--units WxH]
 //                 [--ceiling SECONDS] [--about] [--fetch [--from-drives]
 //                 --expect-hex HEX] [--choose] [--escape]
+//                 [--layout ID [--dpi-change DPI]] [--about-layout ID] [--pause-file PATH]
 //
 // Waits for the visible dialog (class "#32770") with the caption (default
 // "Brisko") and prints what it finds, one "name=value" line each, every text
@@ -25,6 +26,34 @@
 //   focus=ID                  the control holding the keyboard focus (the
 //                             dialog's own child: the drive list for its
 //                             edit field)
+// --layout ID measures the dialog against its template, resource ID of the
+// program's executable (read from the file the dialog's process runs), at
+// the DPI of the dialog's window, in the template's font made at that DPI
+// by the probe itself (as the dialog manager makes it):
+//   dpi=N                     the window's DPI
+//   font=LF,TM                the font's height asked (LOGFONT) and got
+//                             (TEXTMETRIC), in pixels
+//   base=X,Y                  its dialog base units
+//   template=W,H              the template's size mapped with them
+//   size=W,H                  the dialog's client size
+//   window=L,T,R,B            and its window rectangle on the screen
+//   box=ID CLASS L,T,R,B L,T,R,B TEXT
+//                             each control in Z order (the template's):
+//                             where it is in the client area, where the
+//                             template maps it, and the width of its text
+//                             in the font (0 for none)
+//   combo=ID ITEM             a combo box's list item height: the height
+//                             of the font the program gave it
+//   layout=ID                 the end of the measures
+// --dpi-change DPI first tells the dialog that it is now on a screen of DPI
+// (WM_DPICHANGED, as the system sends it on a move to another monitor, the
+// suggested rectangle its present one scaled, in memory of the dialog's
+// process), and measures it at that DPI:
+//   dpi-change=DPI L,T,R,B    the DPI and the rectangle suggested
+// --about-layout ID measures the About box the same way once it shows, and
+// --pause-file PATH then waits for PATH to be made (a screenshot taken)
+// before closing it:
+//   paused=about
 // --about opens the About box from the window menu (WM_SYSCOMMAND), prints
 // its rectangle and closes it (its OK button):
 //   about=L,T,R,B
@@ -65,10 +94,13 @@
 #include <cstring>
 #include <cwchar>
 #include <fcntl.h>
+#include <filesystem>
 #include <io.h>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/afx/dialog_template_win32.h"
 
 namespace {
 
@@ -93,6 +125,10 @@ struct Options {
   bool about = false;
   bool choose = false;
   bool escape = false;
+  UINT layout = 0;
+  UINT aboutLayout = 0;
+  UINT dpiChange = 0;
+  std::wstring pauseFile;
 };
 
 struct HandleCloser {
@@ -340,6 +376,119 @@ void PressKey(WORD key) {
   SendInput(2, input, sizeof(INPUT));
 }
 
+// The DPI of `window`: GetDpiForWindow (Windows 10's, looked up), or the
+// system's.
+UINT DpiOf(HWND window) {
+  using ForWindow = UINT(WINAPI*)(HWND);
+  const auto forWindow = reinterpret_cast<ForWindow>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (forWindow != nullptr) return forWindow(window);
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return static_cast<UINT>(dpi);
+}
+
+struct ModuleFreer {
+  void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+// The executable of the process that owns `window`, loaded as data.
+std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer> ProgramOf(HWND window) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  wchar_t path[MAX_PATH * 2] = L"";
+  DWORD length = MAX_PATH * 2;
+  if (!process || !QueryFullProcessImageNameW(process.get(), 0, path, &length)) return nullptr;
+  return std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>(
+      LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+}
+
+int TextWidth(HFONT font, const std::wstring& text) {
+  if (text.empty()) return 0;
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ before = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, before);
+  ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+// The --layout lines for `dialog` against template `id`; false when the
+// template cannot be read.
+bool PrintLayout(HWND dialog, UINT id, UINT dpi) {
+  const auto program = ProgramOf(dialog);
+  brisko::afx::DialogTemplate layout;
+  if (!program || !brisko::afx::ReadDialogTemplate(program.get(), id, layout)) return false;
+  const brisko::afx::UniqueFont font = brisko::afx::CreateDialogFont(layout, dpi);
+  if (!font) return false;
+  LOGFONTW asked{};
+  GetObjectW(font.get(), sizeof asked, &asked);
+  TEXTMETRICW metrics{};
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ before = SelectObject(dc, font.get());
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, before);
+  ReleaseDC(nullptr, dc);
+  const AfxBaseUnits units = brisko::afx::BaseUnitsOfFont(font.get());
+  const RECT size = MapDialogRect(layout.units, units);
+  Line("dpi", std::to_string(dpi));
+  Line("font", std::to_string(asked.lfHeight) + "," + std::to_string(metrics.tmHeight));
+  Line("base", std::to_string(units.x) + "," + std::to_string(units.y));
+  Line("template", std::to_string(size.right) + "," + std::to_string(size.bottom));
+  RECT client{};
+  GetClientRect(dialog, &client);
+  Line("size", std::to_string(client.right) + "," + std::to_string(client.bottom));
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  Line("window", RectText(window));
+  std::size_t index = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT), ++index) {
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    RECT at{};
+    GetWindowRect(child, &at);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&at), 2);
+    const RECT mapped = index < layout.items.size() ? brisko::afx::PlaceOfItem(layout.items[index], units) : RECT{};
+    const bool edit = lstrcmpiA(className, "Edit") == 0;
+    std::printf("box=%d %s %s %s %d\n", GetDlgCtrlID(child), className, RectText(at).c_str(), RectText(mapped).c_str(),
+                edit ? 0 : TextWidth(font.get(), TextOf(child)));
+    if (lstrcmpiA(className, "ComboBox") == 0) {
+      DWORD_PTR item = 0;
+      SendMessageTimeoutW(child, CB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, kMessageMs, &item);
+      std::printf("combo=%d %d\n", GetDlgCtrlID(child), static_cast<int>(item));
+    }
+  }
+  std::fflush(stdout);
+  Line("layout", std::to_string(id));
+  return true;
+}
+
+// WM_DPICHANGED to `dialog` of another process, its rectangle in that
+// process's memory, where the dialog reads it.
+bool SendDpiChange(HWND dialog, UINT dpi) {
+  RECT now{};
+  GetWindowRect(dialog, &now);
+  const int from = static_cast<int>(DpiOf(dialog));
+  const RECT suggested{now.left, now.top, now.left + MulDiv(now.right - now.left, static_cast<int>(dpi), from),
+                       now.top + MulDiv(now.bottom - now.top, static_cast<int>(dpi), from)};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(dialog, &pid);
+  UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, pid));
+  if (!process) return false;
+  void* remote = VirtualAllocEx(process.get(), nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (remote == nullptr) return false;
+  DWORD_PTR result = 0;
+  const bool sent = WriteProcessMemory(process.get(), remote, &suggested, sizeof suggested, nullptr) &&
+                    SendMessageTimeoutW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote),
+                                        SMTO_ABORTIFHUNG, kMessageMs, &result);
+  VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  if (sent) Line("dpi-change", std::to_string(dpi) + " " + RectText(suggested));
+  return sent;
+}
+
 int Fail(const char* what) {
   Line("error", what);
   return 1;
@@ -360,6 +509,15 @@ bool ParseOptions(const std::vector<std::string>& argv, Options& options) {
       options.about = true;
     } else if (arg == "--choose") {
       options.choose = true;
+    } else if (arg == "--layout" && hasValue) {
+      options.layout = static_cast<UINT>(std::atoi(argv[++i].c_str()));
+    } else if (arg == "--dpi-change" && hasValue) {
+      options.dpiChange = static_cast<UINT>(std::atoi(argv[++i].c_str()));
+      if (options.dpiChange == 0) return false;
+    } else if (arg == "--about-layout" && hasValue) {
+      options.aboutLayout = static_cast<UINT>(std::atoi(argv[++i].c_str()));
+    } else if (arg == "--pause-file" && hasValue) {
+      if (!Wide(argv[++i], options.pauseFile)) return false;
     } else if (arg == "--caption-hex" && hasValue) {
       std::string bytes;
       if (!FromHex(argv[++i].c_str(), bytes) || !Wide(bytes, options.caption)) return false;
@@ -402,7 +560,8 @@ int main() {
   if (!ParseOptions(Arguments(), options)) {
     std::fprintf(stderr, "usage: win_probe [--caption TEXT | --caption-hex HEX] [--units WxH] "
                          "[--ceiling SECONDS] [--about] [--fetch [--from-drives] --expect-hex HEX] "
-                         "[--choose] [--escape]\n");
+                         "[--choose] [--escape] [--layout ID [--dpi-change DPI]] [--about-layout ID] "
+                         "[--pause-file PATH]\n");
     return 2;
   }
 
@@ -436,6 +595,10 @@ int main() {
   ListDrives(dialog);
   ListEntries(dialog);
   Line("focus", std::to_string(FocusedControl(dialog)));
+  if (options.dpiChange != 0 && !SendDpiChange(dialog, options.dpiChange)) return Fail("WM_DPICHANGED not sent");
+  if (options.layout != 0 &&
+      !PrintLayout(dialog, options.layout, options.dpiChange != 0 ? options.dpiChange : DpiOf(dialog)))
+    return Fail("no template to measure against");
 
   if (options.about) {
     PostMessageW(dialog, WM_SYSCOMMAND, kAboutCommand, 0);
@@ -445,6 +608,13 @@ int main() {
     RECT rect{};
     GetWindowRect(about, &rect);
     Line("about", RectText(rect));
+    if (options.aboutLayout != 0 && !PrintLayout(about, options.aboutLayout, DpiOf(about)))
+      return Fail("no template to measure the About box against");
+    if (!options.pauseFile.empty()) {
+      Line("paused", "about");
+      if (!WaitFor(options.ceilingMs, [&] { return std::filesystem::exists(options.pauseFile); }))
+        return Fail("the pause file never came");
+    }
     PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     if (!WaitFor(options.ceilingMs, [&] { return !IsWindow(about); })) return Fail("the About box stayed");
   }
