@@ -10,12 +10,12 @@
 // dialog's live region and EVENT_OBJECT_LIVEREGIONCHANGED goes out for it.
 // A live region rather than an alert or a name change on some static: NVDA
 // speaks the name of whatever object raises that event, of any role, and
-// Narrator (through UI Automation's view of the MSAA event) speaks it for an
-// element whose LiveSetting says so, which Dynamic Annotation gives the
+// Narrator (through UI Automation's view of the MSAA event) speaks it for
+// an element whose LiveSetting says so, which Dynamic Annotation gives the
 // static; NVDA reads an alert (EVENT_SYSTEM_ALERT) only from an object of
-// the alert role, and a name change only on the focus. The static has no size and is
-// last in the dialog's order: it shows nothing, and names no control
-// (Windows names a control by the static just before it).
+// the alert role, and a name change only on the focus. The static has no
+// size and is last in the dialog's order: it shows nothing, and names no
+// control (Windows names a control by the static just before it).
 //
 //===----------------------------------------------------------------------===//
 #include "platform/afx/announcement_win32.h"
