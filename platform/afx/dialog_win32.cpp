@@ -19,6 +19,7 @@
 // change, where the system has one, is turned off so that both do not.
 //
 //===----------------------------------------------------------------------===//
+#include "platform/afx/announcement_win32.h"
 #include "platform/afx/window_win32_p.h"
 
 #include <algorithm>
@@ -60,7 +61,22 @@ struct DialogStart {
   UINT templateId;
 };
 
+// Posted when the dialog is shown (WM_SHOWWINDOW comes just before it is),
+// so that it comes once the dialog is on the screen: a modal dialog
+// without WS_VISIBLE shows only when its queue is first empty.
+UINT PromptMessage() { return RegisterWindowMessageW(L"Brisko.AnnouncePrompt"); }
+
 INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The chooser opens with its question. Shown by a call (not again as its
+  // owner comes back from a minimise, lParam SW_PARENTOPENING).
+  if (message == WM_SHOWWINDOW && wParam != FALSE && lParam == 0) {
+    PostMessageW(hwnd, PromptMessage(), 0, 0);
+    return FALSE;
+  }
+  if (message == PromptMessage()) {
+    brisko::afx::AnnouncePrompt(hwnd);
+    return TRUE;
+  }
   // Everything else reaches the CDialog through its subclassing, before
   // the dialog manager calls this procedure: a change of DPI the message
   // map left alone reaches the dialog manager's default here.
@@ -77,6 +93,7 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   brisko::afx::KeepDpiLayout(hwnd, start->templateId);
   RECT before{};
   GetWindowRect(hwnd, &before);
+  brisko::afx::ClearIconTexts(hwnd);
   // TRUE: the dialog manager gives the focus to the first tab stop.
   const BOOL result = dialog->OnInitDialog();
   RECT after{};

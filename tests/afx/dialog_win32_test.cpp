@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/announcement_win32.h"
 #include "tests/afx/test_resources.h"
 
 #include <psapi.h> // after <windows.h>, which afxwin.h includes
@@ -409,6 +410,8 @@ Layout LayoutOf(HWND dialog) {
   GetWindowRect(dialog, &layout.window);
   GetClientRect(dialog, &layout.client);
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    // The live region the announcements made is no control of the template.
+    if (GetDlgCtrlID(child) == brisko::afx::kLiveRegionId) continue;
     RECT rect{};
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
