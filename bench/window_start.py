@@ -5,7 +5,8 @@ Usage: window_start.py time|instructions BUILD RUNS
 
 The programs start on a private Xvfb server, as a user's session would start
 them, with the same environment: the sample disc in drive D:, the CDDB source
-asking a port on loopback where nothing listens, no cache. `brisko` is the
+asking a port on loopback where nothing listens, no cache, under C.UTF-8
+or the locale $BRISKO_BENCH_LANG names (ja_JP.UTF-8). `brisko` is the
 build installed into a scratch prefix (cmake --install), so that it is laid
 out and linked as a package installs it: a build tree's programs carry a run
 path that the loader searches for every library (the window's module brings
@@ -56,8 +57,9 @@ def environment(work, display):
     os.makedirs(config)
     with open(os.path.join(config, "brisko.conf"), "w") as f:
         f.write("[cache]\nenabled=false\n")
+    locale = os.environ.get("BRISKO_BENCH_LANG", "C.UTF-8")
     return {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "DISPLAY": display,
-            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "QT_QPA_PLATFORM": "xcb",
+            "LANG": locale, "LC_ALL": locale, "QT_QPA_PLATFORM": "xcb",
             "XDG_CONFIG_HOME": os.path.join(work, "config"),
             "XDG_CACHE_HOME": os.path.join(work, "cache"),
             "XDG_RUNTIME_DIR": work,
