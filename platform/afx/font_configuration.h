@@ -6,8 +6,9 @@
 // a few milliseconds on the way to the window's first map. Qt's own start
 // before that, the display connection, mostly waits on the X server. A
 // CFontConfigurationReading reads the configuration on a thread of its own
-// in that wait; fontconfig keeps one configuration for the process, and
-// Qt's font database then takes it as read (Qt's FcInit finds it there).
+// in that wait; fontconfig keeps one configuration for the process, and the
+// first listing of Qt's font database, which would otherwise read it, finds
+// it read.
 //
 // Made just before the QApplication and waited for once it exists, before
 // any font is asked for (AfxWinMain): a font asked for while the reading

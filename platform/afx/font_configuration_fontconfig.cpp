@@ -7,8 +7,8 @@ namespace brisko::afx {
 
 // FcInit reads the configuration and the fonts' caches into the process's
 // current configuration, which every later caller with none of its own
-// (Qt's font database among them) uses. A failure here is Qt's to meet as
-// it would have without this: it reads the configuration again itself.
+// (Qt's font database among them) uses; what it meets on the way (no
+// configuration file, a stale cache) it meets as Qt's first call would have.
 CFontConfigurationReading::CFontConfigurationReading() : m_thread([] { FcInit(); }) {}
 
 CFontConfigurationReading::~CFontConfigurationReading() { Wait(); }
