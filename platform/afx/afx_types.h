@@ -51,7 +51,7 @@ inline bool operator==(const RECT& a, const RECT& b) {
 
 namespace brisko::afx {
 class Window;
-struct Icon;
+class Icon;
 struct DeviceContext;
 } // namespace brisko::afx
 

@@ -517,7 +517,7 @@ TEST_F(BriskoDlgTest, IconsAreSetAndTheDragIconIsTheProgramIcon) {
   SetDrives("");
   CBriskoDlg dlg;
   ASSERT_NE(dlg.m_hIcon, nullptr);
-  EXPECT_EQ(dlg.m_hIcon->image.size(), QSize(32, 32));
+  EXPECT_EQ(dlg.m_hIcon->Image().size(), QSize(32, 32));
   RunModal(dlg, [&] {
     EXPECT_FALSE(dlg.m_hWnd->Widget()->windowIcon().isNull());
     EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dlg.m_hIcon));
@@ -537,7 +537,7 @@ TEST_F(BriskoDlgTest, MinimisedDialogPaintsItsIconInTheMiddle) {
     // The dialog's own painting, without its controls (a minimised window shows none).
     QImage picture(widget->size(), QImage::Format_ARGB32);
     widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const QImage& icon = dlg.m_hIcon->image;
+    const QImage& icon = dlg.m_hIcon->Image();
     const int x = (widget->width() - 32 + 1) / 2;
     const int y = (widget->height() - 32 + 1) / 2;
     int opaque = 0;
