@@ -40,14 +40,13 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import SAMPLES, print_outputs, result_text  # noqa: E402
-from wine_e2e import (CHOICE_DISC_ID, CHOICE_ENTRIES, CHOOSER_CAPTION, CODE_PAGES,  # noqa: E402
+from e2e_support import SAMPLES, result_text  # noqa: E402
+from wine_e2e import (CHOICE_ENTRIES, CHOOSER_CAPTION, CODE_PAGES,  # noqa: E402
                       PROBE_CEILING_S, SAMPLE_TEXT, STEP_S, WINE_RUN, WineRun, decoded, expect,
-                      expect_ended, expect_equal, log_probe, parse_probe, start_brisko, start_openbox,
-                      start_xvfb)
+                      expect_ended, expect_equal, log_probe, parse_probe, run_and_report, start_brisko,
+                      start_openbox, start_xvfb)
 
 # The MSAA role of a text field (ROLE_SYSTEM_TEXT).
 ROLE_TEXT = 42
@@ -197,9 +196,8 @@ def main():
     args = parser.parse_args()
 
     run = WineRun(os.path.abspath(args.artifacts), "a11y", args.locale)
-    started = time.monotonic()
-    failed = None
-    try:
+
+    def body():
         xvfb, display = start_xvfb(run.work)
         run.processes.append(xvfb)
         run.env["DISPLAY"] = display
@@ -210,17 +208,8 @@ def main():
         check_main_dialog(run, brisko, probe_exe)
         check_chooser(run, brisko, probe_exe)
         check_disc_change(run, brisko, probe_exe)
-    except (AssertionError, RuntimeError, subprocess.SubprocessError) as error:
-        failed = error
-    finally:
-        run.stop()
-    if failed is not None:
-        print("FAILED after %.0f s: %s" % (time.monotonic() - started, failed))
-        print_outputs(run.work, ["brisko.log", "probe.log", "requests.log", "openbox.log", "xvfb.log"])
-        return 1
-    shutil.rmtree(run.env["WINEPREFIX"], ignore_errors=True)
-    print("passed in %.0f s" % (time.monotonic() - started))
-    return 0
+
+    return run_and_report(run, body)
 
 
 if __name__ == "__main__":

@@ -43,14 +43,13 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wine_e2e import (CHOICE_ENTRIES, CHOOSER_CAPTION, CODE_PAGES, PROBE_CEILING_S,  # noqa: E402
                       STEP_S, UNITS, WINE_RUN, WineRun, decoded, expect, expect_equal, log_probe,
-                      parse_probe, probe_command, start_brisko, windows_path)
+                      parse_probe, probe_command, run_and_report, start_brisko, windows_path)
 from brisko_x import start_xvfb, wait_for  # noqa: E402  (wine_e2e put tools/ on the path)
-from e2e_support import print_outputs, result_text  # noqa: E402
+from e2e_support import result_text  # noqa: E402
 from system_menu_e2e import start_openbox  # noqa: E402
 
 DPIS = (96, 144, 192)
@@ -300,10 +299,8 @@ def main():
 
     dpi_run = DpiRun(os.path.abspath(args.artifacts), args.locale, os.path.abspath(args.brisko),
                      os.path.abspath(args.probe))
-    run = dpi_run.run
-    started = time.monotonic()
-    failed = None
-    try:
+
+    def body():
         dpi_run.start()
         for dpi in DPIS:
             dpi_run.set_dpi(dpi)
@@ -311,17 +308,8 @@ def main():
             dpi_run.chooser(dpi)
         dpi_run.check_moves()
         dpi_run.check_ratios()
-    except (AssertionError, RuntimeError, KeyError, subprocess.SubprocessError) as error:
-        failed = error
-    finally:
-        run.stop()
-    if failed is not None:
-        print("FAILED after %.0f s: %r" % (time.monotonic() - started, failed))
-        print_outputs(run.work, ["brisko.log", "probe.log", "requests.log", "openbox.log", "xvfb.log"])
-        return 1
-    shutil.rmtree(run.env["WINEPREFIX"], ignore_errors=True)
-    print("passed in %.0f s; screenshots in %s" % (time.monotonic() - started, dpi_run.shots))
-    return 0
+
+    return run_and_report(dpi_run.run, body, "; screenshots in %s" % dpi_run.shots)
 
 
 if __name__ == "__main__":

@@ -472,6 +472,27 @@ def run_in_cmd(run, folder, typed):
     return status, out
 
 
+def run_and_report(run, body, passed_note=""):
+    """Runs body() on `run`, stops the run whatever happens, and prints the
+    outcome with the logs of a failure. Returns the exit status."""
+    started = time.monotonic()
+    failed = None
+    try:
+        body()
+    except (AssertionError, RuntimeError, KeyError, subprocess.SubprocessError) as error:
+        failed = error
+    finally:
+        run.stop()
+    if failed is not None:
+        print("FAILED after %.0f s: %r" % (time.monotonic() - started, failed))
+        print_outputs(run.work, ["brisko.log", "probe.log", "requests.log", "openbox.log", "xvfb.log"])
+        return 1
+    # A prefix is hundreds of megabytes: kept only to look into after a failure.
+    shutil.rmtree(run.env["WINEPREFIX"], ignore_errors=True)
+    print("passed in %.0f s%s" % (time.monotonic() - started, passed_note))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--brisko", required=True, help="brisko.exe")
@@ -487,25 +508,10 @@ def main():
         parser.error("the command line case needs --console")
 
     run = WineRun(os.path.abspath(args.artifacts), args.case, args.locale)
-    started = time.monotonic()
-    failed = None
-    try:
-        if args.case == "window":
-            run_window(run, os.path.abspath(args.brisko), os.path.abspath(args.probe))
-        else:
-            run_command_line(run, os.path.abspath(args.brisko), os.path.abspath(args.console))
-    except (AssertionError, RuntimeError, subprocess.SubprocessError) as error:
-        failed = error
-    finally:
-        run.stop()
-    if failed is not None:
-        print("FAILED after %.0f s: %s" % (time.monotonic() - started, failed))
-        print_outputs(run.work, ["brisko.log", "probe.log", "requests.log", "openbox.log", "xvfb.log"])
-        return 1
-    # A prefix is hundreds of megabytes: kept only to look into after a failure.
-    shutil.rmtree(run.env["WINEPREFIX"], ignore_errors=True)
-    print("passed in %.0f s" % (time.monotonic() - started))
-    return 0
+    if args.case == "window":
+        return run_and_report(run, lambda: run_window(run, os.path.abspath(args.brisko), os.path.abspath(args.probe)))
+    return run_and_report(run, lambda: run_command_line(run, os.path.abspath(args.brisko),
+                                                         os.path.abspath(args.console)))
 
 
 if __name__ == "__main__":
