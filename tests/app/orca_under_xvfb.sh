@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # The real screen reader against the real brisko binary: on a virtual X
 # display with openbox, a D-Bus session with the AT-SPI bus, Orca with its
-# speech written to its debug log, and two virtual drives; every lookup goes
-# to a port where nothing listens, so the answer is the failure text.
-# Checks that Orca speaks the result box's name, the failure text after a
-# key other than Return was pressed first, the drive list's caption and a
-# new disc ID after another drive is picked.
-# Usage: orca_under_xvfb.sh BRISKO_BINARY SAMPLE_TOC OTHER_TOC
+# speech written to its debug log, in ja_JP.UTF-8, and the local CDDB server
+# (tools/cddb_server.py) holding every query's answer until the script lets
+# it go. Each lookup below starts with Return on 取得; while the server holds
+# the answer another key is pressed (the focus is then in the result box)
+# and heard; then the answer goes, and Orca must speak it: the result's
+# first line, the failure text, the chooser's prompt. Then a new disc ID
+# after another drive is picked, and the About box's text when it opens
+# from the window menu.
+# Usage: orca_under_xvfb.sh BRISKO_BINARY CDDB_SERVER SAMPLES
 set -uo pipefail
 brisko=$1
-toc=$2
-other=$3
+cddb_server=$2
+samples=$3
 
 if [ "${BRISKO_ORCA_INNER:-}" = "" ]; then
   for tool in xvfb-run dbus-run-session xdotool openbox orca /usr/libexec/at-spi-bus-launcher; do
@@ -28,17 +31,46 @@ export LC_ALL=ja_JP.UTF-8 HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HO
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 log=$work/orca.debug
+# Every wait below ends as soon as what it waits for comes; this is only
+# the bound after which the script gives up and says what it waited for.
+ceiling=120
 
-# Until `pattern` is among Orca's spoken lines, or `ceiling` seconds.
-spoken() {
-  local pattern=$1 ceiling=${2:-60} deadline=$((SECONDS + ${2:-60}))
-  while [ "$SECONDS" -le "$deadline" ]; do
-    grep -a "SPEECH OUTPUT" "$log" 2>/dev/null | grep -aq -- "$pattern" && return 0
-    sleep 0.2
-  done
-  echo "FAIL: Orca did not speak \"$pattern\" within $ceiling s; it spoke:"
-  grep -a "SPEECH OUTPUT" "$log" | sed 's/^/  /'
+# Orca's spoken lines, one an utterance without the quotes and the voice
+# Orca's log gives it; a line break within one becomes " / ".
+utterances() {
+  awk 'function put() { if (text == "") return
+                        sub(/^[\047"]/, "", text); sub(/[\047"] ?\[?\{.*$/, "", text); print text; text = "" }
+       /^[0-9:.]+ - / { put(); if (sub(/^[0-9:.]+ - SPEECH OUTPUT: /, "")) text = $0; next }
+       text != "" { sub(/^ +/, ""); text = text " / " $0 }
+       END { put() }' "$log" 2>/dev/null
+}
+# What Orca said since the last mark counts for the next wait.
+heard=0
+mark() { heard=$(utterances | wc -l); }
+said_since_mark() { utterances | tail -n +"$((heard + 1))"; }
+
+fail() {
+  echo "FAIL: $1; Orca spoke:"
+  utterances | sed 's/^/  /'
   exit 1
+}
+
+# Until Orca, since the last mark, has spoken `pattern` (a grep pattern).
+spoken() {
+  local deadline=$((SECONDS + ceiling))
+  until said_since_mark | grep -aq -- "$1"; do
+    [ "$SECONDS" -le "$deadline" ] || fail "Orca did not speak \"$1\" within $ceiling s"
+    sleep 0.1
+  done
+}
+
+# Until `file` holds a line matching `pattern`.
+appears() {
+  local file=$1 pattern=$2 deadline=$((SECONDS + ceiling))
+  until grep -aq -- "$pattern" "$file" 2>/dev/null; do
+    [ "$SECONDS" -le "$deadline" ] || fail "no line \"$pattern\" in $file within $ceiling s"
+    sleep 0.1
+  done
 }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
@@ -58,22 +90,94 @@ builtins.open = line_buffered_open
 sys.argv = ["orca", "--replace", "--debug-file=" + log]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 PY
-spoken "Screen reader on" 120
+spoken "Screen reader on"
 
-BRISKO_DRIVES="D=$toc;E=$other" BRISKO_SOURCES=cddb BRISKO_SERVERS=127.0.0.1:1 "$brisko" &
-spoken "Brisko" 180
-# A key other than Return first (Orca says "left control"), then Return on 取得.
-xdotool key ctrl+Home
-spoken "control"
-xdotool key Return
-spoken "情報を取得できませんでした"
-spoken "接続を拒否されたか、届きませんでした"
-spoken "結果"
-# Back to the drive list (the focus sits in the result box), and E:.
-xdotool key shift+Tab
+# The databases the cases ask: none of the disc, one entry, two entries
+# of the same disc (the chooser).
+mkdir -p "$work/db/none" "$work/db/one/folk" "$work/db/two/folk" "$work/db/two/rock"
+cp "$samples/cddb/folk/1a033903" "$work/db/one/folk/"
+cp "$samples/cddb/folk/1a033903" "$work/db/two/folk/"
+sed 's|^DTITLE=.*|DTITLE=The Brisko Ensemble / Harbour Lights (Live)|' \
+  "$samples/cddb/folk/1a033903" >"$work/db/two/rock/1a033903"
+
+server_pid=
+brisko_pid=
+# Starts the local CDDB server on `database`, holding every query's answer
+# until $case_dir/release exists, and brisko with `drives`, asking it alone.
+start() {
+  local database=$1 drives=$2
+  case_dir=$work/case$((++case_count))
+  mkdir "$case_dir"
+  python3 "$cddb_server" --db "$work/db/$database" --port-file "$case_dir/port" \
+    --log "$case_dir/requests" --release "query=$case_dir/release" &
+  server_pid=$!
+  appears "$case_dir/port" '^[0-9]'
+  mark
+  # A cache of its own: no case answers from what an earlier one found.
+  XDG_CACHE_HOME=$case_dir/cache BRISKO_DRIVES=$drives BRISKO_SOURCES=cddb BRISKO_SERVERS=127.0.0.1:$(cat "$case_dir/port") "$brisko" &
+  brisko_pid=$!
+  spoken "^Brisko ダイアログ"
+  spoken "^取得 プッシュボタン"
+}
+stop() {
+  kill "$brisko_pid" "$server_pid" 2>/dev/null
+  wait "$brisko_pid" "$server_pid" 2>/dev/null
+}
+case_count=0
+
+# One lookup a row: the database, the key pressed while the server holds
+# the answer and what Orca says to it, then what it must speak once the
+# answer has gone (";" between texts, each a grep pattern, in any order).
+lookups=(
+  "one|Tab|^閉じる プッシュボタン|アルバムタイトル：Harbour Lights"
+  "none|ctrl+Home|control|情報を取得できませんでした;127.0.0.1:[0-9]*：このディスクの情報はありません"
+  "two|ctrl+Home|control|このディスクには複数の候補があります。一つ選んでください。"
+)
+for row in "${lookups[@]}"; do
+  IFS='|' read -r database key reply answers <<<"$row"
+  echo "-- lookup in \"$database\", $key during the wait"
+  start "$database" "D=$samples/discs/sample.toc"
+  xdotool key Return
+  appears "$case_dir/requests" "cddb+query"
+  mark
+  xdotool key "$key"
+  spoken "$reply"
+  mark
+  touch "$case_dir/release"
+  IFS=';' read -r -a texts <<<"$answers"
+  for text in "${texts[@]}"; do spoken "$text"; done
+  if [ "$database" = two ]; then
+    # The chooser's list has the focus: Enter takes its first entry.
+    mark
+    xdotool key Return
+    spoken "アルバムタイトル：Harbour Lights"
+  fi
+  stop
+done
+
+echo "-- another drive, then the About box"
+start one "D=$samples/discs/sample.toc;E=$samples/discs/japanese.toc"
+# The drive list, and E:; its disc ID, spoken as the notification ("通知") it comes in.
+xdotool key Tab Tab
 spoken "ＣＤドライブ"
-# The new disc ID, spoken as the notification ("通知") it comes in.
+mark
 xdotool key Down
-spoken "通知 [0-9a-f]\{8\}"
+spoken "通知 2603aa04"
+# The window menu opens on 移動; A is its About item's mnemonic.
+mark
+xdotool key shift+F10
+spoken "移動"
+mark
+xdotool key a
+# Its caption, its text (the name and the version the program itself
+# gives, and the copyright) and OK; then OK closes it.
+version=$("$brisko" --version | sed 's/^brisko //')
+spoken "^バージョン情報 Brisko ダイアログ Brisko バージョン ${version//./\\.} Copyright (c) 2026 The Brisko developers"
+spoken "^OK プッシュボタン"
+mark
+xdotool key Return
+spoken "^Brisko ダイアログ"
+stop
+
 echo "Orca spoke:"
-grep -a "SPEECH OUTPUT" "$log" | sed 's/^/  /'
+utterances | sed 's/^/  /'
