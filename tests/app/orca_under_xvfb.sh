@@ -77,7 +77,11 @@ appears() {
 openbox >/dev/null 2>&1 &
 gsettings set org.gnome.desktop.a11y.applications screen-reader-enabled true 2>/dev/null
 # Orca writes its debug log through a block buffer: line-buffered here, so
-# that each spoken line can be waited for as it comes.
+# that each spoken line can be waited for as it comes. Orca also allows one
+# Orca a user on the whole machine (it looks for processes named orca, and
+# --replace kills them): this one has a display and a D-Bus session of its
+# own, and another check running meanwhile, of another build, is no reason
+# to stop either.
 /usr/bin/python3 - "$log" >"$work/orca.out" 2>&1 <<'PY' &
 import builtins, runpy, sys
 log = sys.argv[1]
@@ -87,8 +91,10 @@ def line_buffered_open(file, mode="r", *args, **kwargs):
         kwargs["buffering"] = 1
     return real_open(file, mode, *args, **kwargs)
 builtins.open = line_buffered_open
-sys.argv = ["orca", "--replace", "--debug-file=" + log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+sys.argv = ["orca", "--debug-file=" + log]
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+launcher["main"].__globals__["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
 PY
 spoken "Screen reader on"
 
