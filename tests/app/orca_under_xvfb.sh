@@ -6,9 +6,9 @@
 # it go. Each lookup below starts with Return on 取得; while the server holds
 # the answer another key is pressed (the focus is then in the result box)
 # and heard; then the answer goes, and Orca must speak it: the result's
-# first line, the failure text, the chooser's prompt. Then a new disc ID
-# after another drive is picked, and the About box's text when it opens
-# from the window menu.
+# first line, the failure text, the chooser's prompt and the entry its list
+# is on. Then a new disc ID after another drive is picked, and the About
+# box's text when it opens from the window menu.
 # Usage: orca_under_xvfb.sh BRISKO_BINARY CDDB_SERVER SAMPLES
 set -uo pipefail
 brisko=$1
@@ -153,10 +153,15 @@ for row in "${lookups[@]}"; do
   IFS=';' read -r -a texts <<<"$answers"
   for text in "${texts[@]}"; do spoken "$text"; done
   if [ "$database" = two ]; then
-    # The chooser's list has the focus: Enter takes its first entry.
+    # The chooser's list has the focus, on its first entry; Down moves to
+    # the second, which Enter takes.
+    spoken "^folk 1a033903 The Brisko Ensemble / Harbour Lights\.\?$"
+    mark
+    xdotool key Down
+    spoken "^rock 1a033903 The Brisko Ensemble / Harbour Lights (Live)"
     mark
     xdotool key Return
-    spoken "アルバムタイトル：Harbour Lights"
+    spoken "アルバムタイトル：Harbour Lights (Live)"
   fi
   stop
 done
