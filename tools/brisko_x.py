@@ -53,15 +53,16 @@ def still_running(program, what):
                            % (program.returncode, what))
 
 
-def start_xvfb(work):
+def start_xvfb(work, screen="800x600x24"):
     """An Xvfb server on a display number of its own choosing (-displayfd), so
     that tests running side by side never share one; (process, DISPLAY).
     It does not reset when its last client leaves (-noreset): a program
-    started next would find no display while it resets."""
+    started next would find no display while it resets. `screen` is its
+    size and depth, WIDTHxHEIGHTxDEPTH."""
     log = open(os.path.join(work, "xvfb.log"), "w")
     read_end, write_end = os.pipe()
     proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-                             "-screen", "0", "800x600x24"], stdout=log, stderr=log,
+                             "-screen", "0", screen], stdout=log, stderr=log,
                             pass_fds=(write_end,))
     os.close(write_end)
     with os.fdopen(read_end) as numbers:

@@ -43,10 +43,14 @@ void Put32(std::vector<unsigned char>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-} // namespace
+// One image of an icon file: its BITMAPINFOHEADER, colours and mask.
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> data;
+};
 
-std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error) {
-  error.clear();
+IconImage ImageFromXpm(const char* const* xpm, std::string& error) {
   int width = 0, height = 0, colours = 0, charsPerPixel = 0;
   std::istringstream values(xpm[0]);
   if (!(values >> width >> height >> colours >> charsPerPixel) || width <= 0 || height <= 0 || width > 256 ||
@@ -82,7 +86,8 @@ std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error
   const std::uint32_t maskStride = ((static_cast<std::uint32_t>(width) + 31) / 32) * 4;
   const std::uint32_t imageSize =
       static_cast<std::uint32_t>(width * height * 4) + maskStride * static_cast<std::uint32_t>(height);
-  std::vector<unsigned char> image;
+  IconImage icon{width, height, {}};
+  std::vector<unsigned char>& image = icon.data;
   Put32(image, 40);
   Put32(image, static_cast<std::uint32_t>(width));
   Put32(image, static_cast<std::uint32_t>(height * 2));
@@ -121,20 +126,45 @@ std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error
     image.insert(image.end(), mask.begin(), mask.end());
   }
 
-  // ICONDIR and its one ICONDIRENTRY (256 is written as 0).
+  return icon;
+}
+
+} // namespace
+
+std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error) {
+  return IcoFromXpms({xpm}, error);
+}
+
+std::vector<unsigned char> IcoFromXpms(const std::vector<const char* const*>& xpms, std::string& error) {
+  error.clear();
+  std::vector<IconImage> images;
+  for (const char* const* xpm : xpms) {
+    images.push_back(ImageFromXpm(xpm, error));
+    if (!error.empty()) return {};
+  }
+  if (images.empty()) {
+    error = "no image";
+    return {};
+  }
+  // ICONDIR and an ICONDIRENTRY for each image (256 is written as 0); the
+  // images follow the directory in its order.
   std::vector<unsigned char> file;
   Put16(file, 0);
   Put16(file, 1); // icon
-  Put16(file, 1); // one image
-  file.push_back(static_cast<unsigned char>(width & 0xFF));
-  file.push_back(static_cast<unsigned char>(height & 0xFF));
-  file.push_back(0); // no palette
-  file.push_back(0);
-  Put16(file, 1);
-  Put16(file, 32);
-  Put32(file, static_cast<std::uint32_t>(image.size()));
-  Put32(file, 22); // the image follows the 6 + 16 bytes of the directory
-  file.insert(file.end(), image.begin(), image.end());
+  Put16(file, static_cast<unsigned>(images.size()));
+  std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
+  for (const IconImage& image : images) {
+    file.push_back(static_cast<unsigned char>(image.width & 0xFF));
+    file.push_back(static_cast<unsigned char>(image.height & 0xFF));
+    file.push_back(0); // no palette
+    file.push_back(0);
+    Put16(file, 1);
+    Put16(file, 32);
+    Put32(file, static_cast<std::uint32_t>(image.data.size()));
+    Put32(file, offset);
+    offset += static_cast<std::uint32_t>(image.data.size());
+  }
+  for (const IconImage& image : images) file.insert(file.end(), image.data.begin(), image.data.end());
   return file;
 }
 

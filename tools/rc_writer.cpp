@@ -185,7 +185,9 @@ int main(int argc, char** argv) {
   rc << "1 24 " << Quoted(name + ".manifest") << "\n\n"; // RT_MANIFEST, for the executable
   for (const AfxIconResource& icon : module.icons) {
     std::string error;
-    const std::vector<unsigned char> ico = brisko::tools::IcoFromXpm(icon.xpm, error);
+    std::vector<const char* const*> images{icon.xpm};
+    if (icon.xpmDouble != nullptr) images.push_back(icon.xpmDouble);
+    const std::vector<unsigned char> ico = brisko::tools::IcoFromXpms(images, error);
     if (ico.empty()) {
       std::fprintf(stderr, "rc_writer: icon %u: %s\n", icon.id, error.c_str());
       return 1;

@@ -2,8 +2,11 @@
 //
 // The drive list, the disc ID label and the About item of the system menu.
 // The label follows the selected drive's disc by itself: a watch of the
-// drive posts a message when a disc is put in, changed or taken out. The
-// lookup behind the fetch button is in brisko_dlg_fetch.cpp.
+// drive posts a message when a disc is put in, changed or taken out, and on
+// Windows the system's own notice (WM_DEVICECHANGE) comes at once. Neither
+// the watch's looks nor the read of the disc ID are taken on the window's
+// thread: a drive spinning up never keeps the window waiting. The lookup
+// behind the fetch button is in brisko_dlg_fetch.cpp.
 //
 //===----------------------------------------------------------------------===//
 #include "app/dialogs/brisko_dlg.h"
@@ -15,6 +18,8 @@
 #include "lookup/shown_text.h"
 #include "app/settings/settings_file.h"
 #include "app/command_line/drive_argument.h"
+#include "platform/mci/disc_notice.h"
+#include "platform/mci/drive_map.h"
 
 CBriskoDlg::CBriskoDlg(CWnd* pParent) : CDialog(CBriskoDlg::IDD, pParent) {
   m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
@@ -37,6 +42,8 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_MESSAGE(CBriskoDlg::WM_LOOKUP_DONE, &CBriskoDlg::OnLookupDone)
   ON_MESSAGE(CBriskoDlg::WM_LOOKUP_PROGRESS, &CBriskoDlg::OnLookupProgress)
   ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
+  ON_MESSAGE(CBriskoDlg::WM_DISC_ID_READ, &CBriskoDlg::OnDiscIdRead)
+  ON_MESSAGE(WM_DEVICECHANGE, &CBriskoDlg::OnDeviceChange)
   ON_MESSAGE(CBriskoDlg::WM_CHOOSE_CANDIDATE, &CBriskoDlg::OnChooseCandidate)
 END_MESSAGE_MAP()
 
@@ -75,10 +82,9 @@ BOOL CBriskoDlg::OnInitDialog() {
   m_client.ListCdDrives(m_drives);
   for (const std::string& drive : m_drives) m_driveCombo.AddString(drive);
   m_driveCombo.SetCurSel(FirstDriveIndex());
-  // The watch takes its first look before the label is read, so that a
-  // disc changed between the two shows as a change.
-  WatchSelectedDrive();
-  RefreshDiscId();
+  // The label is read after the watch's first look, so that a disc
+  // changed between the two shows as a change.
+  OnRefresh();
 
   return TRUE;
 }
@@ -99,58 +105,101 @@ int CBriskoDlg::FirstDriveIndex() const {
 
 void CBriskoDlg::RefreshDiscId() {
   if (m_drives.empty()) return;
-
-  std::string text = "No Disc";
   const int index = m_driveCombo.GetCurSel();
   // With entries but no selection there is no drive to read: "No Disc".
-  if (index >= 0 && static_cast<std::size_t>(index) < m_drives.size() &&
-      m_client.GetDiscId(m_discId, m_drives[static_cast<std::size_t>(index)].c_str())) {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_drives.size()) {
+    m_discIdReader.Abandon();
+    m_discIdLabel.SetWindowText("No Disc");
+    return;
+  }
+  m_discIdReader.Start(m_hWnd, m_drives[static_cast<std::size_t>(index)]);
+}
+
+LRESULT CBriskoDlg::OnDiscIdRead(WPARAM wParam, LPARAM) {
+  BOOL found = FALSE;
+  DWORD id = 0;
+  // A read superseded by a newer one, or of a drive left since, shows nothing.
+  if (!m_discIdReader.Take(wParam, found, id)) return 0;
+  std::string text = "No Disc";
+  if (found) {
+    m_discId = id;
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(m_discId));
     text = hex;
   }
   m_discIdLabel.SetWindowText(text);
+  return 0;
 }
 
 void CBriskoDlg::OnRefresh() {
-  WatchSelectedDrive(); // a new drive's first look comes before its label
-  RefreshDiscId();
+  // A new drive's first look comes before its label is read.
+  if (!WatchSelectedDrive()) RefreshDiscId();
 }
 
-void CBriskoDlg::WatchSelectedDrive() {
+bool CBriskoDlg::WatchSelectedDrive() {
   const int index = m_driveCombo.GetCurSel();
   const std::string root = index >= 0 && static_cast<std::size_t>(index) < m_drives.size()
                                ? m_drives[static_cast<std::size_t>(index)]
                                : std::string();
-  if (m_discWatch && root == m_watchedDrive) return;
-  m_discWatch.reset();
+  if (m_discWatch && root == m_watchedDrive) return false;
+  RetireDiscWatch();
+  // What is still to come of the drive left is not shown.
+  m_discIdReader.Abandon();
   m_watchedDrive = root;
-  if (root.empty()) return;
+  if (root.empty()) return false;
   const HWND hwnd = m_hWnd;
+  const WPARAM number = m_watchNumber;
   m_discWatch = std::make_unique<brisko::platform::DiscWatch>(
-      root, [hwnd] { ::PostMessage(hwnd, WM_DISC_CHANGED, 0, 0); });
+      root, [hwnd, number] { ::PostMessage(hwnd, WM_DISC_CHANGED, number, 0); });
+  m_awaitingFirstLook = TRUE;
+  // Until the new drive's disc ID comes, the label shows none.
+  m_discIdLabel.SetWindowText("");
+  return true;
 }
 
-LRESULT CBriskoDlg::OnDiscChanged(WPARAM, LPARAM) {
-  // Never while a lookup runs: the refresh waits for its end.
-  if (m_lookup) {
-    m_discChangePending = TRUE;
-    return 0;
+void CBriskoDlg::RetireDiscWatch() {
+  std::erase_if(m_stoppedWatches, [](const auto& watch) { return watch->Ended(); });
+  if (m_discWatch) {
+    m_discWatch->Stop();
+    m_stoppedWatches.push_back(std::move(m_discWatch));
   }
-  RefreshDiscId();
+  ++m_watchNumber;
+  m_awaitingFirstLook = FALSE;
+}
+
+LRESULT CBriskoDlg::OnDiscChanged(WPARAM wParam, LPARAM) {
+  if (wParam != m_watchNumber) return 0; // from a watch stopped since
+  m_awaitingFirstLook = FALSE;
+  OnDiscNotice();
   return 0;
 }
 
+LRESULT CBriskoDlg::OnDeviceChange(WPARAM wParam, LPARAM lParam) {
+  const char letter = brisko::platform::DriveLetterFromRoot(m_watchedDrive.c_str());
+  if (letter != 0 && brisko::platform::IsDiscNoticeFor(letter, wParam, lParam)) OnDiscNotice();
+  return TRUE;
+}
+
+void CBriskoDlg::OnDiscNotice() {
+  // Never while a lookup runs: the refresh waits for its end.
+  if (m_lookup) {
+    m_discChangePending = TRUE;
+    return;
+  }
+  RefreshDiscId();
+}
+
 void CBriskoDlg::OnCancel() {
-  // Closing abandons a running lookup (its socket calls are woken) and
-  // stops the drive's watch, without waiting for either: the window goes at
-  // once. Their threads are waited for when the dialog object goes; a name
-  // lookup inside the system resolver, or a drive spinning up, then delays
-  // only the program's end.
+  // Closing abandons a running lookup (its socket calls are woken), stops
+  // the drive's watch and abandons a read of its disc ID, without waiting
+  // for any: the window goes at once. Their threads are waited for when the
+  // dialog object goes; a name lookup inside the system resolver, or a
+  // drive spinning up, then delays only the program's end.
   if (m_lookup) m_lookup->Cancel();
   m_abandonedLookup = std::move(m_lookup);
   m_chooser.reset();
-  if (m_discWatch) m_discWatch->Stop();
+  RetireDiscWatch();
+  m_discIdReader.Abandon();
   m_watchedDrive.clear();
   m_discChangePending = FALSE;
   m_disabledForLookup.clear();

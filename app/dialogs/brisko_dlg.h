@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lookup/lookup_config.h"
+#include "app/dialogs/disc_id_reader.h"
 #include "app/dialogs/lookup_worker.h"
 #include "app/resource.h"
 #include "cddb/cddb_client.h"
@@ -37,23 +38,36 @@ public:
 
   // Posted by the lookup's thread when it has ended.
   static constexpr UINT WM_LOOKUP_DONE = WM_APP + 1;
-  // Posted by the watch of the selected drive when its disc has changed.
+  // Posted by the watch of the selected drive after its first look and
+  // whenever its disc has changed; the WPARAM numbers the watch.
   static constexpr UINT WM_DISC_CHANGED = WM_APP + 2;
   // Posted by the lookup's thread when a source asks the user to choose
   // among several matches.
   static constexpr UINT WM_CHOOSE_CANDIDATE = WM_APP + 3;
   // Posted by the lookup's thread before it asks each source.
   static constexpr UINT WM_LOOKUP_PROGRESS = WM_APP + 4;
+  // Posted by the read of the disc ID when it has ended; the WPARAM numbers the read.
+  static constexpr UINT WM_DISC_ID_READ = WM_APP + 5;
 
   // Whether a lookup is running (its controls disabled, its progress shown).
   BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
   // Whether a disc change waits for the running lookup's end.
   BOOL IsDiscChangePending() const { return m_discChangePending; }
+  // Whether the disc ID label waits for news of the drive: the first look
+  // of its watch, the read of its disc ID, or a change waiting for the
+  // lookup's end.
+  BOOL IsReadingDiscId() const {
+    return m_awaitingFirstLook || m_discIdReader.Waiting() || m_discChangePending ? TRUE : FALSE;
+  }
+  // How many reads of a disc ID, the newest or superseded ones, have yet to end.
+  std::size_t DiscIdReadsRunning() const { return m_discIdReader.Running(); }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
+  // Starts reading the selected drive's disc ID; the label shows it when
+  // the read's message comes (OnDiscIdRead).
   void RefreshDiscId();
 
   void OnSysCommand(UINT nID, LPARAM lParam);
@@ -71,13 +85,24 @@ protected:
   LRESULT OnLookupDone(WPARAM wParam, LPARAM lParam);
   LRESULT OnLookupProgress(WPARAM wParam, LPARAM lParam);
   LRESULT OnDiscChanged(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDiscIdRead(WPARAM wParam, LPARAM lParam);
+  // The system's notice of a disc put in or taken out (Windows only).
+  LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam);
   LRESULT OnChooseCandidate(WPARAM wParam, LPARAM lParam);
   void OnCancel() override;
 
 private:
   void DisableForLookup();
   void RestoreAfterLookup();
-  void WatchSelectedDrive();
+  // Watches the selected drive unless its watch runs already; true when a
+  // new watch was made, whose first look brings the read of the disc ID.
+  bool WatchSelectedDrive();
+  // Stops the running watch without waiting for it; it is kept until its
+  // thread has ended, or the dialog object goes.
+  void RetireDiscWatch();
+  // A disc put in, changed or taken out: the label is read again, after
+  // the running lookup's end if one runs.
+  void OnDiscNotice();
   int FirstDriveIndex() const;
 
   // The running lookup; destroying it cancels it and waits for its thread.
@@ -98,11 +123,19 @@ private:
   std::vector<std::pair<int, BOOL>> m_disabledForLookup;
   HWND m_focusBeforeLookup = nullptr;
 
-  // The watch of the selected drive's disc, the drive it watches, and
-  // whether a change came while a lookup ran (the label follows after it).
+  // The watch of the selected drive's disc, the drive it watches, its
+  // number (in its messages: one of a watch stopped since is dropped),
+  // whether its first look is yet to come, and whether a change came while
+  // a lookup ran (the label follows after it). Stopped watches whose look
+  // may still wait for a drive are kept until their threads have ended.
   std::unique_ptr<brisko::platform::DiscWatch> m_discWatch;
+  std::vector<std::unique_ptr<brisko::platform::DiscWatch>> m_stoppedWatches;
   std::string m_watchedDrive;
+  WPARAM m_watchNumber = 0;
+  BOOL m_awaitingFirstLook = FALSE;
   BOOL m_discChangePending = FALSE;
+  // The reads of the disc ID; the dialog object waits for them as it goes.
+  CDiscIdReader m_discIdReader{WM_DISC_ID_READ};
 
   DECLARE_MESSAGE_MAP()
 };

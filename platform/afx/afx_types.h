@@ -51,7 +51,7 @@ inline bool operator==(const RECT& a, const RECT& b) {
 
 namespace brisko::afx {
 class Window;
-struct Icon;
+class Icon;
 struct DeviceContext;
 } // namespace brisko::afx
 
@@ -87,6 +87,8 @@ inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+// Sent by Windows only (a disc put in or taken out); named so that a message map can list it.
+inline constexpr UINT WM_DEVICECHANGE = 0x0219;
 // The first message number free for a program's own messages.
 inline constexpr UINT WM_APP = 0x8000;
 

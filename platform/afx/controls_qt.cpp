@@ -240,14 +240,14 @@ std::unique_ptr<Window> MakeStatic(const AfxDialogItem& item, DialogWindow& dial
     if (icon != nullptr) {
       // On a screen of twice the density (or more) the drawing made for it,
       // not the small one stretched.
-      QPixmap pixmap = QPixmap::fromImage(icon->image);
-      if (!icon->doubleSize.isNull() && label->devicePixelRatioF() > 1.0) {
-        pixmap = QPixmap::fromImage(icon->doubleSize);
-        pixmap.setDevicePixelRatio(static_cast<qreal>(icon->doubleSize.width()) / icon->image.width());
+      QPixmap pixmap = QPixmap::fromImage(icon->Image());
+      if (label->devicePixelRatioF() > 1.0 && !icon->DoubleSize().isNull()) {
+        pixmap = QPixmap::fromImage(icon->DoubleSize());
+        pixmap.setDevicePixelRatio(static_cast<qreal>(icon->DoubleSize().width()) / icon->Image().width());
       }
       label->setPixmap(pixmap);
     }
-    const QSize size = icon != nullptr ? icon->image.size() : QSize(32, 32);
+    const QSize size = icon != nullptr ? icon->Image().size() : QSize(32, 32);
     label->setGeometry(place.x(), place.y(), size.width(), size.height());
   } else {
     if ((item.style & 0x1F) != SS_LEFT) Report("static type", item.style & 0x1F);

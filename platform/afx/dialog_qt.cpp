@@ -319,7 +319,7 @@ LRESULT DialogWindow::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       Report("WM_SETICON type", wParam);
     QIcon windowIcon;
     for (HICON each : {m_bigIconHandle, m_smallIconHandle})
-      if (each != nullptr) windowIcon.addPixmap(QPixmap::fromImage(each->image));
+      if (each != nullptr) windowIcon.addPixmap(QPixmap::fromImage(each->Image()));
     m_dialog->setWindowIcon(windowIcon);
     return reinterpret_cast<LRESULT>(previous);
   }

@@ -18,6 +18,12 @@ AfxBaseUnits AfxBaseUnitsFromFont(int widthOf52Letters, int height) {
   return {(widthOf52Letters / 26 + 1) / 2, height};
 }
 
+RECT AfxMapDialogItem(int x, int y, int cx, int cy, AfxBaseUnits units) {
+  const int left = MulDiv(x, units.x, 4);
+  const int top = MulDiv(y, units.y, 8);
+  return {left, top, left + MulDiv(cx, units.x, 4), top + MulDiv(cy, units.y, 8)};
+}
+
 RECT MapDialogRect(const RECT& rect, AfxBaseUnits units) {
   return {MulDiv(rect.left, units.x, 4), MulDiv(rect.top, units.y, 8),
           MulDiv(rect.right, units.x, 4), MulDiv(rect.bottom, units.y, 8)};

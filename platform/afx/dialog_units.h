@@ -25,6 +25,12 @@ AfxBaseUnits AfxBaseUnitsFromFont(int widthOf52Letters, int height);
 // MulDiv rounds (halves away from zero).
 RECT MapDialogRect(const RECT& rect, AfxBaseUnits units);
 
+// Where the dialog manager puts a control of a template at x, y, sized
+// cx, cy dialog units: the corner and the size each mapped and rounded on
+// its own, so that the right and bottom edges may be a pixel from those of
+// the rectangle MapDialogRect maps.
+RECT AfxMapDialogItem(int x, int y, int cx, int cy, AfxBaseUnits units);
+
 #ifndef _WIN32
 // MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero;
 // -1 when c is 0. (Windows has its own.)

@@ -10,10 +10,21 @@
 // its owner (a dialog without one on its monitor's work area), kept on
 // that work area.
 //
+// The dialog follows the DPI of the screen it is on (the program is per
+// monitor aware): at WM_DPICHANGED it takes the place the system suggests
+// and is laid out again from its template at the new DPI, the font made
+// afresh at that density and every control put where the template's
+// dialog units map to with it, as the dialog manager would have made it
+// there (dialog_dpi_win32.cpp). The dialog manager's own handling of the
+// change, where the system has one, is turned off so that both do not.
+//
 //===----------------------------------------------------------------------===//
+#include "platform/afx/announcement_win32.h"
 #include "platform/afx/window_win32_p.h"
 
 #include <algorithm>
+
+#include "platform/afx/dialog_dpi_win32.h"
 
 namespace {
 
@@ -44,14 +55,45 @@ void CentreOnOwner(HWND hwnd) {
   SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+// What DialogBoxParam hands WM_INITDIALOG.
+struct DialogStart {
+  CDialog* dialog;
+  UINT templateId;
+};
+
+// Posted when the dialog is shown (WM_SHOWWINDOW comes just before it is),
+// so that it comes once the dialog is on the screen: a modal dialog
+// without WS_VISIBLE shows only when its queue is first empty.
+UINT PromptMessage() { return RegisterWindowMessageW(L"Brisko.AnnouncePrompt"); }
+
+INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The chooser opens with its question. Shown by a call (not again as its
+  // owner comes back from a minimise, lParam SW_PARENTOPENING).
+  if (message == WM_SHOWWINDOW && wParam != FALSE && lParam == 0) {
+    PostMessageW(hwnd, PromptMessage(), 0, 0);
+    return FALSE;
+  }
+  if (message == PromptMessage()) {
+    brisko::afx::AnnouncePrompt(hwnd);
+    return TRUE;
+  }
   // Everything else reaches the CDialog through its subclassing, before
-  // the dialog manager calls this procedure.
+  // the dialog manager calls this procedure: a change of DPI the message
+  // map left alone reaches the dialog manager's default here.
+  if (message == WM_DPICHANGED) {
+    if (!brisko::afx::FollowDpiChange(hwnd, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam))) return FALSE;
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 0);
+    return TRUE;
+  }
+  if (message == WM_NCDESTROY) brisko::afx::ForgetDpiLayout(hwnd);
   if (message != WM_INITDIALOG) return FALSE;
-  auto* dialog = reinterpret_cast<CDialog*>(lParam);
+  const auto* start = reinterpret_cast<const DialogStart*>(lParam);
+  CDialog* dialog = start->dialog;
   brisko::afx::Subclass(*dialog, hwnd);
+  brisko::afx::KeepDpiLayout(hwnd, start->templateId);
   RECT before{};
   GetWindowRect(hwnd, &before);
+  brisko::afx::ClearIconTexts(hwnd);
   // TRUE: the dialog manager gives the focus to the first tab stop.
   const BOOL result = dialog->OnInitDialog();
   RECT after{};
@@ -68,8 +110,9 @@ HWND ActiveWindowOfProgram() { return GetActiveWindow(); }
 INT_PTR RunModalDialog(CDialog& dialog, UINT templateId, HWND owner) {
   // The W function: a Unicode dialog, whose template texts (UTF-16 in the
   // resource) and every text set later show whole in any ANSI code page.
+  DialogStart start{&dialog, templateId};
   const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), owner,
-                                         &DialogProc, reinterpret_cast<LPARAM>(&dialog));
+                                         &DialogProc, reinterpret_cast<LPARAM>(&start));
   if (result == -1) Report("dialog template (DialogBoxParam failed)", templateId);
   // WM_NCDESTROY has detached the dialog.
   return result;

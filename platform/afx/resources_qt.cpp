@@ -43,6 +43,13 @@ QFont FontForTemplate(const char8_t* typeFace, WORD pointSize, WORD weight) {
   return font;
 }
 
+const QImage& Icon::DoubleSize() const {
+  std::call_once(m_doubleSizeDecoded, [this] {
+    if (m_doubleSizeXpm != nullptr) m_doubleSize = QImage(m_doubleSizeXpm);
+  });
+  return m_doubleSize;
+}
+
 AfxBaseUnits BaseUnitsOfFont(const QFont& font) {
   const QFontMetrics metrics(font);
   const int width = metrics.horizontalAdvance(
@@ -77,10 +84,9 @@ HICON LoadIcon(UINT id) {
   if (auto found = icons.find(id); found != icons.end()) return found->second.get();
   for (const AfxIconResource& entry : AfxGetResourceModule().icons) {
     if (entry.id != id) continue;
-    auto icon = std::make_unique<brisko::afx::Icon>();
-    icon->image = QImage(entry.xpm);
-    if (icon->image.isNull()) return nullptr;
-    if (entry.xpmDouble != nullptr) icon->doubleSize = QImage(entry.xpmDouble);
+    QImage image(entry.xpm);
+    if (image.isNull()) return nullptr;
+    auto icon = std::make_unique<brisko::afx::Icon>(std::move(image), entry.xpmDouble);
     return icons.emplace(id, std::move(icon)).first->second.get();
   }
   return nullptr;
@@ -96,6 +102,6 @@ int GetSystemMetrics(int index) {
 
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   if (dc == nullptr || icon == nullptr) return FALSE;
-  dc->painter.drawImage(x, y, icon->image);
+  dc->painter.drawImage(x, y, icon->Image());
   return TRUE;
 }

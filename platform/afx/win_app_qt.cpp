@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/font_configuration.h"
 #include "platform/afx/qt_translations.h"
 #include "platform/afx/window_p.h"
 
@@ -129,7 +130,10 @@ std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
 } // namespace
 
 int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
+  // Fontconfig's configuration read while Qt connects to the display.
+  brisko::afx::CFontConfigurationReading fontConfiguration;
   std::unique_ptr<QApplication> qtApp = MakeQApplication(argc, argv);
+  fontConfiguration.Wait();
   // What is left of argv once Qt has taken its own options (-platform...).
   app.m_arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   QApplication::setApplicationName(QStringLiteral("brisko"));

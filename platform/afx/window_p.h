@@ -17,7 +17,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/afxwin.h"
@@ -46,9 +48,21 @@ QString FontFamilyForFace(const QString& typeFace);
 QStringList FamilyNamesOfFace(const QString& family, const QString& style);
 AfxBaseUnits BaseUnitsOfFont(const QFont& font);
 
-struct Icon {
-  QImage image;
-  QImage doubleSize; // null where the resource has none
+class Icon {
+public:
+  // The drawing at the resource's own size, decoded when the icon is loaded,
+  // and the one for screens of twice the density (null where the resource
+  // has none), decoded when first asked for: only the About box on such a
+  // screen draws it, and decoding it costs more than the rest of the icon.
+  Icon(QImage image, const char* const* doubleSizeXpm) : m_image(std::move(image)), m_doubleSizeXpm(doubleSizeXpm) {}
+  const QImage& Image() const { return m_image; }
+  const QImage& DoubleSize() const;
+
+private:
+  QImage m_image;
+  const char* const* m_doubleSizeXpm;
+  mutable std::once_flag m_doubleSizeDecoded;
+  mutable QImage m_doubleSize;
 };
 
 struct DeviceContext {

@@ -14,6 +14,7 @@
 //===----------------------------------------------------------------------===//
 #include <string>
 
+#include "platform/afx/announcement_win32.h"
 #include "platform/afx/window_win32_p.h"
 #include "platform/system/wide_text.h"
 
@@ -52,6 +53,7 @@ LRESULT CALLBACK SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
   case WM_DESTROY:
     // The controls go with the dialog: their wrappers forget them now.
     EnumChildWindows(hwnd, &DetachChild, 0);
+    ForgetLiveRegion(hwnd);
     break;
   case WM_SETCURSOR:
     // A lookup's busy pointer over the client area, where the class's
@@ -102,17 +104,39 @@ LRESULT DefaultProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 
 HWND DialogItem(HWND dialog, int id) { return dialog != nullptr ? ::GetDlgItem(dialog, id) : nullptr; }
 
-// GetWindowTextW in full, whatever its length, as UTF-8.
-std::string TextOfWindow(HWND hwnd) {
-  if (hwnd == nullptr) return {};
+namespace {
+
+// GetWindowTextW in full, whatever its length.
+std::wstring WideTextOf(HWND hwnd) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   const int length = GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
   text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return Utf8FromWide(text);
+  return text;
 }
 
+// A dialog's edit box or static text, where the program shows its answers
+// (the result, the failure, the disc ID); not a caption of a window.
+bool ShowsAnswers(HWND hwnd) {
+  if ((GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) == 0) return false;
+  wchar_t className[16] = L"";
+  GetClassNameW(hwnd, className, 16);
+  if (lstrcmpiW(className, L"Edit") == 0) return true;
+  return lstrcmpiW(className, L"Static") == 0 && (GetWindowLongPtrW(hwnd, GWL_STYLE) & SS_TYPEMASK) != SS_ICON;
+}
+
+} // namespace
+
+std::string TextOfWindow(HWND hwnd) { return hwnd != nullptr ? Utf8FromWide(WideTextOf(hwnd)) : std::string(); }
+
 void SetTextOfWindow(HWND hwnd, std::string_view utf8) {
-  if (hwnd != nullptr) ::SetWindowTextW(hwnd, WideFromUtf8(utf8).c_str());
+  if (hwnd == nullptr) return;
+  const std::wstring text = WideFromUtf8(utf8);
+  // Each new text the program puts where it shows its answers is spoken,
+  // wherever the focus is; the same text again is no news. What the user
+  // types never comes this way.
+  const bool news = ShowsAnswers(hwnd) && WideTextOf(hwnd) != text;
+  ::SetWindowTextW(hwnd, text.c_str());
+  if (news) Announce(hwnd, text);
 }
 
 bool HasSystemMenu(HWND hwnd, BOOL revert) { return hwnd != nullptr && ::GetSystemMenu(hwnd, revert) != nullptr; }

@@ -67,7 +67,8 @@ std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR
 // A virtual drive whose disc is the TOC file at `path` (mci_cdaudio_toc_file.cpp).
 std::unique_ptr<CdAudioDevice> OpenTocFileDevice(const std::string& path, MCIERROR& error);
 
-// The look at each kind of drive (in the same files).
+// The look at each kind of drive (in the same files; on Windows a real
+// drive's in disc_watch_look_win32.cpp, which asks the storage driver).
 MediaLook LookAtCdromMedia(const std::string& path);
 MediaLook LookAtTocFileMedia(const std::string& path);
 

@@ -1,8 +1,8 @@
 //===- platform/mci/disc_watch.cpp - Noticing a disc put in or taken out --===//
 #include "platform/mci/disc_watch.h"
 
-#include <atomic>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "platform/mci/cdaudio_device_p.h"
@@ -25,26 +25,32 @@ DiscWatch::DiscWatch(const std::string& root, std::function<void()> onChange)
   // not the watch thread's to read.
   const DriveMap map = CurrentDriveMap();
   const DriveMapEntry* found = map.Find(DriveLetterFromRoot(root.c_str()));
-  if (found == nullptr) return;
-  const DriveMapEntry entry = *found;
+  std::optional<DriveMapEntry> entry;
+  if (found != nullptr) entry = *found;
   const std::uint32_t testInterval = g_testInterval.load();
   const std::chrono::milliseconds interval{testInterval != 0 ? testInterval : kLookIntervalMs};
-  // The first look is taken here, so that a change right after the watch
-  // was made counts as one.
-  m_thread = std::thread([this, entry, interval, last = LookAtMedia(entry)]() mutable {
-    std::unique_lock lock{m_mutex};
-    while (!m_wake.wait_for(lock, interval, [this] { return m_stop; })) {
+  m_thread = std::thread([this, entry = std::move(entry), interval] {
+    // Calls the program unless stopped meanwhile; the lock held on return.
+    auto report = [this](std::unique_lock<std::mutex>& lock) {
+      if (m_stop) return;
       lock.unlock();
-      MediaLook now = LookAtMedia(entry);
-      const bool changed = now.changed || now.state != last.state;
+      m_onChange();
+      lock.lock();
+    };
+    std::optional<MediaLook> last;
+    if (entry) last = LookAtMedia(*entry);
+    std::unique_lock lock{m_mutex};
+    report(lock);
+    while (entry && !m_wake.wait_for(lock, interval, [this] { return m_stop; })) {
+      lock.unlock();
+      MediaLook now = LookAtMedia(*entry);
+      const bool changed = now.changed || now.state != last->state;
       last = std::move(now);
       lock.lock();
-      if (changed && !m_stop) {
-        lock.unlock();
-        m_onChange();
-        lock.lock();
-      }
+      if (changed) report(lock);
     }
+    if (!entry) m_wake.wait(lock, [this] { return m_stop; });
+    m_ended.store(true);
   });
 }
 

@@ -1,22 +1,27 @@
 //===- platform/mci/disc_watch.h - Noticing a disc put in or taken out -*- C++ -*-===//
 //
-// Stand-in for the notice Windows sends a window when a disc arrives in a
-// drive or leaves it (WM_DEVICECHANGE, DBT_DEVICEARRIVAL and
-// DBT_DEVICEREMOVECOMPLETE for a volume with DBTF_MEDIA). Linux sends a
-// program nothing of the kind, so a watch looks at one drive from a thread
-// of its own, every 2 seconds:
-// - a real drive through the kernel's drive status and its media-changed
-//   flag (CDROM_DRIVE_STATUS, CDROM_MEDIA_CHANGED), opened read-only and
-//   non-blocking for each look: the tray never moves, the door is never
-//   locked, and the drive is not held open between looks;
+// Looks at one drive from a thread of its own, every 2 seconds:
+// - a real drive on Linux through the kernel's drive status and its
+//   media-changed flag (CDROM_DRIVE_STATUS, CDROM_MEDIA_CHANGED), opened
+//   read-only and non-blocking for each look: the tray never moves, the
+//   door is never locked, and the drive is not held open between looks;
+// - a real drive on Windows through the storage driver's check of its
+//   media (IOCTL_STORAGE_CHECK_VERIFY2 and its media change count), which
+//   never waits for a drive without a disc. The window hears of a disc
+//   put in or taken out from the system itself (WM_DEVICECHANGE, see
+//   disc_notice.h); the looks are for the drives and the changes that
+//   notice misses;
 // - a virtual drive through its TOC file: the file appearing, changing or
 //   vanishing is a disc put in, changed or taken out.
+// Every look, the first included, is taken on the watch's thread, so that
+// neither making a watch nor stopping it waits for a drive spinning up.
 // The program's callback runs on the watch's thread; a window posts itself
 // a message from it.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,20 +33,27 @@ namespace brisko::platform {
 
 class DiscWatch {
 public:
-  // Watches the drive `root` ("D:"), as the drive map names it now; calls
-  // `onChange` whenever a look finds its disc changed since the last one.
-  // The first look is taken before the constructor returns, so that a
-  // caller who reads the disc next sees every change after that read; on a
-  // real drive it reads (and so clears) the kernel's media-changed flag,
-  // which a change before it leaves set.
-  // A root that names no drive is watched as a drive that never changes.
+  // Watches the drive `root` ("D:"), as the drive map names it now (read
+  // here, on the caller's thread); returns without looking at it.
+  // `onChange` is called once after the watch's first look, and from then
+  // on whenever a look finds the disc changed since the one before: a
+  // caller who reads the disc at that first call sees every change after
+  // the read. On a real drive the first look reads (and so clears) the
+  // kernel's media-changed flag, which a change before it leaves set.
+  // A root that names no drive is never looked at: its one call comes at
+  // once.
   DiscWatch(const std::string& root, std::function<void()> onChange);
-  // Stops the watch and waits for its thread; no call follows.
+  // Stops the watch and waits for its thread (and so for a look in
+  // progress); no call follows. A window that must not wait calls Stop and
+  // keeps the watch until Ended, or until it goes itself.
   ~DiscWatch();
   // Asks the watch to stop without waiting (a look in progress, which on a
   // real drive may wait for it to spin up, is not waited for): no look
   // starts after it, and no call follows a look that ends after it.
   void Stop();
+  // Whether the watch's thread has ended (after Stop), so that destroying
+  // it waits for nothing.
+  bool Ended() const { return m_ended.load(); }
   DiscWatch(const DiscWatch&) = delete;
   DiscWatch& operator=(const DiscWatch&) = delete;
 
@@ -50,6 +62,7 @@ private:
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;
+  std::atomic<bool> m_ended{false};
   std::thread m_thread;
 };
 

@@ -143,21 +143,4 @@ std::unique_ptr<CdAudioDevice> OpenCdromDevice(const std::string& path, MCIERROR
   return std::make_unique<WinmmCdDevice>(std::move(alias));
 }
 
-MediaLook LookAtCdromMedia(const std::string& path) {
-  MediaLook look;
-  MCIERROR error = 0;
-  const DeviceAlias alias = OpenAlias(path, error);
-  if (alias.Name().empty()) {
-    look.state = "open " + std::to_string(error);
-    return look;
-  }
-  std::string present;
-  std::string identity;
-  error = Send("status " + alias.Name() + " media present wait", present);
-  // The drive's identity of its disc tells one disc from another.
-  if (error == 0 && present == "true") Send("info " + alias.Name() + " identity wait", identity);
-  look.state = "status " + std::to_string(error) + " " + present + " " + identity;
-  return look;
-}
-
 } // namespace brisko::platform

@@ -19,7 +19,12 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string{} : program.substr(0, slash);
 }
 
-void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
+// RTLD_LAZY as a program's own start binds: a module and the libraries
+// linked with BIND_NOW (ours, Qt's) are bound whole as they load whatever the
+// flag, and the others the window brings (the X, GL, font and compression
+// libraries) bind each function at its first call. RTLD_NOW would have the
+// loader bind every function of those, used or not, before the window starts.
+void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE); }
 
 } // namespace
 

@@ -389,7 +389,7 @@ TEST(Resources, StringsAndIconsLoadAndMissingOnesFail) {
   HICON icon = LoadIcon(kTestIcon);
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon, LoadIcon(kTestIcon)) << "a resource icon is shared";
-  EXPECT_EQ(icon->image.size(), QSize(2, 2));
+  EXPECT_EQ(icon->Image().size(), QSize(2, 2));
   EXPECT_EQ(LoadIcon(999), nullptr);
   EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
   EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);

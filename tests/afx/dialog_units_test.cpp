@@ -43,4 +43,28 @@ TEST(DialogUnits, RectanglesScaleByAQuarterAndAnEighthRoundedToNearest) {
   }
 }
 
+// The dialog manager places a control by its corner and its size, each
+// rounded: the main dialog's 閉じる at 90, 208 sized 50 x 16 in base units
+// 7 x 13 ends at 158 + 88 = 246, a pixel right of MapDialogRect's 245.
+TEST(DialogUnits, ControlsMapCornerAndSizeEachRounded) {
+  struct TestCase {
+    const char* name;
+    int x, y, cx, cy;
+    AfxBaseUnits units;
+    RECT pixels;
+  };
+  const TestCase cases[] = {
+      {"close button at 7x13", 90, 208, 50, 16, {7, 13}, {158, 338, 246, 364}}, // 157.5 + 87.5
+      {"disc ID label at 7x13", 137, 13, 34, 8, {7, 13}, {240, 21, 300, 34}},   // 239.75 + 59.5
+      {"fetch button at 6x12", 7, 27, 50, 16, {6, 12}, {11, 41, 86, 65}},       // 10.5 + 75
+      {"a caption of no size", 7, 46, 0, 0, {13, 24}, {23, 138, 23, 138}},
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AfxMapDialogItem(c.x, c.y, c.cx, c.cy, c.units), c.pixels);
+  }
+  // Where they differ from the rectangle mapped as a whole.
+  EXPECT_EQ(MapDialogRect(RECT{90, 208, 140, 224}, AfxBaseUnits{7, 13}), (RECT{158, 338, 245, 364}));
+}
+
 } // namespace

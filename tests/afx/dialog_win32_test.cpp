@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/afx/afxwin.h"
+#include "platform/afx/announcement_win32.h"
 #include "tests/afx/test_resources.h"
 
 #include <psapi.h> // after <windows.h>, which afxwin.h includes
@@ -200,6 +201,7 @@ protected:
 private:
   void CheckLayoutAndTexts();
   void CheckWideTexts();
+  void CheckDpiChange();
   void EndWithEnter();
   // The key as the keyboard gives it (SendInput): to the foreground
   // window's focused control, through DialogBox's loop and IsDialogMessage.
@@ -379,10 +381,106 @@ void TestDialog::CheckLayoutAndTexts() {
   ::SendMessage(GetDlgItem(kOtherButton), BM_CLICK, 0, 0);
   c.Expect(m_otherClicked, "BM_CLICK on Other reaches ON_BN_CLICKED");
 
+  CheckDpiChange();
+
   // Escape, as a key to the focused control: the dialog manager
   // (IsDialogMessage in DialogBox's loop) makes it IDCANCEL.
   ::SetFocus(GetDlgItem(IDOK));
   PressKey(VK_ESCAPE);
+}
+
+// Where the dialog and its controls are, and their fonts' heights.
+struct Layout {
+  RECT window{};
+  RECT client{};
+  std::vector<RECT> controls; // in the dialog's client area, in Z order
+  std::vector<LONG> fontHeights;
+  bool operator==(const Layout&) const = default;
+};
+
+std::string LayoutText(const Layout& layout) {
+  std::string text = "window " + RectText(layout.window) + " client " + RectText(layout.client) + " controls";
+  for (std::size_t i = 0; i < layout.controls.size(); ++i)
+    text += " " + RectText(layout.controls[i]) + "/" + std::to_string(layout.fontHeights[i]);
+  return text;
+}
+
+Layout LayoutOf(HWND dialog) {
+  Layout layout;
+  GetWindowRect(dialog, &layout.window);
+  GetClientRect(dialog, &layout.client);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    // The live region the announcements made is no control of the template.
+    if (GetDlgCtrlID(child) == brisko::afx::kLiveRegionId) continue;
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    layout.controls.push_back(rect);
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), sizeof font, &font);
+    layout.fontHeights.push_back(font.lfHeight);
+  }
+  return layout;
+}
+
+// A move to a screen of twice the density, as the system tells it
+// (WM_DPICHANGED with the rectangle it suggests), and back. At twice the
+// density every control's font is the template's 9 points there, the
+// client area is the template's 140 x 96 dialog units in that font's base
+// units, the edit box is where its units map, and the dialog's corner is
+// the suggested one; back at the first density everything is where the
+// dialog manager put it at the start, to the pixel.
+void TestDialog::CheckDpiChange() {
+  Checks& c = m_checks;
+  HDC screen = GetDC(nullptr);
+  const int first = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const int twice = 2 * first;
+  const Layout before = LayoutOf(m_hWnd);
+  RECT suggested = before.window;
+  OffsetRect(&suggested, 10, 20);
+  suggested.right += suggested.right - suggested.left;
+  suggested.bottom += suggested.bottom - suggested.top;
+  ::SendMessageW(m_hWnd, WM_DPICHANGED, MAKEWPARAM(twice, twice), reinterpret_cast<LPARAM>(&suggested));
+  const Layout after = LayoutOf(m_hWnd);
+  std::printf("at %d dpi: %s\nat %d dpi: %s\n", first, LayoutText(before).c_str(), twice, LayoutText(after).c_str());
+
+  const LONG height = -MulDiv(9, twice, 72);
+  c.Expect(std::all_of(after.fontHeights.begin(), after.fontHeights.end(), [&](LONG h) { return h == height; }),
+           "at " + std::to_string(twice) + " dpi every control's font is " + std::to_string(height) + " px high");
+  // The base units of the controls' font: the dialog manager's measure.
+  HDC dc = GetDC(m_hWnd);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(GetDlgItem(kEdit), WM_GETFONT, 0, 0)));
+  SIZE letters{};
+  GetTextExtentPoint32W(dc, L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(m_hWnd, dc);
+  const int unitX = (letters.cx / 26 + 1) / 2;
+  const int unitY = metrics.tmHeight;
+  const RECT client{0, 0, MulDiv(140, unitX, 4), MulDiv(96, unitY, 8)};
+  c.Expect(after.client == client, "at twice the DPI the client " + RectText(after.client) +
+                                       " == 140x96 DLU in base units " + std::to_string(unitX) + "," +
+                                       std::to_string(unitY) + ": " + RectText(client));
+  c.Expect(after.client.right > before.client.right * 3 / 2 && after.client.bottom > before.client.bottom * 3 / 2,
+           "at twice the DPI the client grew from " + RectText(before.client));
+  RECT edit{};
+  GetWindowRect(GetDlgItem(kEdit), &edit);
+  MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&edit), 2);
+  // The dialog manager's way: the corner and the size each mapped.
+  const int editLeft = MulDiv(4, unitX, 4);
+  const int editTop = MulDiv(40, unitY, 8);
+  const RECT editUnits{editLeft, editTop, editLeft + MulDiv(128, unitX, 4), editTop + MulDiv(50, unitY, 8)};
+  c.Expect(edit == editUnits, "at twice the DPI the edit box " + RectText(edit) + " == " + RectText(editUnits));
+  c.Expect(after.window.left == suggested.left && after.window.top == suggested.top,
+           "at twice the DPI the dialog at the suggested corner: " + RectText(after.window) + " against " +
+               RectText(suggested));
+
+  ::SendMessageW(m_hWnd, WM_DPICHANGED, MAKEWPARAM(first, first), reinterpret_cast<LPARAM>(&before.window));
+  const Layout back = LayoutOf(m_hWnd);
+  c.Expect(back == before, "back at " + std::to_string(first) + " dpi the layout is the dialog manager's: " +
+                               LayoutText(back));
 }
 
 // Each text through every way in and out of the layer: the window's and a

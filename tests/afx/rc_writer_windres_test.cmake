@@ -40,6 +40,10 @@ expect("\n  104, L\"\\\\x518d\\\\x53d6\\\\x5f97" "string 104")
 expect("\n  CONTROL L\"\\\\x53d6\\\\x5f97\", 1, \"BUTTON\"" "the fetch button's title in UTF-16")
 expect("VALUE \"Translation\", 0x411, 932" "version record in Japanese, code page 932")
 expect("Name: 128\\.  \\*/\n\n128 14 " "icon group 128")
+# The icon at 32 x 32 and at 64 x 64 for twice the density, which the
+# system takes at 192 dpi in place of the small one stretched.
+expect("128 14 [^\n]*\nBEGIN\n   0, 1, 2,[^\n]*\n[^\n]*\n    \"\\\\040\\\\040[^\n]*\n    \"\\\\100\\\\100"
+       "icon group 128 holds 32 x 32 and 64 x 64")
 expect("Microsoft\\.Windows\\.Common-Controls\"\" version=\"\"6\\.0\\.0\\.0" "manifest asks for common controls 6")
 # Per-monitor DPI awareness (version 2), the system DPI where only the
 # older element is read.

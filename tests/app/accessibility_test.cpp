@@ -38,6 +38,7 @@
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/lookup_environment.h"
+#include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/test_directory.h"
 
@@ -45,6 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using brisko::test::RunModal;
+using brisko::test::WaitForDiscId;
 using brisko::test::WaitForLookup;
 
 constexpr const char* kSampleToc = "1 3 62036 150 19157 40795\n";
@@ -128,6 +130,7 @@ TEST_F(AccessibilityTest, MainDialogControlsAreNamedAndLabelledByTheirCaptions) 
   setenv("BRISKO_DRIVES", ("D=" + Disc("d.toc", kSampleToc)).c_str(), 1);
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     struct TestCase {
       int id;
       QString name;   // the accessible name
@@ -176,7 +179,12 @@ TEST_F(AccessibilityTest, TheAnswerAndANewDiscIdAreAnnouncedOnceEachWhateverHasT
   Announcements announced;
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
-    EXPECT_EQ(announced.Texts(), std::vector<QString>{}) << "the dialog's first texts are read with it";
+    // The dialog's first texts are read with it. The disc ID is read off
+    // the window's thread and comes after the window has shown: that is
+    // news, once.
+    WaitForDiscId(dlg);
+    EXPECT_EQ(announced.Texts(), std::vector<QString>{QStringLiteral("1a033903")});
+    announced.Clear();
     // The user is in the drive list, typing, when 取得 is pressed.
     auto* drives = qobject_cast<QComboBox*>(Item(dlg, IDC_DRIVES));
     drives->setFocus();
@@ -194,8 +202,10 @@ TEST_F(AccessibilityTest, TheAnswerAndANewDiscIdAreAnnouncedOnceEachWhateverHasT
     announced.Clear();
     Disc("d.toc", kTwoTrackToc);
     QTest::mouseClick(qobject_cast<QPushButton*>(Item(dlg, IDC_REFRESH)), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(announced.Texts(), std::vector<QString>{QStringLiteral("04018e02")});
     QTest::mouseClick(qobject_cast<QPushButton*>(Item(dlg, IDC_REFRESH)), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(announced.Texts().size(), 1u) << "the same disc again is no change";
     dlg.EndDialog(IDCANCEL);
   });

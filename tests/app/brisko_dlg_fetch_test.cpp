@@ -53,6 +53,7 @@
 #include "tests/app/local_cddb_server.h"
 #include "tests/app/lookup_environment.h"
 #include "tests/app/scripted_first_server.h"
+#include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/platform/fake_cdrom_drive.h"
 #include "tests/support/descriptors.h"
@@ -250,6 +251,8 @@ protected:
   std::string Fetch(CBriskoDlg& dlg, const std::function<void()>& afterFetch = {}) {
     std::string result;
     RunModal(dlg, [&] {
+      // As the user sees the window: with its disc ID.
+      brisko::test::WaitForDiscId(dlg);
       auto* fetch = qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget());
       QTest::mouseClick(fetch, Qt::LeftButton);
       WaitForLookup(dlg);
@@ -651,6 +654,7 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
   PointAt(first.port(), UnusedPort());
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    brisko::test::WaitForDiscId(dlg);
     auto* label = qobject_cast<QLabel*>(dlg.GetDlgItem(IDC_DISCID)->Widget());
     EXPECT_EQ(label->text().toStdString(), "1a033903");
     QTest::mouseClick(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK)->Widget()), Qt::LeftButton);
@@ -664,6 +668,7 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
     WaitForLookup(dlg);
     EXPECT_EQ(dlg.m_resultText, Named(FailureText(std::string("%1") + kNoEntry + "\r\n%2" +
                                                   kUnreachable)));
+    brisko::test::WaitForDiscId(dlg);
     EXPECT_EQ(label->text().toStdString(), "04018e02");
     EXPECT_EQ(dlg.m_discId, 0x04018e02u);
     EXPECT_FALSE(dlg.IsDiscChangePending());

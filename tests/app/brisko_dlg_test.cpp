@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -31,7 +32,9 @@
 #include "platform/mci/disc_watch.h"
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
+#include "tests/app/held_drive.h"
 #include "tests/app/lookup_environment.h"
+#include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/wait_until.h"
@@ -39,7 +42,9 @@
 namespace {
 
 using brisko::test::DialogOf;
+using brisko::test::HeldDrive;
 using brisko::test::OnNextModal;
+using brisko::test::WaitForDiscId;
 using brisko::test::WaitForLookup;
 using brisko::test::WaitUntil;
 using brisko::test::RunModal;
@@ -100,6 +105,7 @@ TEST_F(BriskoDlgTest, DriveListHoldsTheDrivesInOrderWithTheFirstSelectedAndItsDi
   SetDrives("D=" + Disc("d.toc", kSampleToc) + ";F=" + Disc("f.toc", kTwoTrackToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     QComboBox* drives = DriveList(dlg);
     ASSERT_EQ(drives->count(), 2);
     EXPECT_EQ(drives->itemText(0), "D:");
@@ -124,9 +130,11 @@ TEST_F(BriskoDlgTest, LabelShowsNoDiscForAnEmptyDriveAndItsTemplateTextWithoutDr
     SetDrives(c.emptyDrive ? "D=" + Disc("empty.toc", "") : std::string());
     CBriskoDlg dlg;
     RunModal(dlg, [&] {
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       // Refreshing changes nothing here.
       QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       EXPECT_EQ(dlg.m_discId, 0u);
       dlg.EndDialog(IDCANCEL);
@@ -139,19 +147,23 @@ TEST_F(BriskoDlgTest, RefreshAndSelectionChangeReadTheDiscAgain) {
   SetDrives("D=" + d + ";F=" + Disc("f.toc", kOneTrackToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     Disc("d.toc", kTwoTrackToc); // another disc in D:
     EXPECT_EQ(LabelText(dlg), kSampleId) << "the drive's watch reports later, by a message";
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kTwoTrackId);
     EXPECT_EQ(dlg.m_discId, 0x04018e02u);
 
     QComboBox* drives = DriveList(dlg);
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Down); // the user picks F:
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kOneTrackId);
     Disc("d.toc", kSampleToc);
     QTest::keyClick(drives, Qt::Key_Up); // and D: again, which holds the first disc once more
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     dlg.EndDialog(IDCANCEL);
   });
@@ -180,6 +192,7 @@ TEST_F(BriskoDlgTest, KeysInTheOpenedDriveListPickOrCancelAndNeitherLooksUpNorCl
       QTest::keyClick(drives->view(), c.key);
       EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
       EXPECT_TRUE(dlg.m_hWnd->Widget()->isVisible());
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       EXPECT_EQ(dlg.m_resultText, "");
       EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_RESULT)->Widget())->toPlainText(), "");
@@ -201,8 +214,10 @@ TEST_F(BriskoDlgTest, TextTypedIntoTheDriveFieldIsNeverRead) {
     QTest::keyClick(drives->lineEdit(), Qt::Key_Tab);
     EXPECT_EQ(drives->currentText(), "e");
     EXPECT_EQ(dlg.m_driveCombo.GetCurSel(), 0);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), kSampleId);
     dlg.EndDialog(IDCANCEL);
   });
@@ -216,6 +231,7 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
   SetDrives("D=" + toc.string());
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     struct TestCase {
       const char* name;
@@ -242,6 +258,65 @@ TEST_F(BriskoDlgTest, TheLabelFollowsTheDiscPutInChangedAndTakenOut) {
     }
     dlg.EndDialog(IDCANCEL);
   });
+}
+
+TEST_F(BriskoDlgTest, TheWindowKeepsAnsweringWhileTheDrivesReadIsHeldAndShowsTheNewestAnswerOnly) {
+  // D:'s table of contents is held from the window's opening: the window
+  // runs its script meanwhile and answers the buttons and the drive list.
+  // The answer of a read superseded by a newer one (更新) shows nothing,
+  // nor does one of a drive left since; F:'s disc ID shows while a read of
+  // D: still waits. A read of D: held and let go shows D:'s new disc, and
+  // the window closes while a read is held.
+  const std::string d = Disc("d.toc", kSampleToc);
+  SetDrives("D=" + d + ";F=" + Disc("f.toc", kOneTrackToc));
+  HeldDrive held{d};
+  held.Hold(true);
+  auto handleEventsUntil = [](const std::function<bool()>& condition, const std::string& what) {
+    WaitUntil(condition, [] { QTest::qWait(1); }, what);
+  };
+  CBriskoDlg dlg;
+  const INT_PTR result = RunModal(dlg, [&] {
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the first read of D: to wait");
+    EXPECT_TRUE(dlg.IsReadingDiscId());
+    EXPECT_EQ(LabelText(dlg), "") << "no disc ID before the read's answer";
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton); // a newer read, held too
+    handleEventsUntil([&] { return held.Waiting() == 2; }, "the second read of D: to wait");
+    held.LetOneGo();
+    handleEventsUntil([&] { return dlg.DiscIdReadsRunning() == 1; }, "the first read of D: to end");
+    QCoreApplication::sendPostedEvents(); // its message, handled
+    EXPECT_EQ(LabelText(dlg), "") << "the superseded read's answer is not shown";
+    EXPECT_TRUE(dlg.IsReadingDiscId());
+
+    QComboBox* drives = DriveList(dlg);
+    drives->setFocus();
+    QTest::keyClick(drives, Qt::Key_Down); // the user picks F:
+    WaitForDiscId(dlg);
+    EXPECT_EQ(LabelText(dlg), kOneTrackId);
+    EXPECT_EQ(held.Waiting(), 1);
+
+    held.Hold(false);
+    handleEventsUntil([&] { return dlg.DiscIdReadsRunning() == 0; }, "D:'s read to end");
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(LabelText(dlg), kOneTrackId) << "an answer about the drive left is not shown";
+    EXPECT_EQ(dlg.m_discId, 0x02010801u);
+
+    held.Hold(true);
+    QTest::keyClick(drives, Qt::Key_Up); // D: again, which holds another disc now
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the read of D: to wait");
+    Disc("d.toc", kTwoTrackToc);
+    held.Hold(false);
+    WaitForDiscId(dlg);
+    EXPECT_EQ(LabelText(dlg), kTwoTrackId);
+
+    held.Hold(true);
+    QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    handleEventsUntil([&] { return held.Waiting() == 1; }, "the last read of D: to wait");
+    QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+  });
+  // The window has closed with the read still held; the dialog object waits for it as it goes.
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(held.Waiting(), 1);
+  held.Hold(false);
 }
 
 TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
@@ -278,6 +353,7 @@ TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
         drives->setFocus();
         QTest::keyClick(drives, Qt::Key_Down);
       }
+      WaitForDiscId(dlg);
       EXPECT_TRUE(swapped.load());
       while (LabelText(dlg) != kTwoTrackId) QTest::qWait(5);
       dlg.EndDialog(IDCANCEL);
@@ -320,6 +396,7 @@ TEST_F(BriskoDlgTest, TheDriveNamedOnTheCommandLineIsShownFirst) {
     dlg.m_driveName = c.name;
     RunModal(dlg, [&] {
       EXPECT_EQ(DriveList(dlg)->currentIndex(), c.selected);
+      WaitForDiscId(dlg);
       EXPECT_EQ(LabelText(dlg), c.label);
       dlg.EndDialog(IDCANCEL);
     });
@@ -331,8 +408,10 @@ TEST_F(BriskoDlgTest, FailedRefreshShowsNoDiscButKeepsTheLastDiscId) {
   SetDrives("D=" + Disc("d.toc", kSampleToc));
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
+    WaitForDiscId(dlg);
     Disc("d.toc", ""); // the disc is taken out
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     EXPECT_EQ(dlg.m_discId, 0x1a033903u);
     dlg.EndDialog(IDCANCEL);
@@ -346,6 +425,7 @@ TEST_F(BriskoDlgTest, EntriesWithoutSelectionShowNoDisc) {
     dlg.m_driveCombo.SetCurSel(-1);
     ASSERT_EQ(dlg.m_driveCombo.GetCurSel(), CB_ERR);
     QTest::mouseClick(Button(dlg, IDC_REFRESH), Qt::LeftButton);
+    WaitForDiscId(dlg);
     EXPECT_EQ(LabelText(dlg), "No Disc");
     dlg.EndDialog(IDCANCEL);
   });
@@ -437,7 +517,7 @@ TEST_F(BriskoDlgTest, IconsAreSetAndTheDragIconIsTheProgramIcon) {
   SetDrives("");
   CBriskoDlg dlg;
   ASSERT_NE(dlg.m_hIcon, nullptr);
-  EXPECT_EQ(dlg.m_hIcon->image.size(), QSize(32, 32));
+  EXPECT_EQ(dlg.m_hIcon->Image().size(), QSize(32, 32));
   RunModal(dlg, [&] {
     EXPECT_FALSE(dlg.m_hWnd->Widget()->windowIcon().isNull());
     EXPECT_EQ(dlg.SendMessage(WM_QUERYDRAGICON), reinterpret_cast<LRESULT>(dlg.m_hIcon));
@@ -457,7 +537,7 @@ TEST_F(BriskoDlgTest, MinimisedDialogPaintsItsIconInTheMiddle) {
     // The dialog's own painting, without its controls (a minimised window shows none).
     QImage picture(widget->size(), QImage::Format_ARGB32);
     widget->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const QImage& icon = dlg.m_hIcon->image;
+    const QImage& icon = dlg.m_hIcon->Image();
     const int x = (widget->width() - 32 + 1) / 2;
     const int y = (widget->height() - 32 + 1) / 2;
     int opaque = 0;

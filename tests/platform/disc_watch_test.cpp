@@ -1,11 +1,13 @@
 //===- tests/platform/disc_watch_test.cpp - Noticing a disc put in or taken out ===//
 //
 // The watch of a real drive, against a fake drive behind the kernel seam:
-// a disc put in, taken out or swapped between two looks (the kernel's
+// the first look, taken on the watch's thread, is reported once; then a
+// disc put in, taken out or swapped between two looks (the kernel's
 // media-changed flag) is reported; nothing is reported while nothing
 // changes; every look opens the drive read-only and non-blocking, asks
 // only the drive status and the media-changed flag (never the tray or the
-// door), and closes it again. Virtual drives are watched in the dialog's
+// door), and closes it again. Neither making a watch nor stopping it waits
+// for a look held in open(), as a drive spinning up holds it. Virtual drives are watched in the dialog's
 // tests, with a TOC file written, changed and removed.
 //
 //===----------------------------------------------------------------------===//
@@ -149,6 +151,8 @@ TEST_F(DiscWatchTest, ReportsEachDiscPutInTakenOutOrSwapped) {
   std::atomic<int> reports{0};
   {
     DiscWatch watch("D:", [&] { ++reports; });
+    // The first look's report.
+    WaitUntil([&] { return reports.load() >= 1; });
     struct Step {
       const char* name;
       std::function<void()> act;
@@ -159,7 +163,7 @@ TEST_F(DiscWatchTest, ReportsEachDiscPutInTakenOutOrSwapped) {
         {"the tray is opened", [&] { m_drive.SetStatus(CDS_TRAY_OPEN); }},
         {"it is closed empty", [&] { m_drive.SetStatus(CDS_NO_DISC); }},
     };
-    int expected = 0;
+    int expected = 1;
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       step.act();
@@ -179,44 +183,71 @@ TEST_F(DiscWatchTest, ReportsEachDiscPutInTakenOutOrSwapped) {
       << "no tray, no door";
 }
 
-TEST_F(DiscWatchTest, TheFirstLookIsTakenBeforeTheWatchIsMadeAndTakesTheMediaChangedFlag) {
-  // A disc swapped before the watch was made is the disc its maker reads
-  // next: the first look takes the drive's flag for it, and only a swap
-  // after that look is reported.
+TEST_F(DiscWatchTest, TheFirstLookIsTheWatchThreadsAndIsReportedOnceWithTheMediaChangedFlagTaken) {
+  // A disc swapped before the first look is the disc the watch's maker
+  // reads at its first report: that look takes the drive's flag for it, and
+  // only a swap after it is reported again. The first look is held in
+  // open(), as a drive spinning up holds it: the constructor returns
+  // meanwhile, and nothing is reported before the look has ended.
   m_drive.SetStatus(CDS_DISC_OK);
   m_drive.SwapDisc();
+  m_drive.HoldLooks(true);
   std::atomic<int> reports{0};
   {
     DiscWatch watch("D:", [&] { ++reports; });
-    EXPECT_GE(m_drive.Looks(), 1) << "looked at before the constructor returned";
+    WaitUntil([&] { return m_drive.LookWaiting(); });
+    EXPECT_EQ(m_drive.Looks(), 0);
+    EXPECT_EQ(reports.load(), 0) << "no report before the first look has ended";
+    m_drive.HoldLooks(false);
+    WaitUntil([&] { return reports.load() >= 1; });
     const int looks = m_drive.Looks();
     WaitUntil([&] { return m_drive.Looks() >= looks + 5; });
-    EXPECT_EQ(reports.load(), 0);
+    EXPECT_EQ(reports.load(), 1) << "the swap before the first look is no change after it";
     m_drive.SwapDisc();
-    WaitUntil([&] { return reports.load() >= 1; });
-    EXPECT_EQ(reports.load(), 1);
+    WaitUntil([&] { return reports.load() >= 2; });
+    EXPECT_EQ(reports.load(), 2);
   }
 }
 
 TEST_F(DiscWatchTest, StopDoesNotWaitForALookAtADriveSpinningUpAndNothingIsReportedAfterIt) {
-  std::atomic<int> reports{0};
-  {
-    DiscWatch watch("D:", [&] { ++reports; });
-    m_drive.HoldLooks(true);
-    WaitUntil([&] { return m_drive.LookWaiting(); });
-    m_drive.SetStatus(CDS_DISC_OK); // the look under way will find a change
-    watch.Stop(); // returns with the look still waiting in open()
-    EXPECT_TRUE(m_drive.LookWaiting());
-    m_drive.HoldLooks(false);
-  } // the destructor waits for the look's end
-  EXPECT_EQ(reports.load(), 0);
-  EXPECT_EQ(m_drive.OpenNow(), 0);
+  // The first look and a later one, each held in open() when Stop comes.
+  struct TestCase {
+    const char* name;
+    bool holdFirst;
+    int reportsBefore; // the first look's report, when it ended before the hold
+  };
+  const TestCase cases[] = {{"the first look", true, 0}, {"a later look", false, 1}};
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_drive.SetStatus(CDS_NO_DISC);
+    m_drive.HoldLooks(c.holdFirst);
+    std::atomic<int> reports{0};
+    {
+      DiscWatch watch("D:", [&] { ++reports; });
+      if (!c.holdFirst) {
+        WaitUntil([&] { return reports.load() >= 1; });
+        m_drive.HoldLooks(true);
+      }
+      WaitUntil([&] { return m_drive.LookWaiting(); });
+      m_drive.SetStatus(CDS_DISC_OK); // the look under way will find a change
+      watch.Stop(); // returns with the look still waiting in open()
+      EXPECT_TRUE(m_drive.LookWaiting());
+      EXPECT_FALSE(watch.Ended());
+      m_drive.HoldLooks(false);
+      WaitUntil([&] { return watch.Ended(); });
+    } // the thread has ended: the destructor waits for nothing
+    EXPECT_EQ(reports.load(), c.reportsBefore);
+    EXPECT_EQ(m_drive.OpenNow(), 0);
+  }
 }
 
-TEST_F(DiscWatchTest, ARootThatNamesNoDriveIsNeverLookedAt) {
+TEST_F(DiscWatchTest, ARootThatNamesNoDriveIsNeverLookedAtAndReportedOnce) {
+  std::atomic<int> reports{0};
   {
-    DiscWatch watch("E:", [] { ADD_FAILURE() << "no drive, no change"; });
+    DiscWatch watch("E:", [&] { ++reports; });
+    WaitUntil([&] { return reports.load() >= 1; });
   }
+  EXPECT_EQ(reports.load(), 1) << "the one report that its maker reads the drive at";
   EXPECT_EQ(m_drive.Looks(), 0);
 }
 

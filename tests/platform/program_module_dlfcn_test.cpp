@@ -14,6 +14,16 @@ TEST(ProgramModuleTest, AModuleThatIsNotThereSaysSoAndOffersNothing) {
   EXPECT_EQ(module.Symbol("BriskoCurlTransportNew"), nullptr);
 }
 
+// A module is bound whole as it loads (every module is linked with BIND_NOW),
+// so that one that cannot be bound fails there, with the loader's reason,
+// and not at its first call of the missing function, in the middle of a run.
+TEST(ProgramModuleTest, AModuleThatCannotBeBoundFailsToLoadAndNamesTheMissingFunction) {
+  const CProgramModule module{"brisko_unresolved_test_module.so"};
+  EXPECT_FALSE(module.Loaded());
+  EXPECT_NE(module.Error().find("BriskoNoLibraryDefinesThis"), std::string::npos) << module.Error();
+  EXPECT_EQ(module.Symbol("BriskoCallsTheUndefined"), nullptr);
+}
+
 // The build tree's programs find the modules through their run path, as the
 // installed program finds them beside itself.
 TEST(ProgramModuleTest, TheCurlModuleLoadsAndOffersItsEntryPointsOnly) {
