@@ -3,12 +3,12 @@
 # display with openbox, a D-Bus session with the AT-SPI bus, Orca with its
 # speech written to its debug log, in ja_JP.UTF-8, and the local CDDB server
 # (tools/cddb_server.py) holding every query's answer until the script lets
-# it go. Each lookup below starts with Return on 取得; while the server holds
+# it go. Three lookups, each started with Enter in the drive list after
+# another drive is picked (its new disc ID heard); while the server holds
 # the answer another key is pressed (the focus is then in the result box)
-# and heard; then the answer goes, and Orca must speak it: the result's
-# first line, the failure text, the chooser's prompt and the entry its list
-# is on. Then a new disc ID after another drive is picked, and the About
-# box's text when it opens from the window menu.
+# and heard; then the answer goes, and Orca must speak it: the chooser's
+# prompt and the entry its list is on, the result's first line, the failure
+# text. Then the About box's text when it opens from the window menu.
 # Usage: orca_under_xvfb.sh BRISKO_BINARY CDDB_SERVER SAMPLES
 set -uo pipefail
 brisko=$1
@@ -64,14 +64,15 @@ spoken() {
   done
 }
 
-# Until `file` holds a line matching `pattern`.
-appears() {
-  local file=$1 pattern=$2 deadline=$((SECONDS + ceiling))
-  until grep -aq -- "$pattern" "$file" 2>/dev/null; do
-    [ "$SECONDS" -le "$deadline" ] || fail "no line \"$pattern\" in $file within $ceiling s"
+# Until `file` holds `times` lines (one unless told) matching `pattern`.
+appears_times() {
+  local file=$1 pattern=$2 times=$3 deadline=$((SECONDS + ceiling))
+  until [ "$(grep -ac -- "$pattern" "$file" 2>/dev/null)" -ge "$times" ]; do
+    [ "$SECONDS" -le "$deadline" ] || fail "not $times lines \"$pattern\" in $file within $ceiling s"
     sleep 0.1
   done
 }
+appears() { appears_times "$1" "$2" 1; }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
 openbox >/dev/null 2>&1 &
@@ -98,61 +99,63 @@ sys.exit(launcher["main"]())
 PY
 spoken "Screen reader on"
 
-# The databases the cases ask: none of the disc, one entry, two entries
-# of the same disc (the chooser).
-mkdir -p "$work/db/none" "$work/db/one/folk" "$work/db/two/folk" "$work/db/two/rock"
-cp "$samples/cddb/folk/1a033903" "$work/db/one/folk/"
-cp "$samples/cddb/folk/1a033903" "$work/db/two/folk/"
+# One brisko and one local CDDB server for every step: a window and a
+# program that stay, as a user's do, and no new application for Orca to
+# take up between the steps. The server's database knows the disc in D:
+# twice (the chooser), the one in E: once, the one in F: not at all, and it
+# holds every query's answer while $work/release is missing.
+db=$work/db
+mkdir -p "$db/folk" "$db/rock" "$db/misc"
+cp "$samples/cddb/folk/1a033903" "$db/folk/"
 sed 's|^DTITLE=.*|DTITLE=The Brisko Ensemble / Harbour Lights (Live)|' \
-  "$samples/cddb/folk/1a033903" >"$work/db/two/rock/1a033903"
+  "$samples/cddb/folk/1a033903" >"$db/rock/1a033903"
+cp "$samples/cddb/misc/2603aa04" "$db/misc/"
+python3 "$cddb_server" --db "$db" --port-file "$work/port" --log "$work/requests" \
+  --release "query=$work/release" &
+appears "$work/port" '^[0-9]'
+mark
+XDG_CACHE_HOME=$work/cache BRISKO_SOURCES=cddb BRISKO_SERVERS=127.0.0.1:$(cat "$work/port") \
+  BRISKO_DRIVES="D=$samples/discs/sample.toc;E=$samples/discs/japanese.toc;F=$samples/discs/twelve.toc" \
+  "$brisko" &
+spoken "^Brisko ダイアログ"
+spoken "^取得 プッシュボタン"
+# To the drive list.
+mark
+xdotool key Tab Tab
+spoken "ＣＤドライブ"
 
-server_pid=
-brisko_pid=
-# Starts the local CDDB server on `database`, holding every query's answer
-# until $case_dir/release exists, and brisko with `drives`, asking it alone.
-start() {
-  local database=$1 drives=$2
-  case_dir=$work/case$((++case_count))
-  mkdir "$case_dir"
-  python3 "$cddb_server" --db "$work/db/$database" --port-file "$case_dir/port" \
-    --log "$case_dir/requests" --release "query=$case_dir/release" &
-  server_pid=$!
-  appears "$case_dir/port" '^[0-9]'
-  mark
-  # A cache of its own: no case answers from what an earlier one found.
-  XDG_CACHE_HOME=$case_dir/cache BRISKO_DRIVES=$drives BRISKO_SOURCES=cddb BRISKO_SERVERS=127.0.0.1:$(cat "$case_dir/port") "$brisko" &
-  brisko_pid=$!
-  spoken "^Brisko ダイアログ"
-  spoken "^取得 プッシュボタン"
-}
-stop() {
-  kill "$brisko_pid" "$server_pid" 2>/dev/null
-  wait "$brisko_pid" "$server_pid" 2>/dev/null
-}
-case_count=0
-
-# One lookup a row: the database, the key pressed while the server holds
-# the answer and what Orca says to it, then what it must speak once the
-# answer has gone (";" between texts, each a grep pattern, in any order).
+# One lookup a row, each started with Enter in the drive list: the key
+# that picks the drive ("" for the one shown) and the disc ID then
+# announced; the key pressed while the server holds the answer and what Orca
+# says to it; what it must speak once the answer has gone (";" between
+# texts, each a grep pattern, in any order).
 lookups=(
-  "one|Tab|^閉じる プッシュボタン|アルバムタイトル：Harbour Lights"
-  "none|ctrl+Home|control|情報を取得できませんでした;127.0.0.1:[0-9]*：このディスクの情報はありません"
-  "two|ctrl+Home|control|このディスクには複数の候補があります。一つ選んでください。"
+  "||ctrl+Home|control|このディスクには複数の候補があります。一つ選んでください。"
+  "Down|2603aa04|Tab|^閉じる プッシュボタン|アルバムタイトル：夏の記憶"
+  "Down|a00ab60c|ctrl+Home|control|情報を取得できませんでした;127.0.0.1:[0-9]*：このディスクの情報はありません"
 )
+asked=0
 for row in "${lookups[@]}"; do
-  IFS='|' read -r database key reply answers <<<"$row"
-  echo "-- lookup in \"$database\", $key during the wait"
-  start "$database" "D=$samples/discs/sample.toc"
+  IFS='|' read -r pick disc_id key reply answers <<<"$row"
+  echo "-- lookup of ${disc_id:-the first disc}, $key during the wait"
+  if [ -n "$pick" ]; then
+    # The new disc ID, spoken as the notification ("通知") it comes in.
+    mark
+    xdotool key "$pick"
+    spoken "通知 $disc_id"
+  fi
+  rm -f "$work/release"
   xdotool key Return
-  appears "$case_dir/requests" "cddb+query"
+  asked=$((asked + 1))
+  appears_times "$work/requests" "cddb+query" "$asked"
   mark
   xdotool key "$key"
   spoken "$reply"
   mark
-  touch "$case_dir/release"
+  touch "$work/release"
   IFS=';' read -r -a texts <<<"$answers"
   for text in "${texts[@]}"; do spoken "$text"; done
-  if [ "$database" = two ]; then
+  if [ -z "$pick" ]; then
     # The chooser's list has the focus, on its first entry; Down moves to
     # the second, which Enter takes.
     spoken "^folk 1a033903 The Brisko Ensemble / Harbour Lights\.\?$"
@@ -163,17 +166,13 @@ for row in "${lookups[@]}"; do
     xdotool key Return
     spoken "アルバムタイトル：Harbour Lights (Live)"
   fi
-  stop
+  # Back to the drive list: from 閉じる after Tab, else from the result box.
+  mark
+  if [ "$key" = Tab ]; then xdotool key Tab; else xdotool key shift+Tab; fi
+  spoken "ＣＤドライブ"
 done
 
-echo "-- another drive, then the About box"
-start one "D=$samples/discs/sample.toc;E=$samples/discs/japanese.toc"
-# The drive list, and E:; its disc ID, spoken as the notification ("通知") it comes in.
-xdotool key Tab Tab
-spoken "ＣＤドライブ"
-mark
-xdotool key Down
-spoken "通知 2603aa04"
+echo "-- the About box"
 # The window menu opens on 移動; A is its About item's mnemonic.
 mark
 xdotool key shift+F10
@@ -188,7 +187,6 @@ spoken "^OK プッシュボタン"
 mark
 xdotool key Return
 spoken "^Brisko ダイアログ"
-stop
 
 echo "Orca spoke:"
 utterances | sed 's/^/  /'
