@@ -28,7 +28,7 @@
 
 #include "cddb/cddb_client.h"
 #include "disc/toc.h"
-#include "tests/app/local_cddb_server.h"
+#include "tests/lookup/local_cddb_server.h"
 
 namespace {
 

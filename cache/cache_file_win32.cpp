@@ -1,38 +1,53 @@
 //===- cache/cache_file_win32.cpp - The cache's folders and files ---------===//
 //
 // The cache lives under the user's own %LOCALAPPDATA%, whose access list
-// already keeps other users out; files and folders inherit it.
+// already keeps other users out; files and folders inherit it. Paths are
+// UTF-8 inside and go to the W functions as UTF-16, so that a folder named
+// outside the ANSI code page (a user's profile) is the folder meant.
 //
 //===----------------------------------------------------------------------===//
 #include "cache/cache_file_p.h"
 
 #include "platform/system/last_error.h"
+#include "platform/system/wide_text.h"
 #include "platform/system/windows_types.h"
 
 #include <atomic>
-#include <filesystem>
 
 namespace {
 
 using brisko::platform::SystemMessage;
+using brisko::platform::WideFromUtf8;
 
 std::atomic<unsigned> g_temporaryCount{0};
+
+// The folder that holds `path` ("" for a bare name).
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string{} : path.substr(0, slash);
+}
+
+// A name beside `target` of this write's own: "." in front, so that no
+// lookup reads it, the process and a count behind.
+std::string TemporaryPathFor(const std::string& target) {
+  const std::size_t slash = target.find_last_of("\\/");
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  return target.substr(0, name) + "." + target.substr(name) + "." + std::to_string(::GetCurrentProcessId()) +
+         "-" + std::to_string(g_temporaryCount.fetch_add(1));
+}
 
 // A file made beside `target` under a name of its own ("." in front, so
 // that no lookup reads it), which takes the target's place at Commit. Until
 // then, and on every failure, it is closed and removed.
 class CTemporaryFile {
 public:
-  explicit CTemporaryFile(const std::filesystem::path& target)
-      : m_path{(target.parent_path() / ("." + target.filename().string() + "." +
-                                        std::to_string(::GetCurrentProcessId()) + "-" +
-                                        std::to_string(g_temporaryCount.fetch_add(1))))
-                   .string()},
-        m_handle{::CreateFileA(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+  explicit CTemporaryFile(const std::string& target)
+      : m_path{WideFromUtf8(TemporaryPathFor(target))},
+        m_handle{::CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                                nullptr)} {}
   ~CTemporaryFile() {
     if (m_handle != INVALID_HANDLE_VALUE) ::CloseHandle(m_handle);
-    if (m_handle != INVALID_HANDLE_VALUE || m_closed) ::DeleteFileA(m_path.c_str());
+    if (m_handle != INVALID_HANDLE_VALUE || m_closed) ::DeleteFileW(m_path.c_str());
   }
   CTemporaryFile(const CTemporaryFile&) = delete;
   CTemporaryFile& operator=(const CTemporaryFile&) = delete;
@@ -64,14 +79,15 @@ public:
     m_handle = INVALID_HANDLE_VALUE;
     m_closed = true;
     if (!::CloseHandle(handle)) return false;
-    if (!::MoveFileExA(m_path.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(m_path.c_str(), WideFromUtf8(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return false;
     m_closed = false; // renamed: nothing left to remove
     return true;
   }
 
 private:
-  std::string m_path;
+  std::wstring m_path;
   HANDLE m_handle;
   bool m_closed = false; // closed, but not renamed yet
 };
@@ -79,18 +95,19 @@ private:
 } // namespace
 
 bool MakeCacheFolder(const std::string& folder, std::string& problem) {
-  if (::CreateDirectoryA(folder.c_str(), nullptr)) return true;
+  const std::wstring wide = WideFromUtf8(folder);
+  if (::CreateDirectoryW(wide.c_str(), nullptr)) return true;
   DWORD error = ::GetLastError();
   if (error == ERROR_PATH_NOT_FOUND) {
-    const std::string parent = std::filesystem::path{folder}.parent_path().string();
+    const std::string parent = ParentOf(folder);
     if (parent.empty() || parent == folder || !MakeCacheFolder(parent, problem)) {
       if (problem.empty()) problem = folder + ": " + SystemMessage(error);
       return false;
     }
-    if (::CreateDirectoryA(folder.c_str(), nullptr)) return true;
+    if (::CreateDirectoryW(wide.c_str(), nullptr)) return true;
     error = ::GetLastError();
   }
-  const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return true;
@@ -101,7 +118,7 @@ bool MakeCacheFolder(const std::string& folder, std::string& problem) {
 bool WriteCacheFile(const std::string& path, const std::string& text, std::string& problem) {
   CTemporaryFile file{path};
   if (!file.IsOpen()) {
-    problem = std::filesystem::path{path}.parent_path().string() + ": " + SystemMessage(::GetLastError());
+    problem = ParentOf(path) + ": " + SystemMessage(::GetLastError());
     return false;
   }
   if (!file.Write(text) || !file.Commit(path)) {
@@ -112,7 +129,7 @@ bool WriteCacheFile(const std::string& path, const std::string& text, std::strin
 }
 
 bool RemoveCacheFile(const std::string& path, std::string& problem) {
-  if (::DeleteFileA(path.c_str())) return true;
+  if (::DeleteFileW(WideFromUtf8(path).c_str())) return true;
   const DWORD error = ::GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
   problem = SystemMessage(error);

@@ -4,6 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include "platform/system/environment_variable.h"
+#endif
+
 std::string CacheFolderFor(const char* xdgCacheHome, const char* home) {
   if (xdgCacheHome != nullptr && xdgCacheHome[0] == '/') return std::string{xdgCacheHome} + "/brisko";
   if (home != nullptr && home[0] != '\0') return std::string{home} + "/.cache/brisko";
@@ -33,7 +37,9 @@ std::string WindowsCacheFolderFor(const char* localAppData) {
 CacheSettings DefaultCacheSettings() {
   CacheSettings settings;
 #ifdef _WIN32
-  settings.folder = WindowsCacheFolderFor(std::getenv("LOCALAPPDATA"));
+  // Read in UTF-16: a profile folder outside the ANSI code page stays whole.
+  const std::optional<std::string> localAppData = brisko::platform::EnvironmentVariable("LOCALAPPDATA");
+  settings.folder = WindowsCacheFolderFor(localAppData ? localAppData->c_str() : nullptr);
 #else
   settings.folder = CacheFolderFor(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   settings.cddbFolder = CddbFolderFor(std::getenv("HOME"));

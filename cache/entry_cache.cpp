@@ -12,6 +12,7 @@
 #include "cache/cache_file_p.h"
 #include "cache/xmcd_reader.h"
 #include "cache/xmcd_writer.h"
+#include "platform/system/utf8_path.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ std::vector<std::string> CategoryNames(const std::string& folder,
                                        std::vector<std::string>& warnings) {
   std::vector<std::string> names;
   std::error_code error;
-  std::filesystem::directory_iterator entries{folder, error};
+  std::filesystem::directory_iterator entries{brisko::platform::PathFromUtf8(folder), error};
   const std::filesystem::directory_iterator end;
   for (; !error && entries != end; entries.increment(error)) {
-    const std::string name = entries->path().filename().string();
+    const std::string name = brisko::platform::Utf8FromPath(entries->path().filename());
     std::error_code typeError;
     if (CEntryCache::IsCategoryName(name) && entries->is_directory(typeError)) names.push_back(name);
   }

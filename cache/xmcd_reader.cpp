@@ -27,6 +27,9 @@
 #include "cddb/cddb_client.h"
 #include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
+#ifdef _WIN32
+#include "platform/system/wide_text.h"
+#endif
 
 namespace {
 
@@ -197,7 +200,9 @@ XmcdFileResult ReadXmcdFile(const std::string& path, CDiscEntry& entry, std::str
                             std::vector<std::uint32_t>* discIds) {
 #ifdef _WIN32
   // Binary, so that the text arrives as written; not inherited by children.
-  const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT)};
+  // The path in UTF-16, whatever the ANSI code page.
+  const CFileDescriptor file{
+      ::_wopen(brisko::platform::WideFromUtf8(path).c_str(), O_RDONLY | O_BINARY | O_NOINHERIT)};
 #else
   // Non-blocking, so that a FIFO in its place cannot hold the lookup.
   const CFileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};

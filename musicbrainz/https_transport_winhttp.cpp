@@ -25,10 +25,13 @@
 #include <optional>
 #include <vector>
 
-#include "musicbrainz/wide_text_win32_p.h"
+#include "platform/system/wide_text.h"
 #include "platform/cancel/blocking_cancel.h"
 
 namespace {
+
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
 
 // How long one wait for WinHTTP lasts before the thread looks again
 // whether its work has been cancelled.

@@ -7,7 +7,10 @@
 
 #include <string>
 
-#include "musicbrainz/wide_text_win32_p.h"
+#include "platform/system/wide_text.h"
+
+using brisko::platform::Utf8FromWide;
+using brisko::platform::WideFromUtf8;
 
 bool UrlHost(const std::string& text, std::string& host) {
   const std::wstring wide = WideFromUtf8(text);

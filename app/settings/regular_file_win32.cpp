@@ -3,11 +3,13 @@
 // Windows has no FIFOs in the file system, but a path may still name a
 // device ("CON", "\\.\CdRom0") or a pipe ("\\.\pipe\x"): the attributes are
 // looked at first, then the file is opened for reading and its type
-// (GetFileType) and size are taken from the open handle.
+// (GetFileType) and size are taken from the open handle. The path goes to
+// the W functions in UTF-16, whatever the ANSI code page.
 //
 //===----------------------------------------------------------------------===//
 #include "app/settings/regular_file.h"
 #include "platform/system/last_error.h"
+#include "platform/system/wide_text.h"
 
 #include <windows.h>
 
@@ -66,15 +68,16 @@ RegularFileCheck CheckRegularFile(const std::string& path, long long maxBytes) {
   const auto refused = [](std::string reason) {
     return RegularFileCheck{RegularFileCheck::kRefused, std::move(reason)};
   };
+  const std::wstring wide = brisko::platform::WideFromUtf8(path);
   WIN32_FILE_ATTRIBUTE_DATA attributes{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes)) {
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
     const DWORD code = GetLastError();
     if (IsMissing(code)) return {RegularFileCheck::kMissing, ""};
     return refused(SystemMessage(code));
   }
   if ((attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return refused("a folder, not a file");
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ,
+  const FileHandle file(CreateFileW(wide.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.Get() == INVALID_HANDLE_VALUE) {

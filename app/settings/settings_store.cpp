@@ -4,8 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/system/utf8_path.h"
+
 CSettingsStore::CSettingsStore(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(brisko::platform::PathFromUtf8(path), std::ios::binary);
   if (!in) return;
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (in.bad()) return;

@@ -21,13 +21,14 @@
 #include "platform/mci/cdrom_handle_p.h"
 #include "platform/mci/disc_layout.h"
 #include "platform/mci/regular_file.h"
+#include "platform/system/utf8_path.h"
 
 namespace brisko::platform {
 namespace {
 
 bool IsPresent(const std::string& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0;
+  std::error_code error;
+  return std::filesystem::exists(PathFromUtf8(path), error);
 }
 
 class TocFileCdTextHandle final : public CdromHandle {
@@ -94,7 +95,7 @@ private:
 } // namespace
 
 std::string CdTextPathOfTocFile(const std::string& tocPath) {
-  return std::filesystem::path{tocPath}.replace_extension(".cdt").string();
+  return Utf8FromPath(PathFromUtf8(tocPath).replace_extension(".cdt"));
 }
 
 std::unique_ptr<CdromHandle> OpenTocFileHandle(const std::string& path, DWORD& error) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/mci/drive_map.h"
+#include "platform/system/environment_variable.h"
+#include "platform/system/utf8_path.h"
 
 namespace brisko::platform {
 
@@ -16,18 +18,7 @@ std::string RootOfDrivePath(const std::string& path) {
   return DriveLetterFromRoot(bare.c_str()) != 0 ? bare.substr(0, 2) : std::string{};
 }
 
-std::optional<std::string> DrivesVariable() {
-  ::SetLastError(0);
-  const DWORD size = ::GetEnvironmentVariableA("BRISKO_DRIVES", nullptr, 0);
-  if (size == 0) {
-    if (::GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    return std::string{};
-  }
-  std::string value(size, '\0');
-  const DWORD length = ::GetEnvironmentVariableA("BRISKO_DRIVES", value.data(), size);
-  value.resize(length < size ? length : 0);
-  return value;
-}
+std::optional<std::string> DrivesVariable() { return EnvironmentVariable("BRISKO_DRIVES"); }
 
 DriveMap DriveMapFromKernel() {
   DriveMap map;
@@ -53,8 +44,9 @@ char DriveLetterFromName(const DriveMap& map, const std::string& name) {
   namespace fs = std::filesystem;
   for (const DriveMapEntry& entry : map.drives) {
     std::error_code error;
-    if (fs::path(name).lexically_normal() == fs::path(entry.path).lexically_normal() ||
-        fs::equivalent(name, entry.path, error))
+    const fs::path given = PathFromUtf8(name);
+    const fs::path mapped = PathFromUtf8(entry.path);
+    if (given.lexically_normal() == mapped.lexically_normal() || fs::equivalent(given, mapped, error))
       return entry.letter;
   }
   return 0;

@@ -8,6 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/system/wide_text.h"
+#endif
+
 namespace brisko::platform {
 namespace {
 
@@ -15,9 +21,21 @@ namespace {
 // Windows has no FIFOs or terminals among files to fear; binary, so that
 // the text arrives as written, and not inherited by any child.
 constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+
+// The path in UTF-16, whatever the ANSI code page.
+int OpenForReading(const std::string& path) { return ::_wopen(WideFromUtf8(path).c_str(), kOpenFlags); }
+
+// Windows refuses to open a folder as a file with EACCES; its attributes
+// say what it is ("D:\\toc\\" included, which the CRT's stat refuses).
+bool IsAFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 #else
 // Non-blocking, so that a FIFO cannot hang the open; it is refused below.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+int OpenForReading(const std::string& path) { return ::open(path.c_str(), kOpenFlags); }
 #endif
 
 class FileDescriptor {
@@ -42,15 +60,12 @@ RegularFileRead Failed(int error) {
 
 RegularFileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), kOpenFlags);
+  const int fd = OpenForReading(path);
   if (fd < 0) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return {RegularFileRead::Outcome::kAbsent, 0};
 #ifdef _WIN32
-    // Windows refuses to open a directory as a file with EACCES.
-    struct stat info{};
-    if (error == EACCES && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-      return {RegularFileRead::Outcome::kNotRegular, 0};
+    if (error == EACCES && IsAFolder(path)) return {RegularFileRead::Outcome::kNotRegular, 0};
 #endif
     return Failed(error);
   }

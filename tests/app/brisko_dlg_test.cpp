@@ -33,9 +33,9 @@
 #include "platform/system/code_page.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/held_drive.h"
-#include "tests/app/lookup_environment.h"
 #include "tests/app/wait_for_disc_id.h"
 #include "tests/app/wait_for_lookup.h"
+#include "tests/lookup/lookup_environment.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/wait_until.h"
 

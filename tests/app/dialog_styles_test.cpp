@@ -28,7 +28,7 @@
 #include "app/dialogs/brisko_dlg.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 #include "tests/support/test_directory.h"
 
 namespace {

@@ -2,7 +2,7 @@
 //
 // The forms of http_proxy and no_proxy that the program accepts, as tables
 // of known answers. The requests through such a proxy are in
-// title_lookup_test.cpp.
+// tests/lookup/title_lookup_test.cpp.
 //
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>

@@ -24,7 +24,7 @@
 #include "app/dialogs/brisko_dlg.h"
 #include "platform/afx/qt_translations.h"
 #include "tests/afx/modal_script.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 #include "tests/support/test_directory.h"
 
 namespace {

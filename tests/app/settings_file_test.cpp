@@ -33,7 +33,7 @@
 #include "cddb/entry_encoding.h"
 #include "platform/system/code_page.h"
 #include "app/settings/server_list.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 
 namespace {
 
@@ -382,8 +382,9 @@ std::string WithPath(std::string text, const std::string& path) {
 
 TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
   // Each case makes the settings path something else; the program then
-  // starts at once with the defaults and one line naming the file and the
-  // reason (a FIFO would block the reader for ever).
+  // starts with the defaults and one line naming the file and the reason.
+  // A FIFO would block a reader for ever: the load returning at all, though
+  // nothing ever writes to it, is the check.
   struct TestCase {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -433,9 +434,7 @@ TEST_F(SettingsFileTest, OnlyARegularFileIsReadAndAnyOtherGetsOneLine) {
     fs::create_directories(File().parent_path());
     c.make(File());
     std::string errors;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Describe(Load(errors)), Describe(DefaultLookupConfig()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(errors,
               c.reason.empty() ? "" : "brisko: " + File().string() + ": " + c.reason +
                                           "; using the defaults\n");

@@ -21,6 +21,9 @@
 #include "app/settings/regular_file.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/settings_store.h"
+#include "platform/system/environment_variable.h"
+#include "platform/system/utf8_path.h"
+#include "platform/system/wide_text.h"
 
 namespace {
 
@@ -169,6 +172,31 @@ TEST(SettingsPathWin32Test, TheFileIsUnderAppData) {
     EXPECT_EQ(DefaultSettingsPath(), c.path);
   }
   _putenv_s("APPDATA", restore.c_str());
+}
+
+// A profile folder named outside the ANSI code page (Greek and Korean,
+// which neither code page 1252 nor 932 holds): %APPDATA% names it as the
+// system keeps it, in UTF-16, and the settings file below it is found,
+// checked and read.
+TEST_F(SettingsWin32Test, TheFileUnderAFolderOutsideTheAnsiCodePageIsRead) {
+  using brisko::platform::PathFromUtf8;
+  using brisko::platform::Utf8FromPath;
+  using brisko::platform::WideFromUtf8;
+  const std::filesystem::path appData = m_dir / PathFromUtf8("Ελληνικά_한국어") / "Roaming";
+  std::filesystem::create_directories(appData / "brisko");
+  std::ofstream(appData / "brisko" / "brisko.ini", std::ios::binary) << "[cddb]\r\ntimeout=1500\r\n";
+  const std::optional<std::string> saved = brisko::platform::EnvironmentVariable("APPDATA");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"APPDATA", appData.c_str()));
+  EXPECT_EQ(brisko::platform::EnvironmentVariable("APPDATA"), Utf8FromPath(appData));
+  const std::string path = DefaultSettingsPath();
+  SetEnvironmentVariableW(L"APPDATA", saved ? WideFromUtf8(*saved).c_str() : nullptr);
+
+  EXPECT_EQ(path, Utf8FromPath(appData / "brisko" / "brisko.ini"));
+  const RegularFileCheck check = CheckRegularFile(path, 1024 * 1024);
+  EXPECT_EQ(check.result, RegularFileCheck::kReadable) << check.reason;
+  const CSettingsStore store(path);
+  ASSERT_TRUE(store.Readable());
+  EXPECT_EQ(store.Value("cddb/timeout", false).text, "1500");
 }
 
 } // namespace

@@ -24,12 +24,15 @@
 
 #include "cache/entry_cache.h"
 #include "cache/xmcd_writer.h"
+#include "platform/system/utf8_path.h"
 #include "tests/cache/cache_test_support.h"
 #include "tests/support/test_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brisko::platform::PathFromUtf8;
+using brisko::platform::Utf8FromPath;
 using brisko::test::ReadAll;
 using brisko::test::SampleEntry;
 using brisko::test::ScopedCodePage;
@@ -277,6 +280,32 @@ TEST_F(EntryCacheTest, ReplacesTheDiscsEntryAndItsCopiesUnderOtherCategories) {
       files.push_back(fs::relative(item.path(), m_settings.folder).generic_string());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"folk/1a033903", "jazz/1a033903"}));
+}
+
+// A cache folder named outside the ANSI code page (Greek and Korean, which
+// neither code page 1252 nor 932 holds, as a user's profile may be named):
+// the entries are written there, found, replaced and removed, each under
+// its own name. Through the A functions the name would reach the system as
+// "?"s and name no folder.
+TEST_F(EntryCacheTest, AFolderNamedOutsideTheAnsiCodePageKeepsItsEntries) {
+  const fs::path folder = m_dir / PathFromUtf8("Ελληνικά_한국어") / "brisko";
+  m_settings.folder = Utf8FromPath(folder);
+  Store("misc");
+  CDiscEntry newer = SampleEntry();
+  newer.m_title = "Harbour Lights (Remastered)";
+  Store("folk", newer);
+  Store("folk", newer);
+
+  const CCacheSearch search = Cache().Find(kSampleKey);
+  ASSERT_TRUE(search.found);
+  EXPECT_EQ(ShownFields(search.found->entry), ShownFields(newer));
+  EXPECT_EQ(search.found->path, Utf8FromPath(folder / "folk" / "1a033903"));
+  EXPECT_EQ(search.warnings, std::vector<std::string>{});
+  // The copy under misc went; no temporary file is left behind.
+  std::vector<std::string> files;
+  for (const auto& item : fs::recursive_directory_iterator(folder))
+    if (item.is_regular_file()) files.push_back(Utf8FromPath(fs::relative(item.path(), folder)));
+  EXPECT_EQ(files, std::vector<std::string>{Utf8FromPath(fs::path{"folk"} / "1a033903")});
 }
 
 #ifndef _WIN32

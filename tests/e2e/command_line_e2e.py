@@ -29,7 +29,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, NO_ENTRY, REFUSED,  # noqa: E402
+from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, NO_ENTRY, REFUSED, brisko_environment,  # noqa: E402
                          REGISTER_HINT, SAMPLES, UNREACHABLE, controlled_database,
                          failure_text as lookup_failure_text, json_document, locale_charset,
                          logged_lines,
@@ -105,20 +105,14 @@ class CommandLineTest(unittest.TestCase):
             f.write("[hello]\nuser=cli\nhost=box\n[cddb]\ntimeout=20000\n")
         discs = os.path.join(SAMPLES, "discs")
         # A clean environment: no display, no Qt platform, no proxy.
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": config,
-                    # The CDDB lookup alone, and no answer kept from before.
-                    "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
-                    "BRISKO_SOURCES": "cddb",
-                    "BRISKO_DRIVES": "D=%s;E=%s;F=%s" % (
-                        os.path.join(discs, "sample.toc"), os.path.join(discs, "japanese.toc"),
-                        os.path.join(self.work, "no-disc.toc")),
-                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port()}
-        # The sanitizer build's settings pass through.
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        # The CDDB lookup alone, and no answer kept from before.
+        self.env = brisko_environment(
+            LOCALE, HOME=self.work, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=os.path.join(self.work, "cache"),
+            BRISKO_SOURCES="cddb",
+            BRISKO_DRIVES="D=%s;E=%s;F=%s" % (os.path.join(discs, "sample.toc"),
+                                               os.path.join(discs, "japanese.toc"),
+                                               os.path.join(self.work, "no-disc.toc")),
+            BRISKO_SERVERS="127.0.0.1:%d" % unused_port())
         self.server = None
 
     def tearDown(self):

@@ -19,17 +19,14 @@ Usage: disc_change_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 import argparse
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, result_text, start_listener, unused_port)
-
-MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
+import e2e_support  # noqa: E402
+from e2e_support import (FAILURE, RUN_S, SAMPLES, charset_options, locale_charset,  # noqa: E402
+                         logged_lines, result_text)
 
 BRISKO = None  # set by main
 LOCALE = "C.UTF-8"  # set by main
@@ -42,8 +39,6 @@ ENHANCED_MB_ID = "9AQWqQ0eCCwktwPPrIUIYkUw2Uo-"
 FIRST_DISC_TITLES = ["Harbour Lights", "The Brisko Ensemble", "Morning Tide", "Salt and Rope",
                      "Lantern Walk"]
 CHANGED = "brisko: the disc in drive D: changed during the lookup\n"
-# The ceiling of one run and of a wait for a server's log: for a run that hangs.
-RUN_S = 120
 
 
 def wait_until(test, condition, what):
@@ -55,38 +50,17 @@ def wait_until(test, condition, what):
         time.sleep(0.02)
 
 
-class Run:
-    """A work folder with a settings file, a cache of its own and the drive
-    D: (a TOC file of its own); the servers it started."""
+class Run(e2e_support.Run):
+    """The work folder, settings, cache and environment of one case
+    (e2e_support.Run), with the drive D: a TOC file of its own and E: the
+    enhanced sample disc."""
 
     def __init__(self, test):
-        self.test = test
-        self.work = tempfile.mkdtemp(prefix="brisko-disc.")
-        test.addCleanup(self.close)
-        self.processes = []
-        config = os.path.join(self.work, "config")
-        os.makedirs(os.path.join(config, "brisko"))
-        self.tls = os.path.join(self.work, "tls")
-        with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
-            f.write("[hello]\nuser=e2e\nhost=box\n[cddb]\ntimeout=20000\n"
-                    "[musicbrainz]\nca_file=%s\n" % os.path.join(self.tls, "cert.pem"))
+        super().__init__(test, BRISKO, LOCALE, "brisko-disc.", "", settings="[cddb]\ntimeout=20000\n")
         self.toc = os.path.join(self.work, "drive.toc")
         self.put_disc("sample.toc")
         self.release = os.path.join(self.work, "release")
-        self.cache = os.path.join(self.work, "cache")
-        self.cddb_log = os.path.join(self.work, "cddb.log")
-        self.mb_log = os.path.join(self.work, "musicbrainz.log")
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": config, "XDG_CACHE_HOME": self.cache,
-                    "BRISKO_DRIVES": "D=%s;E=%s" % (self.toc,
-                                                   os.path.join(SAMPLES, "discs", "enhanced.toc")),
-                    # Nothing listens on either until a case starts a server.
-                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port(),
-                    "BRISKO_MUSICBRAINZ": "https://127.0.0.1:%d" % unused_port()}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        self.env["BRISKO_DRIVES"] = "D=%s;E=%s" % (self.toc, os.path.join(SAMPLES, "discs", "enhanced.toc"))
 
     def put_disc(self, sample):
         """Puts a sample disc into D:, as a whole file (the drive never
@@ -96,57 +70,12 @@ class Run:
         os.replace(partial, self.toc)
 
     def cddb(self, options=()):
-        options = ["--db", os.path.join(SAMPLES, "cddb"), "--log", self.cddb_log] + list(options)
-        if CHARSET != "utf-8":
-            options += ["--charset", CHARSET]
-        process, port = start_listener(CDDB_SERVER, self.work, "cddb", options)
-        self.processes.append(process)
-        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
-
-    def musicbrainz(self, answers=()):
-        options = ["--fixtures", os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
-                   "--log", self.mb_log]
-        for answer in answers:
-            options += ["--answer", answer]
-        process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
-        self.processes.append(process)
-        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
-
-    def servers_down(self):
-        for process in self.processes:
-            process.terminate()
-            process.wait(10)
-        self.processes = []
-        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % unused_port()
-        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % unused_port()
-
-    def start(self, *args):
-        return subprocess.Popen([BRISKO] + list(args), env=self.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+        return super().cddb(list(options) + charset_options(CHARSET))
 
     def finish(self, process):
-        try:
-            out, err = process.communicate(timeout=RUN_S)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            out, err = process.communicate()
-            self.test.fail("brisko still ran after %d s; it had written:\n%r\n%r" % (RUN_S, out, err))
-        return process.returncode, out.decode(CHARSET), err.decode(CHARSET)
-
-    def brisko(self, *args):
-        return self.finish(self.start(*args))
-
-    def kept_files(self):
-        kept = []
-        for folder, _, files in os.walk(os.path.join(self.cache, "brisko")):
-            kept += [os.path.join(folder, name) for name in files]
-        return kept
-
-    def close(self):
-        for process in self.processes:
-            process.terminate()
-            process.wait(10)
-        shutil.rmtree(self.work)
+        """The status, output and error of a run, decoded as the locale's."""
+        status, out, err = super().finish(process)
+        return status, out.decode(CHARSET), err.decode(CHARSET)
 
 
 class DiscChangeTest(unittest.TestCase):

@@ -1,20 +1,28 @@
 """e2e_support.py - What the black-box tests share: the local servers they
-start, the request lines and result texts they expect, the character set
-of the locale they run under, and the report of a run that failed."""
+start, the environment and the work folder of a run of brisko (Run), the
+request lines and result texts they expect, the character set of the
+locale they run under, and the report of a run that failed."""
 
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SAMPLES = os.path.join(SOURCE_DIR, "samples")
 CDDB_SERVER = os.path.join(SOURCE_DIR, "tools", "cddb_server.py")
+MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 # The ceiling of a local server's start, in seconds: the wait ends when it
 # announces its port; Python starting on a loaded machine can take long.
 LISTENER_START_S = 120
+# The ceiling of one command-line run of brisko: for a run that hangs.
+RUN_S = 120
+# The variables of a sanitizer build that pass through to the program.
+SANITIZER_VARIABLES = ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS")
 
 FAILURE = "情報を取得できませんでした"
 # The reasons of the failure text's lines the black-box cases meet, behind
@@ -151,3 +159,120 @@ def json_document(test, out):
     errors = sorted(jsonschema.Draft202012Validator(schema).iter_errors(document), key=str)
     test.assertEqual([e.message for e in errors], [], out)
     return document
+
+
+def brisko_environment(locale, **variables):
+    """A clean environment for brisko under `locale`: the PATH, the locale
+    (LANG and LC_ALL), the sanitizer build's settings, and `variables`; no
+    display, Qt platform, proxy or settings of the machine's user."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": locale, "LC_ALL": locale}
+    for name in SANITIZER_VARIABLES:
+        if name in os.environ:
+            env[name] = os.environ[name]
+    env.update(variables)
+    return env
+
+
+def charset_options(charset):
+    """The local CDDB server's options to answer in `charset`, a client's."""
+    return [] if charset == "utf-8" else ["--charset", charset]
+
+
+class Run:
+    """The work folder of one case, removed when the case ends: a settings
+    file (config/brisko/brisko.conf) that names the run's client and trusts
+    the certificate the local MusicBrainz service makes into tls/, a cache
+    of its own (cache/), and the environment brisko runs in, with nothing
+    listening at the CDDB and MusicBrainz addresses until a case starts a
+    server; the servers it started, stopped when the case ends."""
+
+    def __init__(self, test, brisko, locale, prefix, drives, settings="", **variables):
+        """`drives`: BRISKO_DRIVES; `settings`: lines the settings file has
+        after its [hello] section; `variables`: more of the environment."""
+        self.test = test
+        self.brisko_path = brisko
+        self.work = tempfile.mkdtemp(prefix=prefix)
+        test.addCleanup(self.close)
+        self.processes = []
+        config = os.path.join(self.work, "config")
+        os.makedirs(os.path.join(config, "brisko"))
+        self.settings = os.path.join(config, "brisko", "brisko.conf")
+        self.tls = os.path.join(self.work, "tls")
+        with open(self.settings, "w") as f:
+            f.write("[hello]\nuser=e2e\nhost=box\n%s[musicbrainz]\nca_file=%s\n"
+                    % (settings, os.path.join(self.tls, "cert.pem")))
+        self.cache = os.path.join(self.work, "cache")
+        self.cddb_log = os.path.join(self.work, "cddb.log")
+        self.mb_log = os.path.join(self.work, "musicbrainz.log")
+        self.mb_port = None
+        self.env = brisko_environment(
+            locale, HOME=self.work, XDG_CONFIG_HOME=config, XDG_CACHE_HOME=self.cache,
+            BRISKO_DRIVES=drives, BRISKO_SERVERS="127.0.0.1:%d" % unused_port(),
+            BRISKO_MUSICBRAINZ="https://127.0.0.1:%d" % unused_port(), **variables)
+
+    def cddb(self, options=(), db=os.path.join(SAMPLES, "cddb")):
+        """The local CDDB server on `db`, logging to cddb_log, named by
+        BRISKO_SERVERS: its port."""
+        process, port = start_listener(CDDB_SERVER, self.work, "cddb",
+                                       ["--db", db, "--log", self.cddb_log] + list(options))
+        self.processes.append(process)
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
+        return port
+
+    def musicbrainz(self, answers=(), fixtures=None, options=()):
+        """The local MusicBrainz service over HTTPS on `fixtures` (those of
+        samples/musicbrainz by default), logging to mb_log, named by
+        BRISKO_MUSICBRAINZ; `answers`: its --answer DISCID=ACTION. Its port."""
+        options = ["--fixtures", fixtures or os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
+                   "--log", self.mb_log] + list(options)
+        for answer in answers:
+            options += ["--answer", answer]
+        process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
+        self.processes.append(process)
+        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
+        self.mb_port = port
+        return port
+
+    def mb_requests(self):
+        """The request lines the MusicBrainz service received."""
+        return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
+
+    def servers_down(self):
+        """Stops every server; nothing listens at the addresses any more."""
+        stop_processes(self.processes, 10)
+        self.processes = []
+        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % unused_port()
+        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % unused_port()
+
+    def start(self, *args):
+        """brisko with `args`, running, its outputs piped."""
+        return subprocess.Popen([self.brisko_path] + list(args), env=self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def finish(self, process):
+        """The status, standard output and standard error (bytes) of a run
+        start() began, once it ends; the case fails when it still runs
+        after RUN_S."""
+        try:
+            out, err = process.communicate(timeout=RUN_S)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            out, err = process.communicate()
+            self.test.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
+                           % (" ".join(process.args[1:]), RUN_S, out, err))
+        return process.returncode, out, err
+
+    def brisko(self, *args):
+        """Runs brisko with `args` to its end: status, output and error (bytes)."""
+        return self.finish(self.start(*args))
+
+    def kept_files(self):
+        """The files of the run's cache of entries."""
+        kept = []
+        for folder, _, files in os.walk(os.path.join(self.cache, "brisko")):
+            kept += [os.path.join(folder, name) for name in files]
+        return kept
+
+    def close(self):
+        stop_processes(self.processes, 10)
+        shutil.rmtree(self.work)

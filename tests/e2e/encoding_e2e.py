@@ -30,7 +30,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, result_text,  # noqa: E402
+from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, brisko_environment, result_text,  # noqa: E402
                          start_listener, stop_processes)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import fetch_and_copy, find_window, run, start_xvfb  # noqa: E402
@@ -81,16 +81,11 @@ class Run:
 
     def env(self, locale, cache=None, port=None):
         port = port if port is not None else self.port
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.work,
-               "LANG": locale, "LC_ALL": locale, "XDG_CONFIG_HOME": self.config,
-               "XDG_CACHE_HOME": cache or os.path.join(self.work, "cache-%s" % locale),
-               "BRISKO_SOURCES": "cddb",
-               "BRISKO_DRIVES": "D=%s" % os.path.join(SAMPLES, "discs", "sample.toc"),
-               "BRISKO_SERVERS": "127.0.0.1:%d" % port}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                env[name] = os.environ[name]
-        return env
+        return brisko_environment(
+            locale, HOME=self.work, XDG_CONFIG_HOME=self.config,
+            XDG_CACHE_HOME=cache or os.path.join(self.work, "cache-%s" % locale), BRISKO_SOURCES="cddb",
+            BRISKO_DRIVES="D=%s" % os.path.join(SAMPLES, "discs", "sample.toc"),
+            BRISKO_SERVERS="127.0.0.1:%d" % port)
 
     def stop(self):
         stop_processes([self.server], EXIT_S)

@@ -33,20 +33,19 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import threading
 import unittest
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset, print_outputs,  # noqa: E402
-                         result_text, start_listener, stop_processes, unused_port)
+import e2e_support  # noqa: E402
+from e2e_support import (SAMPLES, SOURCE_DIR, locale_charset, print_outputs, result_text,  # noqa: E402
+                         stop_processes)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
 from brisko_x import (Dialog, fetch_and_copy, find_window, read_clipboard, run,  # noqa: E402
                       start_xvfb, wait_for)
 
-MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 TWO_EDITIONS = os.path.join(SOURCE_DIR, "tests", "musicbrainz", "fixtures", "two_editions.json")
 
 BRISKO = None  # set by main
@@ -68,7 +67,6 @@ FIRST = ("Harbour Lights", "The Brisko Ensemble", 13, 47, ["Morning Tide", "Salt
 CDT_ENGLISH = ("Tide Tables", "The Quay Players", ["Low Water", "Slack Tide", "Spring Flood"], "A Guest")
 CDT_JAPANESE = ("潮見表", "岸壁楽団", ["干潮", "潮止まり", "大潮"], "客演者")
 
-RUN_S = 120  # the ceiling of one command-line run
 STEP_S = 120  # the ceiling of each wait in the window
 
 OPENER = """#!/usr/bin/env python3
@@ -168,20 +166,14 @@ class FormTarget:
         self.server.server_close()
 
 
-class Run:
-    """A work folder with settings, cache, runtime folder, the virtual drives,
-    the stand-in openers and the environment of one case."""
+class Run(e2e_support.Run):
+    """The work folder, settings, cache and environment of one case
+    (e2e_support.Run), with a runtime folder, the virtual drive D: (the
+    sample disc with `mcn`, and CD-Text when `cd_text`) and the stand-in
+    openers; MusicBrainz alone is asked."""
 
     def __init__(self, test, mcn=SECOND_BARCODE, cd_text=True):
-        self.work = tempfile.mkdtemp(prefix="brisko-evidence.")
-        test.addCleanup(self.close)
-        self.processes = []
-        config = os.path.join(self.work, "config")
-        os.makedirs(os.path.join(config, "brisko"))
-        self.tls = os.path.join(self.work, "tls")
-        with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
-            f.write("[hello]\nuser=e2e\nhost=box\n[musicbrainz]\nca_file=%s\n"
-                    % os.path.join(self.tls, "cert.pem"))
+        super().__init__(test, BRISKO, LOCALE, "brisko-evidence.", "", BRISKO_SOURCES="musicbrainz")
         discs = os.path.join(self.work, "discs")
         os.makedirs(discs)
         self.toc = os.path.join(discs, "album.toc")
@@ -210,34 +202,13 @@ class Run:
                 f.write(OPENER)
             os.chmod(path, 0o755)
         self.opener_log = os.path.join(self.work, "opened.log")
-        self.mb_log = os.path.join(self.work, "musicbrainz.log")
-        self.env = {"PATH": bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": config, "XDG_RUNTIME_DIR": self.runtime,
-                    "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
-                    "OPENER_LOG": self.opener_log,
-                    "BRISKO_SOURCES": "musicbrainz",
-                    "BRISKO_DRIVES": "D=%s" % self.toc,
-                    "BRISKO_MUSICBRAINZ": "https://127.0.0.1:%d" % unused_port()}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        self.env.update({"PATH": bin_dir + ":" + self.env["PATH"], "XDG_RUNTIME_DIR": self.runtime,
+                         "OPENER_LOG": self.opener_log, "BRISKO_DRIVES": "D=%s" % self.toc})
 
     def musicbrainz(self, answer=TWO_EDITIONS):
         if answer:
             shutil.copyfile(answer, os.path.join(self.fixtures, SAMPLE_ID + ".json"))
-        process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz",
-                                       ["--fixtures", self.fixtures, "--tls-dir", self.tls,
-                                        "--log", self.mb_log])
-        self.processes.append(process)
-        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
-
-    def cddb(self):
-        process, port = start_listener(CDDB_SERVER, self.work, "cddb",
-                                       ["--db", os.path.join(SAMPLES, "cddb"),
-                                        "--log", os.path.join(self.work, "cddb.log")])
-        self.processes.append(process)
-        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
+        return super().musicbrainz(fixtures=self.fixtures)
 
     def opened(self):
         if not os.path.exists(self.opener_log):
@@ -245,29 +216,17 @@ class Run:
         with open(self.opener_log, encoding="utf-8") as f:
             return [line.rstrip("\n").split("\t") for line in f]
 
-    def brisko(self, test, *args):
-        try:
-            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True, timeout=RUN_S)
-        except subprocess.TimeoutExpired as hung:
-            test.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
-                      % (" ".join(args), RUN_S, hung.stdout, hung.stderr))
-        return done.returncode, done.stdout, done.stderr
-
-    def close(self):
-        stop_processes(self.processes, 10)
-        shutil.rmtree(self.work)
-
 
 class EvidenceCommandLineTest(unittest.TestCase):
     def test_the_mcn_names_the_second_edition(self):
         run = Run(self)
         run.musicbrainz()
         page = "%s/release/%s" % (run.env["BRISKO_MUSICBRAINZ"], SECOND_RELEASE)
-        self.assertEqual(run.brisko(self, "--lookup", "D:"),
+        self.assertEqual(run.brisko("--lookup", "D:"),
                          (0, result_text(*SECOND, "\n").encode(CHARSET),
                           ("brisko: the MusicBrainz release: %s\n" % page).encode()))
         # The list: best first, each with what tells it apart, the evidence said.
-        status, out, err = run.brisko(self, "--lookup", "--list", "D:")
+        status, out, err = run.brisko("--lookup", "--list", "D:")
         self.assertEqual((status, err), (0, b""))
         # The source as the failure text names it: the service and its address.
         source = "MusicBrainz (%s)" % run.env["BRISKO_MUSICBRAINZ"].split("//")[1]
@@ -276,21 +235,21 @@ class EvidenceCommandLineTest(unittest.TestCase):
             "4988001234567, CD, Japanese edition) [バーコード一致]" % source,
             "2 %s Harbour Lights / The Brisko Ensemble (2019, GB, 5012345678900, CD)" % source])
         # --choose 2 is the list's second, the first edition.
-        status, out, err = run.brisko(self, "--lookup", "--choose", "2", "D:")
+        status, out, err = run.brisko("--lookup", "--choose", "2", "D:")
         self.assertEqual((status, out), (0, result_text(*FIRST, "\n").encode(CHARSET)))
         self.assertIn(FIRST_RELEASE, err.decode())
 
     def test_without_an_mcn_the_first_is_taken(self):
         run = Run(self, mcn=None)
         run.musicbrainz()
-        status, out, err = run.brisko(self, "--lookup", "D:")
+        status, out, err = run.brisko("--lookup", "D:")
         self.assertEqual((status, out), (0, result_text(*FIRST, "\n").encode(CHARSET)))
         self.assertIn(FIRST_RELEASE, err.decode())
 
     def test_an_unknown_disc_gets_libdiscids_attach_url(self):
         run = Run(self)
         run.musicbrainz(answer=None)  # every disc unknown: 404
-        status, out, err = run.brisko(self, "--lookup", "D:")
+        status, out, err = run.brisko("--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         theirs = libdiscid_submission_url(SAMPLE_TOC)
         ours = err.decode(CHARSET).splitlines()[-1]
@@ -301,15 +260,15 @@ class EvidenceCommandLineTest(unittest.TestCase):
         run = Run(self, cd_text=False)
         theirs = libdiscid_submission_url(SAMPLE_TOC)
         url = run.env["BRISKO_MUSICBRAINZ"] + theirs[theirs.index("/cdtoc/"):]
-        self.assertEqual(run.brisko(self, "--submit", "D:"), (0, (url + "\n").encode(), b""))
+        self.assertEqual(run.brisko("--submit", "D:"), (0, (url + "\n").encode(), b""))
         self.assertEqual(run.opened(), [["xdg-open", url]])
         # BROWSER's commands come first, "%s" replaced by what is opened.
         run.env["BROWSER"] = "missing-browser:other-browser --new-tab %s"
-        self.assertEqual(run.brisko(self, "--submit", "D:"), (0, (url + "\n").encode(), b""))
+        self.assertEqual(run.brisko("--submit", "D:"), (0, (url + "\n").encode(), b""))
         self.assertEqual(run.opened()[-1], ["other-browser", "--new-tab", url])
 
     def seeded_page(self, run):
-        status, out, err = run.brisko(self, "--submit", "D:")
+        status, out, err = run.brisko("--submit", "D:")
         self.assertEqual((status, err), (0, b""))
         path = out.decode(CHARSET).rstrip("\n")
         self.assertEqual(run.opened(), [["xdg-open", path]])
@@ -338,7 +297,7 @@ class EvidenceCommandLineTest(unittest.TestCase):
         run = Run(self, cd_text=False)
         run.cddb()
         run.env["BRISKO_SOURCES"] = "cddb"
-        self.assertEqual(run.brisko(self, "--lookup", "D:")[0], 0)
+        self.assertEqual(run.brisko("--lookup", "D:")[0], 0)
         path = self.seeded_page(run)
         form = FormFields()
         with open(path, encoding="utf-8") as f:

@@ -115,13 +115,13 @@ CASES = {
 FIRST_SERVER_OPTIONS = {"refused": ["--refuse-client"]}
 # Cases whose first address drops every packet (tools/full_backlog.py listens there).
 SILENT_FIRST = ("first_silent", "close_while_connecting")
-# The client's connect time-out in close_while_connecting: a program that
-# ends later than this after Escape may have been let go by the time-out
-# instead of the close. Far above the 5 s default, so that a slow exit on a
-# loaded machine is not taken for it; below the kernel's own give-up (about
-# two minutes), after which the second server would be asked.
-CLOSE_CONNECT_TIMEOUT_S = 60
-# How long brisko may take to end after Escape.
+# The client's connect time-out in close_while_connecting: the longest the
+# settings take, so that it cannot end the connect within EXIT_S.
+CLOSE_CONNECT_TIMEOUT_S = 3600
+# The ceiling of brisko's end after Escape: for a program that hangs. Below
+# the kernel's own give-up on a connect whose SYNs are dropped (about two
+# minutes, after which the second server would be asked), so that in
+# close_while_connecting nothing but the close can end the lookup within it.
 EXIT_S = 100
 # The files of a run whose text a failure report shows.
 OUTPUTS = ["brisko.log", "xvfb.log"]
@@ -286,27 +286,24 @@ def run_case(name, brisko, artifacts, locale):
 
 def close_while_connecting(env, window, program, pending, ended, shot, work, second_log):
     """Starts the lookup, presses Escape once the first connect waits, and
-    checks that the program ends by it: long before the connect time-out
-    could have let it go, with the second server never asked."""
+    checks that the program ends by it, with the second server never asked:
+    within EXIT_S neither the connect time-out nor the kernel lets the
+    connect go, so only the close can have ended it."""
     start_lookup(env, window, program)
     wait_for("the first server's connect to wait (the lookup started)",
              lambda: os.path.exists(pending), LOOKUP_S, interval=0.01)
     run(["import", "-window", "root", shot], env=env)
-    escaped = time.monotonic()
     run(["xdotool", "key", "Escape"], env=env)
     try:
         program.wait(EXIT_S)
     except subprocess.TimeoutExpired:
         raise RuntimeError("brisko still ran %d s after Escape" % EXIT_S)
-    # The wrapper noted the moment brisko ended on the same monotonic clock.
+    # The wrapper noted brisko's status when it ended.
     with open(ended) as f:
-        status, at = f.read().split()
-    seconds = float(at) - escaped
+        status = f.read().split()[0]
     failures = []
     if int(status) != 0:
         failures.append("brisko ended with status %s" % status)
-    if seconds >= CLOSE_CONNECT_TIMEOUT_S:
-        failures.append("brisko ended %.2f s after Escape: not by the close" % seconds)
     got = logged_lines(second_log)
     if got:
         failures.append("the second server was asked:\n  " + "\n  ".join(got))
@@ -316,8 +313,7 @@ def close_while_connecting(env, window, program, pending, ended, shot, work, sec
         print_outputs(work, OUTPUTS)
         return 1
     shutil.rmtree(work)
-    print("close_while_connecting: passed; brisko ended %.3f s after Escape (screenshot %s)"
-          % (seconds, shot))
+    print("close_while_connecting: passed (screenshot %s)" % shot)
     return 0
 
 

@@ -28,7 +28,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, locale_charset, result_text,  # noqa: E402
+from e2e_support import (CDDB_SERVER, SAMPLES, brisko_environment, locale_charset, result_text,  # noqa: E402
                          start_listener, unused_port)
 
 BRISKO = None  # set by main
@@ -86,13 +86,12 @@ class OtherToolsFiles(unittest.TestCase):
             os.makedirs(folder)
         self.processes = []
         self.addCleanup(self.stop_servers)
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "HOME": self.home, "XDG_CACHE_HOME": self.cache, "XDG_CONFIG_HOME": config,
-                    "BRISKO_DRIVES": "D=" + os.path.join(SAMPLES, "discs", "sample.toc"),
-                    # The sample disc's CD-Text would name it too.
-                    "BRISKO_SOURCES": "cddb,musicbrainz",
-                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port(),
-                    "BRISKO_MUSICBRAINZ": "https://127.0.0.1:%d" % unused_port()}
+        # The sample disc's CD-Text would name it too: CDDB and MusicBrainz alone.
+        self.env = brisko_environment(
+            LOCALE, HOME=self.home, XDG_CACHE_HOME=self.cache, XDG_CONFIG_HOME=config,
+            BRISKO_DRIVES="D=" + os.path.join(SAMPLES, "discs", "sample.toc"),
+            BRISKO_SOURCES="cddb,musicbrainz", BRISKO_SERVERS="127.0.0.1:%d" % unused_port(),
+            BRISKO_MUSICBRAINZ="https://127.0.0.1:%d" % unused_port())
 
     def stop_servers(self):
         for process in self.processes:

@@ -7,8 +7,8 @@ the local CDDB server (tools/cddb_server.py) and the test proxy
 (tools/http_proxy.py) on loopback ports:
 
 - a FIFO where the settings file belongs: Brisko must not wait for a writer;
-  it starts at once (within a second of a start with a plain file) with one
-  line naming the file, and looks the disc up with the defaults;
+  it runs to its end though nothing ever writes there, with one line naming
+  the file, and looks the disc up with the defaults;
 - a server on IPv6 loopback ([::1]) reached through the proxy that
   http_proxy names: the proxy must get the absolute URL with the address in
   brackets and the server's port, and the lookup must succeed through it;
@@ -29,12 +29,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, locale_charset,  # noqa: E402
-                         logged_lines, request as logged_request, result_text, start_listener)
+from e2e_support import (CDDB_SERVER, RUN_S, SAMPLES, SOURCE_DIR, brisko_environment,  # noqa: E402
+                         locale_charset, logged_lines, request as logged_request, result_text,
+                         start_listener)
 
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 
@@ -60,16 +60,11 @@ class SettingsTest(unittest.TestCase):
         self.work = tempfile.mkdtemp(prefix="brisko-settings.")
         self.settings = os.path.join(self.work, "config", "brisko", "brisko.conf")
         os.makedirs(os.path.dirname(self.settings))
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": os.path.join(self.work, "config"),
-                    # The CDDB servers alone, and every lookup asks them: with
-                    # neither HOME nor XDG_CACHE_HOME there is no cache.
-                    "BRISKO_SOURCES": "cddb",
-                    "BRISKO_DRIVES": "D=" + os.path.join(SAMPLES, "discs", "sample.toc")}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        # The CDDB servers alone, and every lookup asks them: with neither
+        # HOME nor XDG_CACHE_HOME there is no cache.
+        self.env = brisko_environment(LOCALE, XDG_CONFIG_HOME=os.path.join(self.work, "config"),
+                                      BRISKO_SOURCES="cddb",
+                                      BRISKO_DRIVES="D=" + os.path.join(SAMPLES, "discs", "sample.toc"))
         self.processes = []
 
     def tearDown(self):
@@ -97,31 +92,33 @@ class SettingsTest(unittest.TestCase):
         return self.start("proxy", HTTP_PROXY, ["--log", log]), log
 
     def lookup(self):
-        """Runs brisko --lookup D:: status, output, error and seconds taken."""
-        start = time.monotonic()
-        done = subprocess.run([BRISKO, "--lookup", "D:"], env=self.env, capture_output=True,
-                              timeout=60)
-        return done.returncode, done.stdout, done.stderr, time.monotonic() - start
+        """Runs brisko --lookup D:: status, output and error; the case fails
+        when it still runs after RUN_S."""
+        try:
+            done = subprocess.run([BRISKO, "--lookup", "D:"], env=self.env, capture_output=True,
+                                  timeout=RUN_S)
+        except subprocess.TimeoutExpired as hung:
+            self.fail("brisko still ran after %d s; it had written:\n%r\n%r"
+                      % (RUN_S, hung.stdout, hung.stderr))
+        return done.returncode, done.stdout, done.stderr
 
     def test_a_fifo_as_the_settings_file_starts_at_once_with_one_line(self):
         port, log = self.serve()
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
         with open(self.settings, "w") as f:
             f.write(SETTINGS)
-        status, out, err, plain = self.lookup()
+        status, out, err = self.lookup()
         self.assertEqual((status, out, err), (0, sample_text(), b""))
 
         os.remove(self.settings)
         os.mkfifo(self.settings)
         # Nothing ever writes to the FIFO: a reader that opened it would wait
-        # for ever (until the time-out of lookup()).
-        status, out, err, fifo = self.lookup()
+        # for ever, and the run would not end (lookup() fails it at RUN_S).
+        status, out, err = self.lookup()
         self.assertEqual((status, out, err), (
             0, sample_text(),
             b"brisko: %s: not a regular file (a FIFO); using the defaults\n"
             % self.settings.encode()))
-        self.assertLess(fifo, plain + 1.0, "a plain start took %.2f s, this one %.2f s"
-                        % (plain, fifo))
         # With the defaults the hello words are the login and host names:
         # the second lookup's lines differ from the first's only there.
         lines = logged_lines(log)
@@ -136,7 +133,7 @@ class SettingsTest(unittest.TestCase):
         proxy_port, proxy_log = self.proxy()
         self.env["BRISKO_SERVERS"] = "[::1]:%d" % server_port
         self.env["http_proxy"] = "http://%s@127.0.0.1:%d/" % (PROXY_USERINFO, proxy_port)
-        status, out, err, _ = self.lookup()
+        status, out, err = self.lookup()
         self.assertEqual((status, out, err), (0, sample_text(), b""))
         url = "http://[::1]:%d/~cddb/cddb.cgi" % server_port
         expected = []
@@ -152,7 +149,7 @@ class SettingsTest(unittest.TestCase):
             f.write(SETTINGS + "[proxy]\nhost=127.0.0.1:%d\n" % proxy_port)
         self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % server_port
         self.env["http_proxy"] = "http://127.0.0.1:%d/" % proxy_port
-        status, out, err, _ = self.lookup()
+        status, out, err = self.lookup()
         self.assertEqual((status, out, err), (
             0, sample_text(),
             b"brisko: %s: [proxy] host: expected a host name or address without a port (the "

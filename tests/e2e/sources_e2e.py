@@ -26,19 +26,17 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, SAMPLES, SOURCE_DIR, json_document,  # noqa: E402
-                         locale_charset, logged_lines, print_outputs, result_text, start_listener, unused_port)
+import e2e_support  # noqa: E402
+from e2e_support import (SAMPLES, SOURCE_DIR, charset_options, json_document, locale_charset,  # noqa: E402
+                         logged_lines, print_outputs, result_text, start_listener)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
 from brisko_x import (fetch_and_copy, find_window, read_clipboard, run, start_lookup,  # noqa: E402
                       start_xvfb, wait_for)
 
-MUSICBRAINZ_SERVER = os.path.join(SOURCE_DIR, "tools", "musicbrainz_server.py")
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
 # The settings' proxy credentials: a password that needs its quotes in the
 # file (";", "," and a leading "@"), and what the proxy receives for them.
@@ -63,12 +61,9 @@ JAPANESE_MB = ("夏の記憶", "青空楽団", 15, 40, ["夕立", "海辺の駅"
 CDT_ENGLISH = ("Tide Tables", "The Quay Players", ["Low Water", "Slack Tide", "Spring Flood"])
 CDT_JAPANESE = ("潮見表", "岸壁楽団", ["干潮", "潮止まり", "大潮"])
 
-# How long the program may take to end after its window is closed during
-# a held answer, and its window to go.
-HELD_EXIT_S = 5
-HELD_WINDOW_GONE_S = 1
-# The ceiling of one command-line run: for a run that hangs.
-RUN_S = 120
+# The ceiling of each wait after the window is closed: for a program that
+# hangs.
+CLOSE_S = 60
 # The largest MusicBrainz answer taken.
 MAX_ANSWER = 4 << 20
 
@@ -83,20 +78,13 @@ def cdt_titles(japanese):
     return (title, artist, 13, 47, tracks)
 
 
-class Run:
-    """A work folder with a settings file, a cache of its own, the virtual
-    drives and the environment of one case; the servers it started."""
+class Run(e2e_support.Run):
+    """The work folder, settings, cache and environment of one case
+    (e2e_support.Run), with the virtual drives D: to G:, G: a copy of the
+    sample disc with the run's CD-Text beside it."""
 
     def __init__(self, test):
-        self.work = tempfile.mkdtemp(prefix="brisko-sources.")
-        test.addCleanup(self.close)
-        self.processes = []
-        config = os.path.join(self.work, "config")
-        os.makedirs(os.path.join(config, "brisko"))
-        self.tls = os.path.join(self.work, "tls")
-        with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
-            f.write("[hello]\nuser=e2e\nhost=box\n[cddb]\ntimeout=20000\n"
-                    "[musicbrainz]\nca_file=%s\n" % os.path.join(self.tls, "cert.pem"))
+        super().__init__(test, BRISKO, LOCALE, "brisko-sources.", "", settings="[cddb]\ntimeout=20000\n")
         # The sample disc with the run's CD-Text beside it.
         discs = os.path.join(self.work, "discs")
         os.makedirs(discs)
@@ -114,41 +102,12 @@ class Run:
         ]
         with open(self.cdt, "wb") as f:
             f.write(cdtext_writer.cdt(blocks))
-        self.settings = os.path.join(config, "brisko", "brisko.conf")
-        self.cddb_log = os.path.join(self.work, "cddb.log")
-        self.mb_log = os.path.join(self.work, "musicbrainz.log")
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.work, "LANG": LOCALE, "LC_ALL": LOCALE,
-                    "XDG_CONFIG_HOME": config,
-                    "XDG_CACHE_HOME": os.path.join(self.work, "cache"),
-                    "BRISKO_DRIVES": "D=%s;E=%s;F=%s;G=%s" % (
-                        os.path.join(SAMPLES, "discs", "sample.toc"),
-                        os.path.join(SAMPLES, "discs", "japanese.toc"),
-                        os.path.join(self.work, "no-disc.toc"), self.toc),
-                    # Nothing listens on either until a case starts a server.
-                    "BRISKO_SERVERS": "127.0.0.1:%d" % unused_port(),
-                    "BRISKO_MUSICBRAINZ": "https://127.0.0.1:%d" % unused_port()}
-        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
-            if name in os.environ:
-                self.env[name] = os.environ[name]
+        self.env["BRISKO_DRIVES"] = "D=%s;E=%s;F=%s;G=%s" % (
+            os.path.join(SAMPLES, "discs", "sample.toc"), os.path.join(SAMPLES, "discs", "japanese.toc"),
+            os.path.join(self.work, "no-disc.toc"), self.toc)
 
     def refusing_cddb(self):
-        options = ["--db", os.path.join(SAMPLES, "cddb"), "--refuse-client", "--log", self.cddb_log]
-        if CHARSET != "utf-8":
-            options += ["--charset", CHARSET]
-        process, port = start_listener(CDDB_SERVER, self.work, "cddb", options)
-        self.processes.append(process)
-        self.env["BRISKO_SERVERS"] = "127.0.0.1:%d" % port
-
-    def musicbrainz(self, answers=(), fixtures=None, options=()):
-        options = ["--fixtures", fixtures or os.path.join(SAMPLES, "musicbrainz"), "--tls-dir", self.tls,
-                   "--log", self.mb_log] + list(options)
-        for answer in answers:
-            options += ["--answer", answer]
-        process, port = start_listener(MUSICBRAINZ_SERVER, self.work, "musicbrainz", options)
-        self.processes.append(process)
-        self.env["BRISKO_MUSICBRAINZ"] = "https://127.0.0.1:%d" % port
-        self.mb_port = port
+        self.cddb(["--refuse-client"] + charset_options(CHARSET))
 
     def proxy(self):
         """The test proxy, named by the settings with alice's credentials:
@@ -183,24 +142,6 @@ class Run:
         return ("brisko: add the disc to MusicBrainz: %s/cdtoc/attach?id=%s&tracks=3"
                 "&toc=1+3+62036+150+19157+40795\n" % (self.env["BRISKO_MUSICBRAINZ"], SAMPLE_ID))
 
-    def mb_requests(self):
-        return [line for line in logged_lines(self.mb_log) if line.startswith("GET ")]
-
-    def brisko(self, test, *args):
-        try:
-            done = subprocess.run([BRISKO] + list(args), env=self.env, capture_output=True,
-                                  timeout=RUN_S)
-        except subprocess.TimeoutExpired as hung:
-            test.fail("brisko %s still ran after %d s; it had written:\n%r\n%r"
-                      % (" ".join(args), RUN_S, hung.stdout, hung.stderr))
-        return done.returncode, done.stdout, done.stderr
-
-    def close(self):
-        for process in self.processes:
-            process.terminate()
-            process.wait(10)
-        shutil.rmtree(self.work)
-
 
 class SourcesCommandLineTest(unittest.TestCase):
     def test_musicbrainz_names_the_disc_cddb_refuses(self):
@@ -212,7 +153,7 @@ class SourcesCommandLineTest(unittest.TestCase):
                 ("E:", JAPANESE_MB, JAPANESE_ID, "7b519c05-6cda-5130-ae2e-169614823d4f")]:
             with self.subTest(drive=drive):
                 # The release's page on the configured service, on standard error.
-                self.assertEqual(run.brisko(self, "--lookup", drive),
+                self.assertEqual(run.brisko("--lookup", drive),
                                  (0, text_of(titles, "\n").encode(CHARSET),
                                   ("brisko: the MusicBrainz release: %s/release/%s\n"
                                    % (run.env["BRISKO_MUSICBRAINZ"], release)).encode()))
@@ -228,7 +169,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run.refusing_cddb()
         run.musicbrainz()
         proxy_log = run.proxy()
-        self.assertEqual(run.brisko(self, "--lookup", "D:"),
+        self.assertEqual(run.brisko("--lookup", "D:"),
                          (0, text_of(SAMPLE_MB, "\n").encode(CHARSET), run.sample_release_line()))
         cddb = "GET http://%s/~cddb/cddb.cgi?cmd=" % run.env["BRISKO_SERVERS"]
         mb_address = run.env["BRISKO_MUSICBRAINZ"][len("https://"):]
@@ -251,7 +192,7 @@ class SourcesCommandLineTest(unittest.TestCase):
                 run.env["no_proxy"] = no_proxy
                 # The first run's entry is MusicBrainz's, with its page; the
                 # others' the cache's, which keeps no page.
-                self.assertEqual(run.brisko(self, "--lookup", "D:"),
+                self.assertEqual(run.brisko("--lookup", "D:"),
                                  (0, text_of(SAMPLE_MB, "\n").encode(CHARSET),
                                   run.sample_release_line() if number == 0 else b""))
                 self.assertEqual(logged_lines(proxy_log), [])
@@ -265,7 +206,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run = Run(self)
         run.env["BRISKO_SOURCES"] = "musicbrainz"
         run.musicbrainz(fixtures=run.largest_answer(SAMPLE_ID))
-        status, out, err = run.brisko(self, "--lookup", "D:")
+        status, out, err = run.brisko("--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
                          "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：このディスクの情報はありません\n"
@@ -276,7 +217,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run = Run(self)
         run.env["BRISKO_SOURCES"] = "musicbrainz"
         run.musicbrainz(options=["--certificate-names", "DNS:musicbrainz.invalid"])
-        status, out, err = run.brisko(self, "--lookup", "D:")
+        status, out, err = run.brisko("--lookup", "D:")
         self.assertEqual((status, out), (1, b""))
         self.assertEqual(err.decode(CHARSET),
                          "情報を取得できませんでした\nMusicBrainz (127.0.0.1:%d)：サーバーの証明書を確認できませんでした\n"
@@ -289,7 +230,7 @@ class SourcesCommandLineTest(unittest.TestCase):
         run = Run(self)
         run.env["BRISKO_SOURCES"] = "musicbrainz"
         run.musicbrainz()
-        status, out, err = run.brisko(self, "--lookup", "--format", "json", "E:")
+        status, out, err = run.brisko("--lookup", "--format", "json", "E:")
         self.assertEqual((status, err), (0, b""))
         document = json_document(self, out)
         self.assertEqual(document["source"],
@@ -299,35 +240,35 @@ class SourcesCommandLineTest(unittest.TestCase):
 
         run.env["BRISKO_SOURCES"] = "cdtext"
         title, artist, tracks = CDT_JAPANESE if JAPANESE else CDT_ENGLISH
-        status, out, err = run.brisko(self, "--lookup", "--format", "json", "G:")
+        status, out, err = run.brisko("--lookup", "--format", "json", "G:")
         self.assertEqual((status, err), (0, b""))
         document = json_document(self, out)
         self.assertEqual(document["source"], {"name": "CD-Text", "cached": False})
         self.assertEqual((document["album"], document["artist"]), (title, artist))
         self.assertEqual([t["title"] for t in document["tracks"]], tracks)
-        status, out, err = run.brisko(self, "--cd-text", "--format", "json", "G:")
+        status, out, err = run.brisko("--cd-text", "--format", "json", "G:")
         self.assertEqual((status, err), (0, b""))
         self.assertIn(title, "\n".join(json_document(self, out)["cd_text"]))
 
     def test_cd_text_source(self):
         run = Run(self)
         run.env["BRISKO_SOURCES"] = "cdtext"
-        self.assertEqual(run.brisko(self, "--lookup", "G:"),
+        self.assertEqual(run.brisko("--lookup", "G:"),
                          (0, text_of(cdt_titles(JAPANESE), "\n").encode(CHARSET), b""))
         # The sample disc without a .cdt file: no source has an entry.
-        status, out, err = run.brisko(self, "--lookup", "E:")
+        status, out, err = run.brisko("--lookup", "E:")
         self.assertEqual((status, out), (1, b""))
         self.assertTrue(err.decode(CHARSET).startswith("情報を取得できませんでした\n"), err)
 
     def test_default_order_with_servers_down_then_the_cache(self):
         run = Run(self)
         expected = (0, text_of(cdt_titles(JAPANESE), "\n").encode(CHARSET), b"")
-        self.assertEqual(run.brisko(self, "--lookup", "G:"), expected)
+        self.assertEqual(run.brisko("--lookup", "G:"), expected)
         # The entry was kept; without its CD-Text, the disc is still named,
         # by the cache alone (every server is still down).
         self.assertTrue(os.listdir(os.path.join(run.work, "cache", "brisko")))
         os.remove(run.cdt)
-        self.assertEqual(run.brisko(self, "--lookup", "G:"), expected)
+        self.assertEqual(run.brisko("--lookup", "G:"), expected)
 
     def test_musicbrainz_id(self):
         run = Run(self)
@@ -337,7 +278,7 @@ class SourcesCommandLineTest(unittest.TestCase):
                  (["--musicbrainz-id", "Z:"], (2, b"", b"brisko: no drive Z:\n"))]
         for args, expected in cases:
             with self.subTest(args=args):
-                self.assertEqual(run.brisko(self, *args), expected)
+                self.assertEqual(run.brisko(*args), expected)
 
     def test_cd_text_listing(self):
         run = Run(self)
@@ -358,7 +299,7 @@ class SourcesCommandLineTest(unittest.TestCase):
                  (["--cd-text", "F:"], (2, b"", b"brisko: no audio disc in drive F:\n"))]
         for args, expected in cases:
             with self.subTest(args=args):
-                self.assertEqual(run.brisko(self, *args), expected)
+                self.assertEqual(run.brisko(*args), expected)
 
 
 class SourcesWindowTest(unittest.TestCase):
@@ -440,41 +381,49 @@ class SourcesWindowTest(unittest.TestCase):
             self.assertEqual(log.read(), "")
 
     def test_close_during_a_held_answer(self):
-        self.close_during_the_answer(lambda case: case.musicbrainz(["%s=hold" % JAPANESE_ID]))
+        # The answer is let go only after the program has ended.
+        self.close_during_the_answer(
+            lambda case, release: case.musicbrainz(["%s=after:%s" % (JAPANESE_ID, release)]))
 
     def test_close_during_the_largest_answer(self):
         # Its transfer and its parse: either ends on the close.
         self.close_during_the_answer(
-            lambda case: case.musicbrainz(fixtures=case.largest_answer(JAPANESE_ID)))
+            lambda case, release: case.musicbrainz(fixtures=case.largest_answer(JAPANESE_ID)))
 
     def close_during_the_answer(self, serve):
+        """Escape once MusicBrainz has the request: the window goes and the
+        program ends, with status 0, before the test lets a held answer go
+        (makes the file `release`), which it does only once the program has
+        ended: neither waits for the server. The waits are bounded only for
+        a program that hangs; how soon it ends is no test's to judge on a
+        loaded machine, and that a held answer ends on the cancel, not on
+        the request's time-out, the transport's tests check
+        (AHeldAnswerEndsOnTheCancel)."""
         case = Run(self)
+        release = os.path.join(case.work, "release")
         case.refusing_cddb()
-        serve(case)
+        serve(case, release)
         window = self.start_window(case)
         start_lookup(case.env, window, self.program)
         wait_for("MusicBrainz to receive the request", lambda: case.mb_requests(), 180,
                  interval=0.05)
         self.shot("held")
-        closed = time.monotonic()
         run(["xdotool", "key", "Escape"], env=case.env)
 
         def window_gone():
             found = run(["xdotool", "search", "--onlyvisible", "--name", "^Brisko$"],
                         env=case.env)
             return not found.stdout.split()
-        wait_for("the window to go", window_gone, 60, interval=0.02)
-        gone = time.monotonic() - closed
         try:
-            status = self.program.wait(60)
-        except subprocess.TimeoutExpired:
+            wait_for("the window to go, its answer held", window_gone, CLOSE_S, interval=0.02)
+            status = self.program.wait(CLOSE_S)
+        except (RuntimeError, subprocess.TimeoutExpired):
             self.report()
-            self.fail("brisko still ran 60 s after its window was closed")
-        ended = time.monotonic() - closed
-        print("window gone %.2f s, program ended %.2f s after Escape" % (gone, ended))
+            self.fail("the window or brisko was still there %d s after Escape, the answer held" % CLOSE_S)
+        finally:
+            with open(release, "w"):
+                pass
         self.assertEqual(status, 0)
-        self.assertLess(gone, HELD_WINDOW_GONE_S)
-        self.assertLess(ended, HELD_EXIT_S)
 
 
 ARTIFACTS = os.getcwd()  # set by main

@@ -17,9 +17,10 @@ port where a stub listens and never answers. Brisko runs under
 `unshare --mount`, with its own /etc/resolv.conf and /etc/nsswitch.conf
 bind-mounted over the machine's in that mount namespace only. Once the
 stub has received the lookup's query, the driver presses Escape: the
-window must be off the screen within a second, although the worker
-waits inside getaddrinfo until the resolver gives up; the program may end
-later, and must end with status 0.
+window must go while the worker still waits inside getaddrinfo, the query
+held unanswered (the resolver would give up only after longer than the
+wait for the window); only then does the stub answer that the name does
+not exist, and the program must end, with status 0.
 
 Usage: window_e2e.py --brisko PATH --case CASE [--locale LOCALE] [--artifacts DIR]
 Exit status: 0 passed, 1 failed.
@@ -37,15 +38,21 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import SAMPLES, SOURCE_DIR  # noqa: E402
+from e2e_support import SAMPLES, SOURCE_DIR, brisko_environment  # noqa: E402
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
-from brisko_x import Dialog, find_window, read_clipboard, run, start_lookup, start_xvfb  # noqa: E402
+from brisko_x import (Dialog, find_window, read_clipboard, run, start_lookup, start_xvfb,  # noqa: E402
+                      wait_for)
 
 SAMPLE = os.path.join(SAMPLES, "discs", "sample.toc")
-# The window must be gone this soon after Escape.
-CLOSE_LIMIT_S = 1.0
-# How long the stub resolver's silence makes glibc wait (resolv.conf timeout).
-RESOLVER_TIMEOUT_S = 4
+# The ceiling of the wait for the window to go after Escape: for a window
+# that stays. Below the time glibc waits for the stub before it gives up
+# (resolv.conf's timeout times its attempts), so that only the close can
+# have taken the window away.
+CLOSE_S = 60
+RESOLVER_TIMEOUT_S = 30
+RESOLVER_ATTEMPTS = 3
+# The ceiling of the program's end once the stub has answered.
+EXIT_S = 120
 
 
 def base_env(work, display, locale):
@@ -55,14 +62,8 @@ def base_env(work, display, locale):
     os.makedirs(os.path.join(config, "brisko"))
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write("[hello]\nuser=e2e\nhost=brisko-e2e\n")
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": work, "LANG": locale,
-           "LC_ALL": locale, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb",
-           "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": config, "BRISKO_SOURCES": "cddb"}
-    # The sanitizer build's settings pass through.
-    for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
-        if name in os.environ:
-            env[name] = os.environ[name]
-    return env
+    return brisko_environment(locale, HOME=work, DISPLAY=display, QT_QPA_PLATFORM="xcb",
+                              XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config, BRISKO_SOURCES="cddb")
 
 
 def window_gone(env):
@@ -142,9 +143,11 @@ def drive_argument(brisko, work, display, locale):
     return failures
 
 
-class SilentResolver:
+class HeldResolver:
     """A UDP listener on a loopback address of its own, port 53, that reads
-    DNS queries and never answers; `asked` is set by the first query."""
+    DNS queries and holds them unanswered until release(); from then on it
+    answers each, held or new, that the name does not exist. `asked` is set
+    by the first query."""
 
     def __init__(self):
         self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -159,27 +162,54 @@ class SilentResolver:
         else:
             raise RuntimeError("no loopback address free for port 53")
         self.asked = threading.Event()
+        self.lock = threading.Lock()
+        self.held = []
+        self.released = False
         self.thread = threading.Thread(target=self.listen, daemon=True)
         self.thread.start()
 
     def listen(self):
         while True:
             try:
-                self.socket.recvfrom(4096)
+                query, client = self.socket.recvfrom(4096)
             except OSError:
                 return
             self.asked.set()
+            with self.lock:
+                if not self.released:
+                    self.held.append((query, client))
+                    continue
+            self.answer(query, client)
+
+    def release(self):
+        with self.lock:
+            self.released = True
+            held, self.held = self.held, []
+        for query, client in held:
+            self.answer(query, client)
+
+    def answer(self, query, client):
+        """Name Error for `query`: its ID, its recursion flag and its question."""
+        end = 12
+        while end < len(query) and query[end] != 0:
+            end += 1 + query[end]
+        question = query[12:end + 5]  # the name, its root label, QTYPE and QCLASS
+        flags = bytes([0x80 | (query[2] & 0x01), 0x83])  # QR (and RD); RA, RCODE 3
+        try:
+            self.socket.sendto(query[:2] + flags + b"\x00\x01" + b"\x00" * 6 + question, client)
+        except OSError:
+            pass
 
     def close(self):
         self.socket.close()
 
 
 def close_in_resolver(brisko, work, display, locale, shot):
-    resolver = SilentResolver()
+    resolver = HeldResolver()
     resolv_conf = os.path.join(work, "resolv.conf")
     with open(resolv_conf, "w") as f:
-        f.write("nameserver %s\noptions timeout:%d attempts:1\n"
-                % (resolver.address, RESOLVER_TIMEOUT_S))
+        f.write("nameserver %s\noptions timeout:%d attempts:%d\n"
+                % (resolver.address, RESOLVER_TIMEOUT_S, RESOLVER_ATTEMPTS))
     nsswitch = os.path.join(work, "nsswitch.conf")
     with open(nsswitch, "w") as f:
         f.write("hosts: files dns\n")
@@ -199,21 +229,16 @@ def close_in_resolver(brisko, work, display, locale, shot):
         if not resolver.asked.wait(30):
             return ["the lookup's name query never reached the stub resolver"]
         run(["import", "-window", "root", shot], env=env)
-        escaped = time.monotonic()
         run(["xdotool", "key", "Escape"], env=env)
-        while not window_gone(env):
-            if time.monotonic() - escaped > 30:
-                break
-            time.sleep(0.01)
-        gone = time.monotonic() - escaped
-        if gone >= CLOSE_LIMIT_S:
-            failures.append("the window stayed %.2f s after Escape" % gone)
-        status = program.wait(120)
-        ended = time.monotonic() - escaped
+        try:
+            wait_for("the window to go, the name query unanswered", lambda: window_gone(env), CLOSE_S,
+                     interval=0.01)
+        except RuntimeError as stayed:
+            failures.append(str(stayed))
+        resolver.release()
+        status = program.wait(EXIT_S)
         if status != 0:
             failures.append("brisko ended with status %d" % status)
-        print("close_in_resolver: the window went %.3f s after Escape, the program ended "
-              "after %.3f s" % (gone, ended))
     finally:
         if program.poll() is None:
             program.kill()

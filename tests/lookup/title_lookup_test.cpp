@@ -1,4 +1,4 @@
-//===- tests/app/title_lookup_test.cpp - The lookup without a window -----===//
+//===- tests/lookup/title_lookup_test.cpp - The lookup without a window --===//
 //
 // LookUpTitle with the configuration the program loads at start, through an
 // HTTP proxy that the environment names: scripted peers on loopback stand in
@@ -20,7 +20,7 @@
 #include "lookup/title_lookup.h"
 #include "platform/system/code_page.h"
 #include "platform/system/virtual_tick_clock.h"
-#include "tests/app/lookup_environment.h"
+#include "tests/lookup/lookup_environment.h"
 #include "tests/support/scripted_peer.h"
 #include "tests/support/test_directory.h"
 

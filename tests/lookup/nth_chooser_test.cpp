@@ -1,4 +1,4 @@
-//===- tests/app/nth_chooser_test.cpp - The command line's fixed choice ----===//
+//===- tests/lookup/nth_chooser_test.cpp - The command line's fixed choice --===//
 #include <gtest/gtest.h>
 
 #include <sstream>

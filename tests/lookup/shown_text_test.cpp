@@ -1,4 +1,4 @@
-//===- tests/app/shown_text_test.cpp - Text from outside as it is shown ---===//
+//===- tests/lookup/shown_text_test.cpp - Text from outside as it is shown --===//
 //
 // ShownText: every character that could act on a terminal or reorder or
 // hide the text shows as a space, its neighbours stay, and the cut counts

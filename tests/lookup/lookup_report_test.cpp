@@ -1,4 +1,4 @@
-//===- tests/app/lookup_report_test.cpp - Why a lookup failed, in words ---===//
+//===- tests/lookup/lookup_report_test.cpp - Why a lookup failed, in words --===//
 //
 // The reason line of every outcome a source can give, the failure text
 // built from a report (its first line, one line per source, the hint on a

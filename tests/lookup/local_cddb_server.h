@@ -1,4 +1,4 @@
-//===- tests/app/local_cddb_server.h - tools/cddb_server.py as a child --*- C++ -*-===//
+//===- tests/lookup/local_cddb_server.h - tools/cddb_server.py as a child --*- C++ -*-===//
 //
 // Starts the local CDDB server (tools/cddb_server.py) on a free loopback
 // port for one test or benchmark, and stops it when the object goes. The

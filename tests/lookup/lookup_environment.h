@@ -1,4 +1,4 @@
-//===- tests/app/lookup_environment.h - The variables a lookup reads -*- C++ -*-===//
+//===- tests/lookup/lookup_environment.h - The variables a lookup reads -*- C++ -*-===//
 //
 // The settings a lookup runs with come from the user's settings file and
 // the environment (BRISKO_SERVERS, the proxy variables). A test sets them

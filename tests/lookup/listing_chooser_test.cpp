@@ -1,4 +1,4 @@
-//===- tests/app/listing_chooser_test.cpp - The command line's list --------===//
+//===- tests/lookup/listing_chooser_test.cpp - The command line's list ---===//
 //
 // Known lines for a CDDB list (text in the locale's encoding) and for
 // MusicBrainz releases (UTF-8), under each locale the tests run in.
