@@ -8,7 +8,9 @@
 # the answer another key is pressed (the focus is then in the result box)
 # and heard; then the answer goes, and Orca must speak it: the chooser's
 # prompt and the entry its list is on, the result's first line, the failure
-# text. Then the About box's text when it opens from the window menu.
+# text. Then the About box's text when it opens from the window menu. The
+# accessibility tree, read through AT-SPI, names the drive list, the disc ID
+# and the result box by their captions.
 # Usage: orca_under_xvfb.sh BRISKO_BINARY CDDB_SERVER SAMPLES
 set -uo pipefail
 brisko=$1
@@ -119,6 +121,42 @@ XDG_CACHE_HOME=$work/cache BRISKO_SOURCES=cddb BRISKO_SERVERS=127.0.0.1:$(cat "$
   "$brisko" &
 spoken "^Brisko ダイアログ"
 spoken "^取得 プッシュボタン"
+
+# The tree Orca reads, through AT-SPI from outside the program: each
+# control's role, name and the caption it is labelled by.
+read_tree() {
+  /usr/bin/python3 - >"$work/tree" <<'PY'
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi
+def walk(node):
+    labels = [r.get_target(0).get_name() for r in node.get_relation_set()
+              if r.get_relation_type() == Atspi.RelationType.LABELLED_BY]
+    print("%s|%s|%s" % (node.get_role_name(), node.get_name(), ",".join(labels)))
+    for i in range(node.get_child_count()):
+        walk(node.get_child_at_index(i))
+desktop = Atspi.get_desktop(0)
+for i in range(desktop.get_child_count()):
+    app = desktop.get_child_at_index(i)
+    if app is not None and app.get_name() == "brisko":
+        walk(app)
+PY
+}
+# The drive list is named by its value, labelled by its caption; the disc
+# ID by its value (once read), labelled by "ディスクＩＤ"; the result box by "結果".
+deadline=$((SECONDS + ceiling))
+for control in "combo box|D:|ＣＤドライブ" "label|1a033903|ディスクＩＤ" "text|結果|結果"; do
+  until read_tree && grep -qxF -- "$control" "$work/tree"; do
+    [ "$SECONDS" -le "$deadline" ] || {
+      echo "FAIL: no \"$control\" (role|name|labelled by) in the accessibility tree:"
+      sed 's/^/  /' "$work/tree"
+      exit 1
+    }
+    sleep 0.2
+  done
+done
+echo "-- the accessibility tree names the drive list, the disc ID and the result box"
+
 # To the drive list.
 mark
 xdotool key Tab Tab
