@@ -13,9 +13,14 @@ namespace {
 #include "app/res/brisko.xpm"
 #include "app/res/brisko_64.xpm"
 
-// Dialog 100: the About box.
+// Dialog 100: the About box. It shows only the icon and OK; its text, the
+// program's name and version and the copyright, is in statics of no size,
+// heard and not shown. The version's static has no text here: the dialog
+// puts it in from the version record.
 const AfxDialogItem kAboutItems[] = {
     {WC_STATIC, nullptr, IDC_STATIC, 11, 17, 20, 20, SS_ICON, IDR_MAINFRAME},
+    {WC_STATIC, nullptr, IDC_VERSION, 42, 14, 0, 0, SS_LEFT},
+    {WC_STATIC, u8"Copyright (c) 2026 The Brisko developers", IDC_STATIC, 42, 26, 0, 0, SS_LEFT},
     {WC_BUTTON, u8"OK", IDOK, 178, 7, 50, 16, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP},
 };
 

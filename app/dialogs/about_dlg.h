@@ -10,5 +10,8 @@ public:
 
   CAboutDlg();
 
+protected:
+  BOOL OnInitDialog() override;
+
   DECLARE_MESSAGE_MAP()
 };

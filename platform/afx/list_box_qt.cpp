@@ -9,7 +9,9 @@
 // presses the default button.
 //
 //===----------------------------------------------------------------------===//
+#include <QAccessible>
 #include <QListWidget>
+#include <QTimer>
 
 #include "platform/afx/window_p.h"
 
@@ -33,6 +35,21 @@ protected:
     if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
       return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
     return flags;
+  }
+
+  // Qt tells a screen reader of the focus on the current entry from here,
+  // and then, once the focus-in has been delivered, of the focus on the list
+  // itself: Orca stays on the list ("List with 2 items") and does not say
+  // which entry Enter would take. Told once more after that, the entry is
+  // where the screen reader rests.
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    QTimer::singleShot(0, this, [this] {
+      if (!QAccessible::isActive() || !hasFocus() || currentRow() < 0) return;
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      focus.setChild(currentRow());
+      QAccessible::updateAccessibility(&focus);
+    });
   }
 };
 

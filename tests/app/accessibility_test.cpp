@@ -34,6 +34,7 @@
 #include "app/dialogs/brisko_app.h"
 #include "app/dialogs/brisko_dlg.h"
 #include "app/dialogs/choose_dlg.h"
+#include "platform/afx/resources.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
 #include "tests/app/wait_for_disc_id.h"
@@ -237,14 +238,29 @@ TEST_F(AccessibilityTest, TheDefaultRingIsWhereEnterGoesAndTheWindowMenuOpensOnI
   });
 }
 
+// Orca reads, with a dialog that opens, the texts in it that label nothing,
+// are showing and have three words or more (its rule for dialogs): the
+// About box's name and version, from the version record, and copyright.
 TEST_F(AccessibilityTest, AboutBoxIsReadable) {
   CAboutDlg dlg;
   RunModal(dlg, [&] {
     QAccessibleInterface* box = Interface(dlg.m_hWnd->Widget());
     EXPECT_EQ(box->text(QAccessible::Name), U8(u8"バージョン情報 Brisko"));
     QStringList texts;
-    for (int i = 0; i < box->childCount(); ++i) texts.push_back(box->child(i)->text(QAccessible::Name));
+    QStringList read;
+    for (int i = 0; i < box->childCount(); ++i) {
+      QAccessibleInterface* child = box->child(i);
+      const QString name = child->text(QAccessible::Name);
+      texts.push_back(name);
+      if (child->role() == QAccessible::StaticText && child->relations().isEmpty() && !child->state().invisible &&
+          name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3)
+        read.push_back(name);
+    }
     EXPECT_TRUE(texts.contains(QStringLiteral("OK"))) << texts.join('|').toStdString();
+    EXPECT_EQ(read, (QStringList{U8(u8"Brisko バージョン ") + QString::fromStdString(AfxProductVersionText()),
+                                 QStringLiteral("Copyright (c) 2026 The Brisko developers")}))
+        << texts.join('|').toStdString();
+    EXPECT_FALSE(AfxProductVersionText().empty());
     dlg.EndDialog(IDOK);
   });
 }
