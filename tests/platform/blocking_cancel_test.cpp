@@ -159,15 +159,26 @@ TEST(BlockingCallCancel, LeavesOtherThreadsSocketsAlone) {
   // the same number. Cancel must not shut it down, nor this thread's other one.
   ScriptedPeer peer{{PeerScript{}.Send("one"), PeerScript{}.Send("two")}};
   brisko::platform::BlockingCallCancel cancel;
-  SOCKET closed = INVALID_SOCKET;
-  std::thread covered([&] {
-    brisko::platform::BlockingCallScope scope(cancel);
-    closed = socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(closesocket(closed), 0);
-  });
-  covered.join();
-  const SOCKET reused = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_EQ(reused, closed);
+  // The system hands out the lowest free number, but another thread of the
+  // test program may take it first: the step is tried again until this
+  // thread's socket has the number the covered thread closed.
+  SOCKET reused = INVALID_SOCKET;
+  for (int attempt = 0; attempt < 100 && reused == INVALID_SOCKET; ++attempt) {
+    SOCKET closed = INVALID_SOCKET;
+    std::thread covered([&] {
+      brisko::platform::BlockingCallScope scope(cancel);
+      closed = socket(AF_INET, SOCK_STREAM, 0);
+      EXPECT_EQ(closesocket(closed), 0);
+    });
+    covered.join();
+    const SOCKET next = socket(AF_INET, SOCK_STREAM, 0);
+    if (next == closed) {
+      reused = next;
+    } else {
+      EXPECT_EQ(closesocket(next), 0);
+    }
+  }
+  ASSERT_NE(reused, INVALID_SOCKET) << "no socket got the number the covered thread closed";
   const SOCKET other = socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_EQ(Connect(reused, peer.Port()), 0);
   ASSERT_EQ(Connect(other, peer.Port()), 0);
