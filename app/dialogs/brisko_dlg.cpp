@@ -197,7 +197,11 @@ void CBriskoDlg::OnCancel() {
   // goes at once. Their threads are waited for when the
   // dialog object goes; a name lookup inside the system resolver, or a
   // drive spinning up, then delays only the program's end.
-  if (m_lookup) m_lookup->Cancel();
+  // The busy pointer of either ends with the window.
+  if (m_lookup) {
+    m_lookup->Cancel();
+    EndWaitCursor();
+  }
   m_abandonedLookup = std::move(m_lookup);
   m_chooser.reset();
   RetireDiscWatch();
