@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CBriskoDlg, CDialog)
   ON_MESSAGE(CBriskoDlg::WM_LOOKUP_PROGRESS, &CBriskoDlg::OnLookupProgress)
   ON_MESSAGE(CBriskoDlg::WM_DISC_CHANGED, &CBriskoDlg::OnDiscChanged)
   ON_MESSAGE(CBriskoDlg::WM_DISC_ID_READ, &CBriskoDlg::OnDiscIdRead)
+  ON_MESSAGE(CBriskoDlg::WM_SUBMISSION_READY, &CBriskoDlg::OnSubmissionReady)
   ON_MESSAGE(WM_DEVICECHANGE, &CBriskoDlg::OnDeviceChange)
   ON_MESSAGE(CBriskoDlg::WM_CHOOSE_CANDIDATE, &CBriskoDlg::OnChooseCandidate)
 END_MESSAGE_MAP()
@@ -191,15 +192,24 @@ void CBriskoDlg::OnDiscNotice() {
 
 void CBriskoDlg::OnCancel() {
   // Closing abandons a running lookup (its socket calls are woken), stops
-  // the drive's watch and abandons a read of its disc ID, without waiting
-  // for any: the window goes at once. Their threads are waited for when the
+  // the drive's watch and abandons a read of its disc ID and a
+  // submission's read of the disc, without waiting for any: the window
+  // goes at once. Their threads are waited for when the
   // dialog object goes; a name lookup inside the system resolver, or a
   // drive spinning up, then delays only the program's end.
-  if (m_lookup) m_lookup->Cancel();
+  // The busy pointer of either ends with the window.
+  if (m_lookup) {
+    m_lookup->Cancel();
+    EndWaitCursor();
+  }
   m_abandonedLookup = std::move(m_lookup);
   m_chooser.reset();
   RetireDiscWatch();
   m_discIdReader.Abandon();
+  if (m_submission.Waiting()) {
+    m_submission.Abandon();
+    EndWaitCursor();
+  }
   m_watchedDrive.clear();
   m_discChangePending = FALSE;
   m_disabledForLookup.clear();

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "lookup/lookup_config.h"
+#include "app/command_line/disc_submission.h"
 #include "app/dialogs/disc_id_reader.h"
+#include "app/dialogs/posted_job.h"
 #include "app/dialogs/lookup_worker.h"
 #include "app/resource.h"
 #include "cddb/cddb_client.h"
@@ -48,6 +50,9 @@ public:
   static constexpr UINT WM_LOOKUP_PROGRESS = WM_APP + 4;
   // Posted by the read of the disc ID when it has ended; the WPARAM numbers the read.
   static constexpr UINT WM_DISC_ID_READ = WM_APP + 5;
+  // Posted by the submission's read of the disc when it has ended; the
+  // WPARAM numbers the read.
+  static constexpr UINT WM_SUBMISSION_READY = WM_APP + 6;
 
   // Whether a lookup is running (its controls disabled, its progress shown).
   BOOL IsLookingUp() const { return m_lookup ? TRUE : FALSE; }
@@ -61,6 +66,11 @@ public:
   }
   // How many reads of a disc ID, the newest or superseded ones, have yet to end.
   std::size_t DiscIdReadsRunning() const { return m_discIdReader.Running(); }
+  // Whether the MusicBrainz submission reads the disc (its controls
+  // disabled, as for a lookup).
+  BOOL IsPreparingSubmission() const { return m_submission.Waiting() ? TRUE : FALSE; }
+  // How many submissions' reads, the newest or abandoned ones, have yet to end.
+  std::size_t SubmissionReadsRunning() const { return m_submission.Running(); }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -72,8 +82,11 @@ protected:
 
   void OnSysCommand(UINT nID, LPARAM lParam);
   // The system menu's MusicBrainz items: the disc given to MusicBrainz
-  // (as brisko --submit), the shown entry's page opened.
+  // (as brisko --submit), the shown entry's page opened. The submission
+  // reads the disc off the window's thread; OnSubmissionReady opens the
+  // browser, or shows why not.
   void SubmitDisc();
+  LRESULT OnSubmissionReady(WPARAM wParam, LPARAM lParam);
   void OpenEntryPage();
   void OnPaint();
   HCURSOR OnQueryDragIcon();
@@ -136,6 +149,14 @@ private:
   BOOL m_discChangePending = FALSE;
   // The reads of the disc ID; the dialog object waits for them as it goes.
   CDiscIdReader m_discIdReader{WM_DISC_ID_READ};
+  // What the submission's read of the disc found: what to open, else why not.
+  struct SubmissionOutcome {
+    bool prepared = false;
+    DiscSubmission submission;
+    std::string error;
+  };
+  // The submission's reads of the disc; the dialog object waits for them as it goes.
+  CPostedJob<SubmissionOutcome> m_submission{WM_SUBMISSION_READY};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -6,7 +6,8 @@
 // matches the user chooses one; with Shift the cache is passed over. The
 // servers are asked on a thread of the lookup's own; meanwhile the window
 // shows a progress text, keeps responding and can be closed, which abandons
-// the lookup.
+// the lookup. The system menu's MusicBrainz submission reads the disc on
+// a thread of its own too, and opens the browser once the disc is read.
 //
 //===----------------------------------------------------------------------===//
 #include <optional>
@@ -25,8 +26,9 @@ void CBriskoDlg::OnFetch() {
 }
 
 void CBriskoDlg::StartLookup(bool refresh) {
-  // One lookup at a time, however IDOK arrives while one runs.
-  if (m_lookup) return;
+  // One lookup at a time, however IDOK arrives while one runs, and none
+  // while the submission reads the disc.
+  if (m_lookup || m_submission.Waiting()) return;
   UpdateData(TRUE);
   m_resultText = LookupFailureText();
 
@@ -109,23 +111,44 @@ LRESULT CBriskoDlg::OnLookupDone(WPARAM, LPARAM) {
 }
 
 void CBriskoDlg::SubmitDisc() {
-  if (m_lookup) return;
+  // One at a time, and never with a lookup: a second choice of the item
+  // while the disc is read finds it being read (the drive would only queue
+  // a second read behind the first), and the lookup's controls are
+  // disabled meanwhile, as for a lookup, which the submission waits for.
+  if (m_lookup || m_submission.Waiting()) return;
   const LRESULT index = m_driveCombo.SendMessage(CB_GETCURSEL, 0, 0);
   if (index < 0 || static_cast<std::size_t>(index) >= m_drives.size()) return;
-  const std::string& drive = m_drives[static_cast<std::size_t>(index)];
-  CDisc disc;
-  DiscSubmission submission;
-  std::string error;
-  if (!ReadDisc(drive.c_str(), disc)) {
-    error = "no audio disc in drive " + drive;
-  } else if (PrepareDiscSubmission(drive.c_str(), disc, m_lookupConfig.musicBrainz.url,
-                                   m_cddbEntry ? &*m_cddbEntry : nullptr, submission, error) &&
-             OpenInBrowser(submission.target, error)) {
-    return;
-  }
+  // The disc is read (its TOC, then its CD-Text, MCN and ISRCs: subchannel
+  // reads that take seconds on a real drive) on a thread of the read's
+  // own, from copies of the drive's name, the service and the entry shown.
+  m_submission.Start(m_hWnd, [drive = m_drives[static_cast<std::size_t>(index)],
+                              baseUrl = m_lookupConfig.musicBrainz.url, known = m_cddbEntry] {
+    SubmissionOutcome outcome;
+    CDisc disc;
+    if (!ReadDisc(drive.c_str(), disc))
+      outcome.error = "no audio disc in drive " + drive;
+    else
+      outcome.prepared = PrepareDiscSubmission(drive.c_str(), disc, baseUrl, known ? &*known : nullptr,
+                                               outcome.submission, outcome.error);
+    return outcome;
+  });
+  DisableForLookup();
+  // Busy over the window while the disc is read; it still answers.
+  BeginWaitCursor();
+}
+
+LRESULT CBriskoDlg::OnSubmissionReady(WPARAM wParam, LPARAM) {
+  // The read of a window closed since shows nothing.
+  std::optional<SubmissionOutcome> outcome = m_submission.Take(wParam);
+  if (!outcome) return 0;
+  EndWaitCursor();
+  RestoreAfterLookup();
+  std::string error = outcome->error;
+  if (outcome->prepared && OpenInBrowser(outcome->submission.target, error)) return 0;
   // What went wrong, where the answers are shown.
   m_resultText = "MusicBrainz: " + error;
   UpdateData(FALSE);
+  return 0;
 }
 
 void CBriskoDlg::OpenEntryPage() {

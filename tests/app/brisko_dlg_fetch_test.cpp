@@ -636,6 +636,7 @@ TEST_F(BriskoDlgFetchTest, ClosingDuringALookupAbandonsItAndLeavesNoSocket) {
       });
       EXPECT_EQ(result, IDCANCEL);
       EXPECT_FALSE(dlg.IsLookingUp());
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer ends with the window";
       gate.Open();
     }
     EXPECT_EQ(OpenSocketCount(), before);

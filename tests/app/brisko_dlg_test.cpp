@@ -5,6 +5,7 @@
 // change the disc between reads.
 //
 //===----------------------------------------------------------------------===//
+#include <QApplication>
 #include <QComboBox>
 #include <QAbstractItemView>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -317,6 +319,100 @@ TEST_F(BriskoDlgTest, TheWindowKeepsAnsweringWhileTheDrivesReadIsHeldAndShowsThe
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(held.Waiting(), 1);
   held.Hold(false);
+}
+
+TEST_F(BriskoDlgTest, TheSubmissionReadsTheDiscOffTheWindowsThreadAndThenOpensTheBrowserOrSaysWhy) {
+  // The system menu's MusicBrainz submission is chosen while D:'s table of
+  // contents is held: the window keeps answering (a posted message opens
+  // the About box), the pointer is busy, a second choice of the item
+  // starts no second read and no lookup starts. Let go, the read opens
+  // the attach page in the browser ($BROWSER, a script noting what it is
+  // given), or shows why not in the result box; a window closed meanwhile
+  // goes at once and opens nothing.
+  const std::string d = Disc("d.toc", kSampleToc);
+  SetDrives("D=" + d);
+  const fs::path opened = m_dir / "opened";
+  const fs::path browser = m_dir / "browser";
+  std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+  fs::permissions(browser, fs::perms::owner_all);
+  m_environment->Set("BROWSER", browser.string());
+  m_environment->Set("BRISKO_MUSICBRAINZ", "http://127.0.0.1:1");
+  const std::string attachPage =
+      "http://127.0.0.1:1/cdtoc/attach?id=_QP7WfNBD95JYTkFYuJqI4Vf5f0-&tracks=3&toc=1+3+62036+150+19157+40795";
+  struct TestCase {
+    const char* name;
+    bool discTakenOut; // while the read is held
+    bool closed;       // the window closed while the read is held
+    const char* opened;
+    const char* resultText;
+  };
+  const TestCase cases[] = {
+      {"the disc read", false, false, "attach", ""},
+      {"the disc taken out", true, false, "", "MusicBrainz: no audio disc in drive D:"},
+      {"the window closed", false, true, "", ""},
+  };
+  auto handleEventsUntil = [](const std::function<bool()>& condition, const std::string& what) {
+    WaitUntil(condition, [] { QTest::qWait(1); }, what);
+  };
+  auto openedTargets = [&] {
+    std::ifstream in(opened);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  for (const TestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Disc("d.toc", kSampleToc);
+    fs::remove(opened);
+    HeldDrive held{d};
+    CBriskoDlg dlg;
+    const INT_PTR result = RunModal(dlg, [&] {
+      WaitForDiscId(dlg);
+      held.Hold(true);
+      dlg.SendMessage(WM_SYSCOMMAND, IDM_SUBMIT, 0);
+      handleEventsUntil([&] { return held.Waiting() == 1; }, "the submission's read of D: to wait");
+      EXPECT_TRUE(dlg.IsPreparingSubmission());
+      ASSERT_NE(QApplication::overrideCursor(), nullptr);
+      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+      EXPECT_FALSE(Button(dlg, IDOK)->isEnabled());
+
+      // The About box opens when the posted message is handled, in a loop
+      // of its own: a timer of that loop closes it.
+      bool aboutShown = false;
+      QTimer closeAbout;
+      QObject::connect(&closeAbout, &QTimer::timeout, [&] {
+        auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (about == nullptr || about == Button(dlg, IDOK)->window()) return;
+        aboutShown = true;
+        QTest::mouseClick(about->findChild<QPushButton*>(), Qt::LeftButton);
+      });
+      closeAbout.start(1);
+      dlg.PostMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+      handleEventsUntil([&] { return aboutShown; }, "the About box, opened by a posted message");
+      closeAbout.stop();
+      dlg.SendMessage(WM_SYSCOMMAND, IDM_SUBMIT, 0);
+      dlg.SendMessage(WM_COMMAND, IDOK, 0);
+      dlg.SendMessage(WM_SYSCOMMAND, IDM_REFETCH, 0);
+      EXPECT_EQ(dlg.SubmissionReadsRunning(), 1u) << "a second choice of the item reads nothing more";
+      EXPECT_FALSE(dlg.IsLookingUp());
+
+      if (c.discTakenOut) fs::remove(d);
+      if (c.closed) {
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        return;
+      }
+      held.Hold(false);
+      handleEventsUntil([&] { return !dlg.IsPreparingSubmission(); }, "the submission's read to end");
+      EXPECT_EQ(dlg.m_resultText, c.resultText);
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      EXPECT_TRUE(Button(dlg, IDOK)->isEnabled());
+      dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer ends with the window";
+    held.Hold(false); // the dialog object waits for a read still held as it goes
+    EXPECT_EQ(openedTargets(), std::string(c.opened) == "attach" ? attachPage + "\n" : "");
+  }
 }
 
 TEST_F(BriskoDlgTest, ADiscChangedRightAfterTheLabelIsReadShowsAsAChange) {
