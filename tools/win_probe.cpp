@@ -143,6 +143,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/afx/com_scope_win32.h"
 #include "platform/afx/dialog_template_win32.h"
 
 namespace {
@@ -560,25 +561,9 @@ bool SendDpiChange(HWND dialog, UINT dpi) {
 
 // --- What a screen reader is told ---------------------------------------
 
-struct Releaser {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using ComPtr = std::unique_ptr<T, Releaser>;
-
+using brisko::afx::ComPtr;
 // COM on the probe's thread for its run: oleacc's objects need it.
-class ComScope {
-public:
-  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(m_result)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
-private:
-  HRESULT m_result;
-};
+using brisko::afx::ComScope;
 
 std::wstring TakeBstr(BSTR text) {
   std::wstring out = text != nullptr ? std::wstring(text, SysStringLen(text)) : std::wstring();

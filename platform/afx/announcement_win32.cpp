@@ -19,6 +19,7 @@
 //
 //===----------------------------------------------------------------------===//
 #include "platform/afx/announcement_win32.h"
+#include "platform/afx/com_scope_win32.h"
 
 #include <ole2.h>
 #include <oleacc.h>
@@ -50,36 +51,6 @@ constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
 // What an answer is to the screen reader (its "activity"), and a prompt.
 constexpr const wchar_t* kAnswerActivity = L"Brisko.Answer";
 constexpr const wchar_t* kPromptActivity = L"Brisko.Prompt";
-
-struct Releaser {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using ComPtr = std::unique_ptr<T, Releaser>;
-
-struct BstrFreer {
-  void operator()(BSTR text) const { SysFreeString(text); }
-};
-using UniqueBstr = std::unique_ptr<OLECHAR, BstrFreer>;
-
-UniqueBstr MakeBstr(std::wstring_view text) {
-  return UniqueBstr(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
-}
-
-// COM on this thread for a scope: the apartment it has, or a single-threaded one.
-class ComScope {
-public:
-  ComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComScope() {
-    if (SUCCEEDED(m_result)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-  bool Usable() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
-
-private:
-  HRESULT m_result;
-};
 
 // uiautomationcore.dll, loaded once and kept: the elements it hands out live in it.
 HMODULE AutomationCore() {
