@@ -37,8 +37,7 @@
 #include "platform/afx/resources.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
-#include "tests/app/wait_for_disc_id.h"
-#include "tests/app/wait_for_lookup.h"
+#include "tests/app/dialog_waits.h"
 #include "tests/lookup/lookup_environment.h"
 #include "tests/support/test_directory.h"
 
