@@ -25,7 +25,7 @@ namespace brisko::test {
 
 // Handles events until `condition` holds.
 inline bool WaitHandlingEvents(const std::function<bool()>& condition, const std::string& what,
-                               std::source_location where) {
+                               std::source_location where = std::source_location::current()) {
   // Wakes the wait for events now and then, so that the ceiling is seen.
   QTimer wake;
   wake.start(100);
