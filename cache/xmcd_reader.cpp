@@ -48,51 +48,46 @@ private:
   int m_fd;
 };
 
-// The encoding the file's "# Entry charset:" line names, or nothing without
-// one (or with a name of no encoding read here).
-std::optional<EntryEncoding> RecordedEncoding(const std::string& text) {
-  std::size_t at = 0;
-  // The label stands at the start of a line of the comment header.
-  while ((at = text.find(kXmcdCharsetLabel, at)) != std::string::npos) {
-    if (at == 0 || text[at - 1] == '\n') break;
-    at += 1;
-  }
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t begin = at + std::strlen(kXmcdCharsetLabel);
-  std::string name = text.substr(begin, text.find_first_of("\r\n", begin) - begin);
-  CCddbClient::Trim(name);
-  return EntryEncodingFromName(name);
-}
-
-// The number the file's "# Keyword lines:" line gives, or nothing without one.
-std::optional<std::size_t> RecordedKeywordCount(const std::string& text) {
-  const std::size_t labelSize = std::strlen(kXmcdKeywordCountLabel);
-  for (std::size_t at = text.find(kXmcdKeywordCountLabel); at != std::string::npos;
-       at = text.find(kXmcdKeywordCountLabel, at + 1)) {
+// The rest of the first comment line that starts with `label` (the labels
+// stand at the start of a line of the comment header), without its line
+// end; nothing without one.
+std::optional<std::string> LabelledLine(const std::string& text, const char* label) {
+  const std::size_t labelSize = std::strlen(label);
+  for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
     if (at != 0 && text[at - 1] != '\n') continue;
-    std::size_t count = 0;
-    std::size_t i = at + labelSize;
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::size_t digits = i;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && count < kMaxXmcdFileBytes; ++i)
-      count = count * 10 + static_cast<std::size_t>(text[i] - '0');
-    if (i == digits) return std::nullopt;
-    return count;
+    const std::size_t begin = at + labelSize;
+    return text.substr(begin, text.find_first_of("\r\n", begin) - begin);
   }
   return std::nullopt;
 }
 
+// The encoding the file's "# Entry charset:" line names, or nothing without
+// one (or with a name of no encoding read here).
+std::optional<EntryEncoding> RecordedEncoding(const std::string& text) {
+  std::optional<std::string> name = LabelledLine(text, kXmcdCharsetLabel);
+  if (!name) return std::nullopt;
+  CCddbClient::Trim(*name);
+  return EntryEncodingFromName(*name);
+}
+
+// The number the file's "# Keyword lines:" line gives, or nothing without one.
+std::optional<std::size_t> RecordedKeywordCount(const std::string& text) {
+  const std::optional<std::string> line = LabelledLine(text, kXmcdKeywordCountLabel);
+  if (!line) return std::nullopt;
+  std::size_t count = 0;
+  std::size_t i = line->find_first_not_of(' ');
+  const std::size_t digits = i;
+  for (; i < line->size() && (*line)[i] >= '0' && (*line)[i] <= '9' && count < kMaxXmcdFileBytes; ++i)
+    count = count * 10 + static_cast<std::size_t>((*line)[i] - '0');
+  if (i == digits) return std::nullopt;
+  return count;
+}
+
 // What the file's "# Source:" line says, or "" without one.
 std::string RecordedSource(const std::string& text) {
-  const std::size_t labelSize = std::strlen(kXmcdSourceLabel);
-  for (std::size_t at = text.find(kXmcdSourceLabel); at != std::string::npos;
-       at = text.find(kXmcdSourceLabel, at + 1)) {
-    if (at != 0 && text[at - 1] != '\n') continue;
-    std::string source = text.substr(at + labelSize, text.find_first_of("\r\n", at) - at - labelSize);
-    CCddbClient::Trim(source);
-    return source;
-  }
-  return {};
+  std::string source = LabelledLine(text, kXmcdSourceLabel).value_or(std::string{});
+  CCddbClient::Trim(source);
+  return source;
 }
 
 } // namespace

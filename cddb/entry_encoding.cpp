@@ -8,6 +8,7 @@
 //===----------------------------------------------------------------------===//
 #include "cddb/entry_encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -24,12 +25,8 @@ using brisko::cddb::DetectorConfidence;
 template <typename Visit>
 void ForEachCodePoint(std::string_view utf8, Visit visit) {
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto first = static_cast<unsigned char>(utf8[i]);
-    const std::size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-    std::uint32_t c = length == 1 ? first : first & (0x7F >> length);
-    for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    visit(c);
+    std::size_t length = 0;
+    visit(Utf8CodePointAt(utf8, i, length));
     i += length;
   }
 }
@@ -158,6 +155,15 @@ bool IsValidUtf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+std::uint32_t Utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length) {
+  const auto first = static_cast<unsigned char>(text[i]);
+  const std::size_t full = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+  length = std::min(full, text.size() - i);
+  std::uint32_t c = full == 1 ? first : first & (0x7F >> full);
+  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  return c;
 }
 
 EntryEncoding DetectEntryEncoding(std::string_view bytes, bool japaneseLocale) {

@@ -36,6 +36,8 @@
 //===----------------------------------------------------------------------===//
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,3 +74,7 @@ std::optional<EntryEncoding> EntryEncodingFromName(std::string_view name);
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing past U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+
+// The code point that starts at byte `i` of the valid UTF-8 `text`, and in
+// `length` how many bytes it takes (none beyond the text's end).
+std::uint32_t Utf8CodePointAt(std::string_view text, std::size_t i, std::size_t& length);

@@ -15,6 +15,7 @@
 #include "cddb/client_socket.h"
 #include "cddb/entry_encoding.h"
 #include "cddb/response_buffer.h"
+#include "platform/system/code_page.h"
 #include "platform/winsock/winsock.h"
 
 namespace {
@@ -87,10 +88,9 @@ BOOL CCddbClient::RunCommand(const CCddbServer& server, const std::string& comma
   // everything after them see UTF-8. A list of matches is decoded line by
   // line: each line is the title of another entry, submitted from another
   // system, and one Latin-1 line must not turn a UTF-8 one into garbage.
-  DecodedText decoded = DecodeOutsideText(received);
-  m_lastEncoding = decoded.encoding;
-  if (singleLine) decoded.utf8 = DecodeEachLine(received);
-  return respond(decoded.utf8.data());
+  m_lastEncoding = DetectEntryEncoding(received, brisko::platform::IsJapaneseLocale());
+  std::string decoded = singleLine ? DecodeEachLine(received) : DecodeEntryText(received, m_lastEncoding);
+  return respond(decoded.data());
 }
 
 void CCddbClient::KeepStatusLines(const char* response, BOOL whole) {

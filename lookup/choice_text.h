@@ -5,5 +5,5 @@
 
 // The text the result box shows when a source offered several entries and
 // the user closed the chooser without taking one (the lookup then ends), in
-// the ANSI code page in force.
+// UTF-8.
 std::string NoChoiceText();

@@ -30,7 +30,8 @@ private:
 };
 
 // `candidate` as one line of the list, without its line end: the source's
-// name and the text in the locale's encoding, every control character
-// (a server's bytes could move a terminal's cursor or retitle its window)
-// shown as '?'.
+// name and the text as ShownText shows them (UTF-8, encoded for the
+// locale where the line leaves), every control character (a server's
+// bytes could move a terminal's cursor or retitle its window) shown as a
+// space.
 std::string ListedLine(int number, const CCandidate& candidate);

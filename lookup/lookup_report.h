@@ -2,7 +2,7 @@
 //
 // A lookup keeps, for each source it tried, the source's name and outcome,
 // so that a failure can tell the user what went wrong where. The wording
-// the user reads lives here, in the ANSI code page in force.
+// the user reads lives here, in UTF-8.
 //
 //===----------------------------------------------------------------------===//
 #pragma once

@@ -13,16 +13,6 @@ bool IsUnsafeCodePoint(std::uint32_t c) {
          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-// The walk over valid UTF-8: the code point at `i` and its length.
-std::uint32_t CodePointAt(std::string_view text, std::size_t i, std::size_t& length) {
-  const auto first = static_cast<unsigned char>(text[i]);
-  length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
-  if (length == 1) return first;
-  std::uint32_t c = first & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return c;
-}
-
 std::string ShownUtf8(std::string_view text, std::size_t maxCharacters) {
   std::string shown;
   shown.reserve(text.size());
@@ -31,7 +21,7 @@ std::string ShownUtf8(std::string_view text, std::size_t maxCharacters) {
     // A CR LF is one line break: one space.
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     std::size_t length = 0;
-    const std::uint32_t c = CodePointAt(text, i, length);
+    const std::uint32_t c = Utf8CodePointAt(text, i, length);
     if (IsUnsafeCodePoint(c)) shown += ' ';
     else shown.append(text.substr(i, length));
     i += length;

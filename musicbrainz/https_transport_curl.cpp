@@ -92,15 +92,16 @@ void InitialiseCurlOnce() {
 // The proxy as the program decided it, and nothing of the environment:
 // with CURLOPT_PROXY and CURLOPT_NOPROXY set, libcurl reads neither
 // https_proxy nor no_proxy itself ("" is no proxy and no exemption). An
-// http:// proxy carries an https:// request through CONNECT.
-void SetProxy(CURL* handle, const HttpsProxy& proxy, std::string& url) {
+// http:// proxy carries an https:// request through CONNECT. libcurl keeps
+// its own copies of the strings set.
+void SetProxy(CURL* handle, const HttpsProxy& proxy) {
   curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
   if (proxy.kind != HttpsProxy::Kind::Named || proxy.host.empty()) {
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
     return;
   }
   const bool ipv6 = proxy.host.find(':') != std::string::npos;
-  url = "http://" + (ipv6 ? "[" + proxy.host + "]" : proxy.host) + ":" + std::to_string(proxy.port);
+  const std::string url = "http://" + (ipv6 ? "[" + proxy.host + "]" : proxy.host) + ":" + std::to_string(proxy.port);
   curl_easy_setopt(handle, CURLOPT_PROXY, url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
   if (proxy.user.empty()) return;
@@ -178,7 +179,6 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
   Transfer transfer;
   transfer.threadCancelled = m_threadCancelled;
   transfer.limit = request.maxBodyBytes;
-  std::string proxyUrl; // libcurl keeps its own copies of the strings set
   char error[CURL_ERROR_SIZE] = {};
   CURL* handle = easy.get();
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -197,7 +197,7 @@ HttpsResponse CCurlHttpsTransport::Get(const HttpsRequest& request) {
     if (const char* file = NonEmptyEnv("SSL_CERT_FILE")) curl_easy_setopt(handle, CURLOPT_CAINFO, file);
     if (const char* dir = NonEmptyEnv("SSL_CERT_DIR")) curl_easy_setopt(handle, CURLOPT_CAPATH, dir);
   }
-  SetProxy(handle, request.proxy, proxyUrl);
+  SetProxy(handle, request.proxy);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeoutMs));
   curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeoutMs));
   // Signals are the process's, and this runs on a worker thread.

@@ -7,14 +7,10 @@
 //===----------------------------------------------------------------------===//
 #include "musicbrainz/lookup_url.h"
 
-namespace {
-
 std::string WithoutTrailingSlashes(std::string url) {
   while (!url.empty() && url.back() == '/') url.pop_back();
   return url;
 }
-
-} // namespace
 
 std::string MusicBrainzAttachUrl(const std::string& baseUrl, const MusicBrainzToc& toc) {
   const std::string id = MusicBrainzDiscId(toc);
@@ -25,8 +21,7 @@ std::string MusicBrainzAttachUrl(const std::string& baseUrl, const MusicBrainzTo
 
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,
                                  const MusicBrainzToc& toc) {
-  std::string url = baseUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
+  std::string url = WithoutTrailingSlashes(baseUrl);
   url += "/ws/2/discid/" + discId + "?toc=" + MusicBrainzTocParameter(toc) +
          "&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json";
   return url;

@@ -12,6 +12,10 @@
 
 #include "musicbrainz/musicbrainz_toc.h"
 
+// The service's URL `url` without the '/' characters that may end it, for a
+// path to be put behind it.
+std::string WithoutTrailingSlashes(std::string url);
+
 // <baseUrl>/ws/2/discid/<discId>?toc=...&cdstubs=yes&inc=artist-credits+recordings+isrcs&fmt=json;
 // a '/' ending baseUrl is not doubled.
 std::string MusicBrainzLookupUrl(const std::string& baseUrl, const std::string& discId,

@@ -171,8 +171,7 @@ SourceOutcome CMusicBrainzSource::LookUp(const CLookupDisc& disc, CDiscEntry& en
 
 std::string MusicBrainzEntryPage(const std::string& baseUrl, const MusicBrainzReleaseFacts& facts) {
   if (facts.id.empty()) return {};
-  std::string url = baseUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
+  const std::string url = WithoutTrailingSlashes(baseUrl);
   // An MBID is hex digits and dashes, a disc ID base64 with "._-": both go
   // into a URL as they are; anything else is no page of the service.
   for (const char c : facts.id)

@@ -17,9 +17,9 @@
 // A candidate entry holds the album title (the release's title), the
 // artist (its artist credit as written: each name followed by its join
 // phrase, "A feat. B") and the medium's track titles in position order, in
-// UTF-8 as the service sends them; the result text converts them to the
-// locale's encoding. A NUL character (\u0000) in a title becomes a space,
-// as a line break does on the way to the screen, so that no title is cut.
+// UTF-8 as the service sends them, as every text inside the program is. A
+// NUL character (\u0000) in a title becomes a space, as a line break does
+// on the way to the screen, so that no title is cut.
 // The disc fields (ID, offsets, length) are the caller's to fill.
 //
 //===----------------------------------------------------------------------===//

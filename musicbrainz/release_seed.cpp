@@ -1,6 +1,8 @@
 //===- musicbrainz/release_seed.cpp - A new release for an unknown disc ---===//
 #include "musicbrainz/release_seed.h"
 
+#include "musicbrainz/lookup_url.h"
+
 namespace {
 
 // `text` as an HTML attribute value between double quotes (or as element
@@ -44,8 +46,7 @@ std::vector<std::pair<std::string, std::string>> ReleaseSeedFields(const MusicBr
 }
 
 std::string ReleaseSeedPage(const std::string& baseUrl, const MusicBrainzReleaseSeed& seed) {
-  std::string url = baseUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
+  const std::string url = WithoutTrailingSlashes(baseUrl);
   std::string page =
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" + Escaped(seed.title) +
       "</title></head>\n<body onload=\"document.forms[0].submit()\">\n"

@@ -32,21 +32,12 @@ bool UrlHostAndPort(const std::string& text, std::string& where) {
   if (!UrlHost(text, host)) return false;
   const std::unique_ptr<CURLU, UrlDeleter> url{curl_url()};
   char* part = nullptr;
-  // Without CURLU_DEFAULT_PORT a URL that names no port gives none.
+  // A URL that names no port gives none, and so does one that names the
+  // scheme's own ("https://host:443" is no news).
   if (url && curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(url.get(), CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+      curl_url_get(url.get(), CURLUPART_PORT, &part, CURLU_NO_DEFAULT_PORT) == CURLUE_OK) {
     const std::unique_ptr<char, PartDeleter> port{part};
-    char* scheme = nullptr;
-    char* defaultPort = nullptr;
-    curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0);
-    const std::unique_ptr<char, PartDeleter> ownedScheme{scheme};
-    // The scheme's own port written out ("https://host:443") is no news.
-    const std::unique_ptr<CURLU, UrlDeleter> bare{curl_url()};
-    if (bare && scheme != nullptr &&
-        curl_url_set(bare.get(), CURLUPART_URL, (std::string(scheme) + "://" + host).c_str(), 0) == CURLUE_OK)
-      curl_url_get(bare.get(), CURLUPART_PORT, &defaultPort, CURLU_DEFAULT_PORT);
-    const std::unique_ptr<char, PartDeleter> ownedDefault{defaultPort};
-    if (defaultPort == nullptr || std::string(defaultPort) != port.get()) host += ":" + std::string(port.get());
+    host += ":" + std::string(port.get());
   }
   where = host;
   return true;
