@@ -112,7 +112,6 @@ void NameRuntimeFolder() {
 
 // Makes the application object with Qt's start-up messages held.
 std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
-  NameRuntimeFolder();
   StartingUp startingUp;
   g_startingUp = &startingUp;
   startingUp.previous = qInstallMessageHandler(HoldStartUpMessage);
@@ -130,6 +129,9 @@ std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
 } // namespace
 
 int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
+  // Before the reading's thread starts: setenv beside fontconfig's getenv
+  // calls would race on the environment.
+  NameRuntimeFolder();
   // Fontconfig's configuration read while Qt connects to the display.
   brisko::afx::CFontConfigurationReading fontConfiguration;
   std::unique_ptr<QApplication> qtApp = MakeQApplication(argc, argv);
