@@ -20,16 +20,11 @@
 
 void InitCommonControls() {}
 
-void CCmdTarget::BeginWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
-  QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-}
-
-void CCmdTarget::EndWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
-  QApplication::restoreOverrideCursor();
+void brisko::afx::ShowBusyPointer(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 namespace {

@@ -46,15 +46,7 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   return brisko::afx::RunApplication(app);
 }
 
-void CCmdTarget::BeginWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
-  // Kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
-  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32650))); // IDC_APPSTARTING
-}
-
-void CCmdTarget::EndWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
-  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); // IDC_ARROW
+void brisko::afx::ShowBusyPointer(bool busy) {
+  // The busy one is kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(busy ? 32650 : 32512))); // IDC_APPSTARTING, IDC_ARROW
 }
