@@ -9,12 +9,9 @@
 # $BRISKO_BENCH_PROGRAM names another brisko to time (an older build).
 # Usage: bench/cli_lookup_time.sh [RUNS]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${BRISKO_BENCH_BUILD:-build/bench-ui}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_BENCH=ON \
-  -DBRISKO_BUILD_TESTS=OFF -DBRISKO_BUILD_UI=ON >/dev/null
-cmake --build "$build" -j2 --target brisko libcddb_lookup >/dev/null
+bench_ui=ON
+source "$(dirname "$0")/common.sh"
+bench_build brisko libcddb_lookup
 python3 - "$root" "$build" "${1:-50}" <<'PYTHON'
 import os, shutil, statistics, subprocess, sys, tempfile, time
 root, build, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])

@@ -41,12 +41,8 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-
-
-def start_xvfb():
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    return xvfb, ":" + xvfb.stdout.readline().decode().strip()
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+from brisko_x import start_xvfb  # noqa: E402
 
 
 def environment(work, display):
@@ -132,7 +128,7 @@ def instructions(work, env, program, separate_threads):
 def main():
     mode, build, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
     work = tempfile.mkdtemp(prefix="brisko-window-bench.")
-    xvfb, display = start_xvfb()
+    xvfb, display = start_xvfb(work, "1280x1024x24")
     try:
         env = environment(work, display)
         brisko, references = programs(build, work)

@@ -7,10 +7,7 @@
 # $BRISKO_BENCH_PROGRAM as bench/window_start_time.sh.
 # Usage: bench/window_start_instructions.sh
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
-build=${BRISKO_BENCH_BUILD:-build/bench-ui}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRISKO_BUILD_BENCH=ON \
-  -DBRISKO_BUILD_TESTS=OFF -DBRISKO_BUILD_UI=ON >/dev/null
-cmake --build "$build" -j2 >/dev/null
+bench_ui=ON
+source "$(dirname "$0")/common.sh"
+bench_build
 python3 bench/window_start.py instructions "$build" 1

@@ -7,12 +7,12 @@
 BRISKO_BUILD_PACKAGES=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  # bench/: libcddb, the measure of a command-line lookup
+  # libcddb: the measure of a command-line lookup in bench/, and in the
+  # tests the writer and reader of the CDDB files Brisko reads and writes
   libcddb2-dev
   libdiscid-dev
-  # the tests: libcddb writes and reads the CDDB files Brisko reads and
-  # writes; the JSON output is checked against its schema
-  libcddb2-dev python3-jsonschema
+  # the tests: the JSON output is checked against its schema
+  python3-jsonschema
   libicu-dev
   # the MusicBrainz source: HTTPS (libcurl on OpenSSL) and JSON; openssl
   # makes the local test service's certificate, curl times it in bench/

@@ -1,5 +1,5 @@
 //===- platform/afx/cmd_target.cpp - Message map lookup -------------------===//
-#include "platform/afx/afxwin.h"
+#include "platform/afx/window_backend_p.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
   static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, nullptr}};
@@ -22,4 +22,18 @@ BOOL CCmdTarget::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     }
   }
   return FALSE;
+}
+
+// The count is the application's: the pointer changes at the first Begin
+// and at the End that matches it, whichever object asks.
+void CCmdTarget::BeginWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
+  brisko::afx::ShowBusyPointer(true);
+}
+
+void CCmdTarget::EndWaitCursor() {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
+  brisko::afx::ShowBusyPointer(false);
 }

@@ -20,16 +20,11 @@
 
 void InitCommonControls() {}
 
-void CCmdTarget::BeginWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
-  QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-}
-
-void CCmdTarget::EndWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
-  QApplication::restoreOverrideCursor();
+void brisko::afx::ShowBusyPointer(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 namespace {
@@ -112,7 +107,6 @@ void NameRuntimeFolder() {
 
 // Makes the application object with Qt's start-up messages held.
 std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
-  NameRuntimeFolder();
   StartingUp startingUp;
   g_startingUp = &startingUp;
   startingUp.previous = qInstallMessageHandler(HoldStartUpMessage);
@@ -130,6 +124,9 @@ std::unique_ptr<QApplication> MakeQApplication(int& argc, char* argv[]) {
 } // namespace
 
 int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
+  // Before the reading's thread starts: setenv beside fontconfig's getenv
+  // calls would race on the environment.
+  NameRuntimeFolder();
   // Fontconfig's configuration read while Qt connects to the display.
   brisko::afx::CFontConfigurationReading fontConfiguration;
   std::unique_ptr<QApplication> qtApp = MakeQApplication(argc, argv);

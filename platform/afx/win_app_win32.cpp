@@ -10,6 +10,7 @@
 
 #include <shellapi.h> // after <windows.h>, which window_win32_p.h includes
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@ namespace {
 std::vector<std::string> Arguments(int argc, char* argv[]) {
   std::vector<std::string> arguments;
   int count = 0;
-  if (wchar_t** list = CommandLineToArgvW(GetCommandLineW(), &count)) {
-    for (int i = 1; i < count; ++i) arguments.push_back(brisko::platform::Utf8FromWide(list[i]));
-    LocalFree(list);
+  // The system's array, freed however the copy ends (an allocation that throws included).
+  const std::unique_ptr<wchar_t*, decltype(&LocalFree)> list{CommandLineToArgvW(GetCommandLineW(), &count),
+                                                             &LocalFree};
+  if (list != nullptr) {
+    for (int i = 1; i < count; ++i) arguments.push_back(brisko::platform::Utf8FromWide(list.get()[i]));
     return arguments;
   }
   arguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -43,15 +46,7 @@ int AfxWinMain(CWinApp& app, int argc, char* argv[]) {
   return brisko::afx::RunApplication(app);
 }
 
-void CCmdTarget::BeginWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount++ > 0) return;
-  // Kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
-  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32650))); // IDC_APPSTARTING
-}
-
-void CCmdTarget::EndWaitCursor() {
-  CWinApp* app = AfxGetApp();
-  if (app == nullptr || app->m_nWaitCursorCount == 0 || --app->m_nWaitCursorCount > 0) return;
-  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512))); // IDC_ARROW
+void brisko::afx::ShowBusyPointer(bool busy) {
+  // The busy one is kept over the windows by their WM_SETCURSOR (wnd_win32.cpp).
+  ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(busy ? 32650 : 32512))); // IDC_APPSTARTING, IDC_ARROW
 }

@@ -59,6 +59,10 @@ std::string SystemMenuItemText(HWND owner, UINT position, UINT flags);
 
 // --- The application -----------------------------------------------------------
 
+// The busy pointer over the program's windows, on (`busy`) or off again:
+// what BeginWaitCursor and EndWaitCursor do at the ends of their count.
+void ShowBusyPointer(bool busy);
+
 // What AfxWinMain does once the user interface is up (win_app.cpp):
 // InitInstance, then ExitInstance, whose status it gives.
 int RunApplication(CWinApp& app);

@@ -43,7 +43,10 @@ std::string Utf8FromLocaleText(std::string_view text) {
   const iconv_t cd = loc == nullptr ? reinterpret_cast<iconv_t>(-1)
                                     : iconv_open("UTF-8", nl_langinfo_l(CODESET, loc.get()));
   std::string out;
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  // Closed however the conversion ends, an allocation that throws included.
+  const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> converter{
+      cd != reinterpret_cast<iconv_t>(-1) ? cd : nullptr, iconv_close};
+  if (converter == nullptr) {
     // No converter: the ASCII of it, every other byte as U+FFFD.
     for (char c : text) out += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
     return out;
@@ -63,7 +66,6 @@ std::string Utf8FromLocaleText(std::string_view text) {
     --inLeft;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
   }
-  iconv_close(cd);
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/system/code_page_p.h"
+#include "platform/system/wide_text.h"
 
 namespace brisko::platform {
 
@@ -24,17 +25,10 @@ UINT AnsiCodePage() {
 bool IsJapaneseLocale() { return AnsiCodePage() == 932; }
 
 std::string Utf8FromLocaleText(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-  if (length <= 0) return std::string(text);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0) return std::string(text);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, out.data(), bytes, nullptr, nullptr);
-  return out;
+  const std::wstring wide = WideFromCodePage(text, CP_ACP);
+  if (wide.empty()) return std::string(text);
+  std::string out = Utf8FromWide(wide);
+  return !out.empty() ? out : std::string(text);
 }
 
 // The C runtime's words are in the ANSI code page.

@@ -37,8 +37,7 @@
 #include "platform/afx/resources.h"
 #include "platform/mci/disc_watch.h"
 #include "tests/afx/modal_script.h"
-#include "tests/app/wait_for_disc_id.h"
-#include "tests/app/wait_for_lookup.h"
+#include "tests/app/dialog_waits.h"
 #include "tests/lookup/lookup_environment.h"
 #include "tests/support/test_directory.h"
 
@@ -165,9 +164,7 @@ TEST_F(AccessibilityTest, ChooserListIsLabelledByItsPromptWhichIsAnnouncedOnOpen
     QWidget* list = Item(dlg, IDC_CANDIDATES);
     EXPECT_EQ(Interface(list)->text(QAccessible::Name), prompt);
     // Qt's item views give no "labelled by" relation: the name is the prompt.
-    brisko::test::WaitUntil([&] { return !announced.Texts().empty(); },
-                            [] { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100); },
-                            "the prompt's announcement");
+    brisko::test::WaitHandlingEvents([&] { return !announced.Texts().empty(); }, "the prompt's announcement");
     EXPECT_EQ(announced.Texts(), std::vector<QString>{prompt});
     dlg.EndDialog(IDCANCEL);
   });

@@ -35,7 +35,7 @@
 #include "tests/afx/modal_script.h"
 #include "tests/lookup/local_cddb_server.h"
 #include "tests/lookup/lookup_environment.h"
-#include "tests/app/wait_for_lookup.h"
+#include "tests/app/dialog_waits.h"
 #include "tests/musicbrainz/local_musicbrainz_server.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/wait_until.h"

@@ -26,8 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -52,12 +50,12 @@
 #include "tests/afx/modal_script.h"
 #include "tests/lookup/local_cddb_server.h"
 #include "tests/lookup/lookup_environment.h"
+#include "tests/app/dialog_waits.h"
 #include "tests/app/scripted_first_server.h"
-#include "tests/app/wait_for_disc_id.h"
-#include "tests/app/wait_for_lookup.h"
 #include "tests/platform/fake_cdrom_drive.h"
 #include "tests/support/descriptors.h"
 #include "tests/support/saturated_listener.h"
+#include "tests/support/scripted_peer.h"
 #include "tests/support/test_directory.h"
 #include "tests/support/wait_until.h"
 
@@ -70,6 +68,7 @@ using brisko::test::OnNextModal;
 using brisko::test::OpenSocketCount;
 using brisko::test::RunModal;
 using brisko::test::ScriptedFirstServer;
+using brisko::test::ScriptedPeer;
 using brisko::test::WaitForLookup;
 
 const fs::path kSourceDir = BRISKO_SOURCE_DIR;
@@ -121,19 +120,6 @@ std::vector<std::string> Numbered(int count) {
 std::string Head(const std::string& title, const std::string& artist, const std::string& time) {
   return "アルバムタイトル：" + title + "\r\nアーチスト名　　：" + artist +
          "\r\nトータル時間　　：" + time + "\r\n\r\n";
-}
-
-// A port on loopback where nothing listens.
-int UnusedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
 }
 
 // Handles the dialog's events until `condition` holds; a failure of the
@@ -371,7 +357,8 @@ TEST_F(BriskoDlgFetchTest, AFailureAtAnyStepMovesOnToTheSecondServer) {
     std::optional<LocalCddbServer> first, secondServer;
     if (c.firstUp) first.emplace(kSourceDir, firstDb, c.firstOptions);
     if (c.secondUp) secondServer.emplace(kSourceDir, secondDb);
-    PointAt(first ? first->port() : UnusedPort(), secondServer ? secondServer->port() : UnusedPort());
+    PointAt(first ? first->port() : ScriptedPeer::UnusedPort(),
+            secondServer ? secondServer->port() : ScriptedPeer::UnusedPort());
     CBriskoDlg dlg;
     EXPECT_EQ(Fetch(dlg), Named(c.expected));
     auto requests = [&](const std::vector<std::string>& commands) {
@@ -405,7 +392,7 @@ TEST_F(BriskoDlgFetchTest, ADriveTheUserMayNotOpenSaysSoAndNoServerIsAsked) {
     LocalCddbServer server(kSourceDir,
                            Database("db", {{"1a033903", Entry("1a033903", "A / B", 60, {"a"})}}));
     ASSERT_NE(server.port(), 0);
-    PointAt(server.port(), UnusedPort());
+    PointAt(server.port(), ScriptedPeer::UnusedPort());
     CBriskoDlg dlg;
     std::string label;
     // The label has room for a disc ID only: it says "No Disc", as for an
@@ -457,7 +444,7 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringTheLookupEndsItWithTheReason) {
 // converted with iconv.
 TEST_F(BriskoDlgFetchTest, TitlesInEachEncodingShowAsTheirCharacters) {
   setenv("BRISKO_DRIVES", ("D=" + PutDisc(kSampleToc).string()).c_str(), 1);
-  const int nobody = UnusedPort();
+  const int nobody = ScriptedPeer::UnusedPort();
   struct TestCase {
     const char* name;
     std::string dtitle; // bytes
@@ -652,7 +639,7 @@ TEST_F(BriskoDlgFetchTest, ADiscChangedDuringALookupShowsWhenTheLookupEnds) {
   Gate gate;
   ScriptedFirstServer first([&] { gate.Wait(); });
   ASSERT_NE(first.port(), 0);
-  PointAt(first.port(), UnusedPort());
+  PointAt(first.port(), ScriptedPeer::UnusedPort());
   CBriskoDlg dlg;
   RunModal(dlg, [&] {
     brisko::test::WaitForDiscId(dlg);

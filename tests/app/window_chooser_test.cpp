@@ -18,12 +18,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <thread>
 #include <vector>
 
 #include "app/resource.h"
 #include "app/dialogs/window_chooser.h"
 #include "tests/afx/modal_script.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -113,8 +115,11 @@ void WhenChooserOpens(const std::function<void(QDialog*)>& script) {
   poll->start();
 }
 
-void HandleEventsUntil(const std::function<bool()>& condition) {
-  while (!condition()) QTest::qWait(5);
+// Handles events until `condition` holds; a failure of the calling line,
+// not a test that hangs, past the ceiling.
+void HandleEventsUntil(const std::function<bool()>& condition,
+                       std::source_location where = std::source_location::current()) {
+  brisko::test::WaitUntil(condition, [] { QTest::qWait(5); }, "", where);
 }
 
 TEST(WindowChooser, TheUsersChoiceReachesTheWaitingWorker) {

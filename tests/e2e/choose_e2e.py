@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR,  # noqa: E402
+from e2e_support import (CDDB_SERVER, FAILURE, SAMPLES, SOURCE_DIR, charset_options,  # noqa: E402
                          locale_charset, print_outputs, start_listener, stop_processes)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 from brisko_x import (INPUT_S, LOOKUP_S, PROGRESS, Dialog, find_window, read_clipboard,  # noqa: E402
@@ -152,9 +152,7 @@ def run_case(brisko, locale, artifacts):
     with open(os.path.join(config, "brisko", "brisko.conf"), "w") as f:
         f.write("[hello]\nuser=e2e\nhost=box\n[cddb]\ntimeout=20000\n")
     cache = os.path.join(work, "cache")
-    options = ["--db", two_matches(work)]
-    if locale_charset(locale) != "utf-8":
-        options += ["--charset", locale_charset(locale)]
+    options = ["--db", two_matches(work)] + charset_options(locale_charset(locale))
     server, port = start_listener(CDDB_SERVER, work, "cddb", options)
     env = dict(os.environ, DISPLAY=display_name, LANG=locale, LC_ALL=locale, HOME=work,
                QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=config, XDG_CACHE_HOME=cache,

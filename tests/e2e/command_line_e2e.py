@@ -30,7 +30,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, NO_ENTRY, REFUSED, brisko_environment,  # noqa: E402
-                         REGISTER_HINT, SAMPLES, UNREACHABLE, controlled_database,
+                         REGISTER_HINT, charset_options, SAMPLES, UNREACHABLE, controlled_database,
                          failure_text as lookup_failure_text, json_document, locale_charset,
                          logged_lines,
                          request as logged_request, result_text as lookup_text, start_listener,
@@ -81,9 +81,7 @@ class LocalServer:
 
     def __init__(self, work, db, extra=()):
         self.log = os.path.join(work, "requests.log")
-        options = ["--db", db, "--log", self.log] + list(extra)
-        if CHARSET != "utf-8":
-            options += ["--charset", CHARSET]
+        options = ["--db", db, "--log", self.log] + list(extra) + charset_options(CHARSET)
         self.process, self.port = start_listener(CDDB_SERVER, work, "cddb", options)
 
     def requests(self):

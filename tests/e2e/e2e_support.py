@@ -1,8 +1,10 @@
 """e2e_support.py - What the black-box tests share: the local servers they
 start, the environment and the work folder of a run of brisko (Run), the
 request lines and result texts they expect, the character set of the
-locale they run under, and the report of a run that failed."""
+locale they run under, the report of a run that failed, and the main of
+the scripts on the sources."""
 
+import argparse
 import os
 import shutil
 import socket
@@ -10,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unittest
 
 SOURCE_DIR = os.environ.get(
     "BRISKO_SOURCE_DIR", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -114,6 +117,24 @@ def locale_charset(locale):
     """Python's name of the character set Brisko speaks under `locale`;
     servers for a Shift_JIS client answer in it as well."""
     return "shift_jis" if locale.upper().endswith((".SJIS", ".SHIFT_JIS")) else "utf-8"
+
+
+def unittest_main(module, doc):
+    """The main of a script of black-box tests on sources (`module`, its
+    `doc` the help): --brisko, --locale and --artifacts set its BRISKO,
+    LOCALE, CHARSET, JAPANESE and ARTIFACTS, and the rest of the command
+    line goes to unittest."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--brisko", required=True, help="the brisko binary")
+    parser.add_argument("--locale", default=module.LOCALE, help="the locale Brisko runs under")
+    parser.add_argument("--artifacts", default=module.ARTIFACTS, help="where screenshots go")
+    args, rest = parser.parse_known_args()
+    module.BRISKO = os.path.abspath(args.brisko)
+    module.LOCALE = args.locale
+    module.CHARSET = locale_charset(args.locale)
+    module.JAPANESE = args.locale.startswith("ja")
+    module.ARTIFACTS = args.artifacts
+    unittest.main(module=module, argv=[sys.argv[0]] + rest, verbosity=2)
 
 
 def stop_processes(processes, wait_s):

@@ -24,7 +24,6 @@ open the release's page and give the disc back.
 Usage: evidence_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 """
 
-import argparse
 import ctypes
 import html.parser
 import http.server
@@ -39,7 +38,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support  # noqa: E402
-from e2e_support import (SAMPLES, SOURCE_DIR, locale_charset, print_outputs, result_text,  # noqa: E402
+from e2e_support import (SAMPLES, SOURCE_DIR, print_outputs, result_text,  # noqa: E402
                          stop_processes)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
@@ -409,18 +408,7 @@ ARTIFACTS = os.getcwd()  # set by main
 
 
 def main():
-    global BRISKO, LOCALE, CHARSET, JAPANESE, ARTIFACTS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--brisko", required=True, help="the brisko binary")
-    parser.add_argument("--locale", default=LOCALE, help="the locale Brisko runs under")
-    parser.add_argument("--artifacts", default=ARTIFACTS, help="where screenshots go")
-    args, rest = parser.parse_known_args()
-    BRISKO = os.path.abspath(args.brisko)
-    LOCALE = args.locale
-    CHARSET = locale_charset(LOCALE)
-    JAPANESE = LOCALE.startswith("ja")
-    ARTIFACTS = args.artifacts
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    e2e_support.unittest_main(sys.modules[__name__], __doc__)
 
 
 if __name__ == "__main__":

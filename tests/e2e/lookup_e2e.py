@@ -38,7 +38,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, CONTROLLED_TITLES, REFUSED, REGISTER_HINT,  # noqa: E402
-                         SAMPLES, SOURCE_DIR, UNREACHABLE, controlled_database, failure_text,
+                         SAMPLES, SOURCE_DIR, UNREACHABLE, charset_options, controlled_database, failure_text,
                          locale_charset, logged_lines, request as logged_request, result_text,
                          start_listener, unused_port)
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
@@ -170,12 +170,11 @@ def run_case(name, brisko, artifacts, locale):
     db = os.path.join(SAMPLES, "cddb")
     if name == "control_title":
         db = controlled_database(work, db)
-    charset = locale_charset(locale)
-    charset_options = ["--charset", charset] if charset != "utf-8" else []
+    answer_options = charset_options(locale_charset(locale))
     ports = []
     for up, log, label in [(first_up, first_log, "first"), (second_up, second_log, "second")]:
         if up:
-            options = ["--db", db, "--log", log] + charset_options
+            options = ["--db", db, "--log", log] + answer_options
             if label == "first":
                 options += FIRST_SERVER_OPTIONS.get(name, [])
             ports.append(listen(CDDB_SERVER, work, label, options))

@@ -33,7 +33,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (CDDB_SERVER, RUN_S, SAMPLES, SOURCE_DIR, brisko_environment,  # noqa: E402
-                         locale_charset, logged_lines, request as logged_request, result_text,
+                         charset_options, locale_charset, logged_lines, request as logged_request, result_text,
                          start_listener)
 
 HTTP_PROXY = os.path.join(SOURCE_DIR, "tools", "http_proxy.py")
@@ -82,9 +82,7 @@ class SettingsTest(unittest.TestCase):
         """The local CDDB server with the sample database on `host`: its port
         and the file its request lines go to."""
         log = os.path.join(self.work, "server.log")
-        options = ["--db", os.path.join(SAMPLES, "cddb"), "--host", host, "--log", log]
-        if CHARSET != "utf-8":
-            options += ["--charset", CHARSET]
+        options = ["--db", os.path.join(SAMPLES, "cddb"), "--host", host, "--log", log] + charset_options(CHARSET)
         return self.start("cddb", CDDB_SERVER, options), log
 
     def proxy(self):

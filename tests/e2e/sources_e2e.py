@@ -21,7 +21,6 @@ and the window closed while MusicBrainz holds its answer.
 Usage: sources_e2e.py --brisko PATH [--locale LOCALE] [unittest options]
 """
 
-import argparse
 import os
 import shutil
 import subprocess
@@ -30,7 +29,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support  # noqa: E402
-from e2e_support import (SAMPLES, SOURCE_DIR, charset_options, json_document, locale_charset,  # noqa: E402
+from e2e_support import (SAMPLES, SOURCE_DIR, charset_options, json_document,  # noqa: E402
                          logged_lines, print_outputs, result_text, start_listener)
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tools"))
 import cdtext_writer  # noqa: E402
@@ -430,18 +429,7 @@ ARTIFACTS = os.getcwd()  # set by main
 
 
 def main():
-    global BRISKO, LOCALE, CHARSET, JAPANESE, ARTIFACTS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--brisko", required=True, help="the brisko binary")
-    parser.add_argument("--locale", default=LOCALE, help="the locale Brisko runs under")
-    parser.add_argument("--artifacts", default=ARTIFACTS, help="where screenshots go")
-    args, rest = parser.parse_known_args()
-    BRISKO = os.path.abspath(args.brisko)
-    LOCALE = args.locale
-    CHARSET = locale_charset(LOCALE)
-    JAPANESE = LOCALE.startswith("ja")
-    ARTIFACTS = args.artifacts
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    e2e_support.unittest_main(sys.modules[__name__], __doc__)
 
 
 if __name__ == "__main__":

@@ -7,12 +7,8 @@
 //===----------------------------------------------------------------------===//
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,6 +29,7 @@
 #include "platform/cancel/blocking_cancel.h"
 #include "tests/musicbrainz/local_musicbrainz_server.h"
 #include "tests/platform/toc_file_dir.h"
+#include "tests/support/scripted_peer.h"
 
 namespace {
 
@@ -106,26 +103,13 @@ TEST_F(CurlTransportTest, FetchesOverVerifiedHttpsAndSendsTheHeaders) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "Accept: application/json"), 1);
 }
 
-// A loopback port where nothing listens (it was bound a moment ago).
-std::uint16_t UnusedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(CurlTransportTest, OnlyTheDecidedProxyCarriesTheRequest) {
   // The environment names a proxy where nothing listens and exempts every
   // host: libcurl must read neither. The request's own proxy, there too,
   // must be used whatever no_proxy says.
   brisko::test::LocalMusicBrainzServer server(kSourceDir, kSamples);
   ASSERT_NE(server.port(), 0);
-  const std::uint16_t dead = UnusedPort();
+  const std::uint16_t dead = brisko::test::ScriptedPeer::UnusedPort();
   const std::string deadProxy = "http://127.0.0.1:" + std::to_string(dead);
   ScopedEnv httpsProxy{"https_proxy", deadProxy};
   ScopedEnv allProxy{"all_proxy", deadProxy};
