@@ -131,10 +131,6 @@ IconImage ImageFromXpm(const char* const* xpm, std::string& error) {
 
 } // namespace
 
-std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error) {
-  return IcoFromXpms({xpm}, error);
-}
-
 std::vector<unsigned char> IcoFromXpms(const std::vector<const char* const*>& xpms, std::string& error) {
   error.clear();
   std::vector<IconImage> images;

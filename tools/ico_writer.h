@@ -15,12 +15,9 @@
 
 namespace brisko::tools {
 
-// The .ico file of `xpm` (the lines of an XPM array); empty with `error` set
-// when the data is not XPM this writer reads (colours as #RGB, #RRGGBB or
-// None; at most 256 x 256 pixels).
-std::vector<unsigned char> IcoFromXpm(const char* const* xpm, std::string& error);
-
-// The .ico file of the images `xpms`, in their order.
+// The .ico file of the images `xpms` (each the lines of an XPM array), in
+// their order; empty with `error` set when one is not XPM this writer reads
+// (colours as #RGB, #RRGGBB or None; at most 256 x 256 pixels).
 std::vector<unsigned char> IcoFromXpms(const std::vector<const char* const*>& xpms, std::string& error);
 
 } // namespace brisko::tools

@@ -56,15 +56,20 @@ constexpr int kOutputFailed = 74;
 // Writes `text` and flushes; false with errno set when either fails.
 bool Print(std::FILE* stream, const std::string& text) { return WriteConsoleText(stream, text); }
 
-// Prints `text` on standard output; when that fails, says so on standard
-// error (which may be gone too) and gives the status of its own.
-int PrintResult(const std::string& text, int status) {
-  if (Print(stdout, text)) return status;
+// After a failed write to standard output: says so on standard error
+// (which may be gone too), with errno's cause, and gives the status of its own.
+int OutputFailed() {
   const int cause = errno;
   std::string line = "brisko: cannot write to standard output";
   if (cause != 0) line += std::string(": ") + brisko::platform::SystemErrorText(cause);
   Print(stderr, line + "\n");
   return kOutputFailed;
+}
+
+// Prints `text` on standard output; `status`, or that of a failed write.
+int PrintResult(const std::string& text, int status) {
+  if (Print(stdout, text)) return status;
+  return OutputFailed();
 }
 
 int Fail(const std::string& message) {
@@ -89,16 +94,13 @@ std::optional<int> ReadDisc(CCddbClient& client, const std::string& drive, Toc& 
 int PrintJson(const std::string& document) {
   if (std::fwrite(document.data(), 1, document.size(), stdout) == document.size() && std::fflush(stdout) == 0)
     return kFound;
-  const int cause = errno;
-  std::string line = "brisko: cannot write to standard output";
-  if (cause != 0) line += std::string(": ") + brisko::platform::SystemErrorText(cause);
-  Print(stderr, line + "\n");
-  return kOutputFailed;
+  return OutputFailed();
 }
 
-// The disc in `drive` as the JSON documents describe it; the failure's
-// status when it cannot be read.
-std::optional<int> ReadJsonDisc(const std::string& drive, CDisc& disc) {
+// The disc in `drive`, its tracks' types too (the JSON documents describe
+// it, MusicBrainz leaves a data track out); the failure's status when it
+// cannot be read.
+std::optional<int> ReadWholeDisc(const std::string& drive, CDisc& disc) {
   std::int32_t lastError = 0;
   if (ReadDisc(drive.c_str(), disc, lastError)) return std::nullopt;
   return Fail(TocReadFailure(drive, lastError));
@@ -141,8 +143,7 @@ int PrintDiscId(CCddbClient& client, const std::string& drive) {
 int PrintMusicBrainzId(const std::string& drive) {
   // The tracks' types count: MusicBrainz leaves an enhanced CD's data track out.
   CDisc disc;
-  std::int32_t lastError = 0;
-  if (!ReadDisc(drive.c_str(), disc, lastError)) return Fail(TocReadFailure(drive, lastError));
+  if (const std::optional<int> failed = ReadWholeDisc(drive, disc)) return *failed;
   const std::string id = MusicBrainzDiscId(MusicBrainzTocFromDisc(disc));
   if (id.empty()) return Fail("no MusicBrainz disc ID for the disc in drive " + drive);
   return PrintResult(id + "\n", kFound);
@@ -183,7 +184,7 @@ int PrintCdText(const std::string& drive, bool json) {
   }
   if (json) {
     CDisc disc;
-    if (const std::optional<int> failed = ReadJsonDisc(drive, disc)) return *failed;
+    if (const std::optional<int> failed = ReadWholeDisc(drive, disc)) return *failed;
     return PrintJson(CdTextJson(drive, disc, text));
   }
   return PrintResult(text, kFound);
@@ -217,8 +218,7 @@ void PrintEntryPage(const LookupReport& report) {
 // --submit: opens the page that adds the disc to MusicBrainz.
 int Submit(const std::string& drive) {
   CDisc disc;
-  std::int32_t lastError = 0;
-  if (!ReadDisc(drive.c_str(), disc, lastError)) return Fail(TocReadFailure(drive, lastError));
+  if (const std::optional<int> failed = ReadWholeDisc(drive, disc)) return *failed;
   CConsoleStreams console;
   const LookupConfig config = LoadLookupConfig(console.Err());
   // An entry a CDDB server gave, kept from an earlier lookup, seeds the form
@@ -290,7 +290,7 @@ int Lookup(CCddbClient& client, const std::string& drive, const LookupOptions& o
                                                             : nth;
   CDisc disc;
   if (options.json) {
-    if (const std::optional<int> failed = ReadJsonDisc(drive, disc)) return *failed;
+    if (const std::optional<int> failed = ReadWholeDisc(drive, disc)) return *failed;
   }
   if (!LookUpTitle(config, drive.c_str(), entry, report, options.refresh, &chooser)) {
     if (options.list && options.json && !collecting.m_candidates.empty())
@@ -383,7 +383,7 @@ int Run(const ParsedCommandLine& parsed) {
   if (!drive) return kUsage;
   if (options.json && (musicBrainzId || discId)) {
     CDisc disc;
-    if (const std::optional<int> failed = ReadJsonDisc(*drive, disc)) return *failed;
+    if (const std::optional<int> failed = ReadWholeDisc(*drive, disc)) return *failed;
     if (musicBrainzId && MusicBrainzDiscId(MusicBrainzTocFromDisc(disc)).empty())
       return Fail("no MusicBrainz disc ID for the disc in drive " + *drive);
     return PrintJson(DiscJson(*drive, disc));

@@ -2,11 +2,11 @@
 #include "app/command_line/json_output.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "cache/disc_key.h"
 #include "cddb/cddb_client.h"
 #include "cddb/entry_encoding.h"
 #include "cddb/entry_fields.h"
@@ -25,12 +25,6 @@ std::string Utf8(const std::string& text, bool utf8) {
   return DecodeOutsideText(text).utf8;
 }
 
-std::string IdText(std::uint32_t id) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(id));
-  return text;
-}
-
 ordered_json DiscObject(const std::string& drive, const CDisc& disc) {
   const std::vector<std::int32_t> offsets = TrackFrameOffsets(disc.toc);
   const std::int32_t leadOut = LeadOutFrames(disc.toc);
@@ -41,7 +35,7 @@ ordered_json DiscObject(const std::string& drive, const CDisc& disc) {
                       {"offset", i < offsets.size() ? offsets[i] : 0}});
   const std::string musicBrainzId = MusicBrainzDiscId(MusicBrainzTocFromDisc(disc));
   return {{"drive", drive},
-          {"cddb_id", IdText(CCddbClient::ComputeDiscId(disc.toc))},
+          {"cddb_id", DiscIdText(CCddbClient::ComputeDiscId(disc.toc))},
           {"musicbrainz_id", musicBrainzId.empty() ? ordered_json() : ordered_json(musicBrainzId)},
           {"toc",
            {{"first_track", disc.firstTrack},

@@ -7,10 +7,8 @@
 #include "app/console/console_output.h"
 
 #include <cerrno>
-#include <iostream>
-#include <ostream>
+#include <cstdio>
 
-#include "app/console/console_stream_buf.h"
 #include "platform/system/code_page.h"
 
 bool WriteConsoleText(std::FILE* stream, std::string_view text) {
@@ -20,23 +18,6 @@ bool WriteConsoleText(std::FILE* stream, std::string_view text) {
   const bool flushed = std::fflush(stream) == 0;
   return written && flushed && std::ferror(stream) == 0;
 }
-
-struct CConsoleStreams::Impl {
-  CConsoleStreamBuf outBuffer{[](std::string_view text) { return WriteConsoleText(stdout, text); }};
-  CConsoleStreamBuf errBuffer{[](std::string_view text) { return WriteConsoleText(stderr, text); }};
-  std::ostream out{&outBuffer};
-  std::ostream err{&errBuffer};
-  Impl() { err.setf(std::ios::unitbuf); }
-};
-
-CConsoleStreams::CConsoleStreams() : m_impl(std::make_unique<Impl>()) {}
-CConsoleStreams::~CConsoleStreams() {
-  m_impl->out.flush();
-  m_impl->err.flush();
-}
-
-std::ostream& CConsoleStreams::Out() { return m_impl->out; }
-std::ostream& CConsoleStreams::Err() { return m_impl->err; }
 
 void ReleaseOwnConsole() {}
 bool StartWindowProgram() { return false; }

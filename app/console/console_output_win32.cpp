@@ -19,11 +19,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <iostream>
 #include <memory>
 #include <string>
 
-#include "app/console/console_stream_buf.h"
 #include "platform/system/wide_text.h"
 
 namespace {
@@ -125,25 +123,6 @@ bool WriteConsoleText(std::FILE* stream, std::string_view text) {
   if (GetConsoleMode(handle, &mode)) return WriteToConsole(handle, text);
   return WriteToFile(handle, text);
 }
-
-struct CConsoleStreams::Impl {
-  CConsoleStreamBuf outBuffer{[](std::string_view text) { return WriteConsoleText(stdout, text); }};
-  CConsoleStreamBuf errBuffer{[](std::string_view text) { return WriteConsoleText(stderr, text); }};
-  std::ostream out{&outBuffer};
-  std::ostream err{&errBuffer};
-};
-
-CConsoleStreams::CConsoleStreams() : m_impl(std::make_unique<Impl>()) {
-  m_impl->err.setf(std::ios::unitbuf);
-}
-
-CConsoleStreams::~CConsoleStreams() {
-  m_impl->out.flush();
-  m_impl->err.flush();
-}
-
-std::ostream& CConsoleStreams::Out() { return m_impl->out; }
-std::ostream& CConsoleStreams::Err() { return m_impl->err; }
 
 void ReleaseOwnConsole() {
   // A console opened for this program alone lists one process; one the

@@ -12,6 +12,7 @@
 #include "app/dialogs/brisko_dlg.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/dialogs/about_dlg.h"
 #include "app/console/console_output.h"
@@ -113,17 +114,21 @@ void CBriskoDlg::RefreshDiscId() {
     m_discIdLabel.SetWindowText("No Disc");
     return;
   }
-  m_discIdReader.Start(m_hWnd, m_drives[static_cast<std::size_t>(index)]);
+  // The read has its own client and its own copy of the drive's name.
+  m_discIdReader.Start(m_hWnd, [drive = m_drives[static_cast<std::size_t>(index)]] {
+    DiscIdRead read;
+    read.found = CCddbClient{}.GetDiscId(read.id, drive.c_str());
+    return read;
+  });
 }
 
 LRESULT CBriskoDlg::OnDiscIdRead(WPARAM wParam, LPARAM) {
-  BOOL found = FALSE;
-  DWORD id = 0;
   // A read superseded by a newer one, or of a drive left since, shows nothing.
-  if (!m_discIdReader.Take(wParam, found, id)) return 0;
+  const std::optional<DiscIdRead> read = m_discIdReader.Take(wParam);
+  if (!read) return 0;
   std::string text = "No Disc";
-  if (found) {
-    m_discId = id;
+  if (read->found) {
+    m_discId = read->id;
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(m_discId));
     text = hex;

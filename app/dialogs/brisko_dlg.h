@@ -9,7 +9,6 @@
 
 #include "lookup/lookup_config.h"
 #include "app/command_line/disc_submission.h"
-#include "app/dialogs/disc_id_reader.h"
 #include "app/dialogs/posted_job.h"
 #include "app/dialogs/lookup_worker.h"
 #include "app/resource.h"
@@ -147,8 +146,15 @@ private:
   WPARAM m_watchNumber = 0;
   BOOL m_awaitingFirstLook = FALSE;
   BOOL m_discChangePending = FALSE;
-  // The reads of the disc ID; the dialog object waits for them as it goes.
-  CDiscIdReader m_discIdReader{WM_DISC_ID_READ};
+  // What a read of the disc ID found: whether the drive gave one, and the ID.
+  struct DiscIdRead {
+    BOOL found = FALSE;
+    DWORD id = 0;
+  };
+  // The reads of the disc ID (CCddbClient::GetDiscId: the drive's table of
+  // contents, through MCI on Windows); the dialog object waits for them as
+  // it goes.
+  CPostedJob<DiscIdRead> m_discIdReader{WM_DISC_ID_READ};
   // What the submission's read of the disc found: what to open, else why not.
   struct SubmissionOutcome {
     bool prepared = false;

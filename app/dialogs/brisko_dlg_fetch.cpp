@@ -10,6 +10,7 @@
 // a thread of its own too, and opens the browser once the disc is read.
 //
 //===----------------------------------------------------------------------===//
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "lookup/choice_text.h"
 #include "lookup/title_lookup.h"
 #include "app/command_line/disc_submission.h"
+#include "app/command_line/drive_failure_text.h"
 #include "app/command_line/url_opener.h"
 
 void CBriskoDlg::OnFetch() {
@@ -125,8 +127,9 @@ void CBriskoDlg::SubmitDisc() {
                               baseUrl = m_lookupConfig.musicBrainz.url, known = m_cddbEntry] {
     SubmissionOutcome outcome;
     CDisc disc;
-    if (!ReadDisc(drive.c_str(), disc))
-      outcome.error = "no audio disc in drive " + drive;
+    std::int32_t lastError = 0;
+    if (!ReadDisc(drive.c_str(), disc, lastError))
+      outcome.error = TocReadFailure(drive, lastError).text;
     else
       outcome.prepared = PrepareDiscSubmission(drive.c_str(), disc, baseUrl, known ? &*known : nullptr,
                                                outcome.submission, outcome.error);

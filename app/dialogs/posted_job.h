@@ -47,6 +47,9 @@ public:
   // the window's members).
   void Start(HWND notify, std::function<Outcome()> job) {
     JoinEnded();
+    // Room for the thread before it starts: a joinable thread dropped by a
+    // failed growth of the list would end the program.
+    m_threads.reserve(m_threads.size() + 1);
     auto state = std::make_shared<State>();
     const WPARAM number = ++m_number;
     std::thread thread([state, job = std::move(job), number, notify, message = m_message] {

@@ -7,7 +7,7 @@
 //===----------------------------------------------------------------------===//
 #include "app/settings/ini_file.h"
 
-#include <cstdint>
+#include "cddb/entry_encoding.h"
 
 namespace {
 
@@ -27,35 +27,6 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates, nothing past
-// U+10FFFF) without a NUL.
-bool IsUtf8Text(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead == 0) return false;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
-    else return false;
-    if (text.size() - i < length) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const std::uint32_t least = length == 3 ? 0x800 : length == 4 ? 0x10000 : 0x80;
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 // One item of a value: blanks around it dropped, and double quotes around
 // all of it taken off (`quoted` tells).
 std::string_view Item(std::string_view text, bool& quoted) {
@@ -68,7 +39,7 @@ std::string_view Item(std::string_view text, bool& quoted) {
 
 std::optional<CIniFile> CIniFile::Parse(std::string_view bytes) {
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  if (!IsUtf8Text(bytes)) return std::nullopt;
+  if (bytes.find('\0') != std::string_view::npos || !IsValidUtf8(bytes)) return std::nullopt;
   CIniFile file;
   std::string section;
   bool inSection = false;
