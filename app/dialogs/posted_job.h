@@ -9,10 +9,10 @@
 //
 // Only the newest job's outcome is ever taken: one started earlier, or
 // abandoned, ends unseen. A job is never waited for while the window
-// lives: the thread of an ended job is joined when the next one starts or
-// an outcome is taken (it has posted its message as its last act: the
-// wait is short), and the rest as the object goes, which delays only the
-// program's end.
+// lives: a thread whose job has marked itself ended (its last act, after
+// posting its message) is joined when the next job starts or an outcome
+// is taken, which waits only for it to return; the rest are joined as the
+// object goes, which delays only the program's end.
 //
 //===----------------------------------------------------------------------===//
 #pragma once
